@@ -185,6 +185,10 @@ def stripes(frames=16):
 
 
 def main():
+    if len(sys.argv) != 2 or sys.argv[1].startswith("-"):
+        asked = sys.argv[1:] in (["-h"], ["--help"])
+        print(__doc__.strip(), file=sys.stdout if asked else sys.stderr)
+        sys.exit(0 if asked else 2)
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
     # The first in name order is the one the viewer plays first.
