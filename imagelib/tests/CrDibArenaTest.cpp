@@ -16,6 +16,13 @@
 
 namespace {
 
+// What the C heap itself promises: 32-bit Windows' runtime gives 8-byte blocks, the others 16.
+#if defined(_WIN32) && !defined(_WIN64)
+constexpr uintptr_t kHeapAlign = 8;
+#else
+constexpr uintptr_t kHeapAlign = 16;
+#endif
+
 // Resident memory of this process in megabytes, -1 where the system does not tell.
 double ResidentMegabytes()
 {
@@ -39,7 +46,7 @@ TEST(CrDibArena, HeapBlocksAreZeroedAndFreed)
     for (size_t bytes : {size_t(1), size_t(40), size_t(100000)}) {
         uint8_t* block = CrDibAlloc(bytes);
         ASSERT_NE(block, nullptr);
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % kHeapAlign, 0u);
         EXPECT_TRUE(AllBytesAre(block, bytes, 0));
         std::memset(block, 0xAB, bytes);
         CrDibFree(block);
@@ -70,7 +77,7 @@ TEST(CrDibArena, BlocksAreZeroedApartAndOutliveTheArena)
             for (size_t i = 0; i < cases[c].sizes.size(); ++i) {
                 uint8_t* block = arena.Alloc(cases[c].sizes[i]);
                 ASSERT_NE(block, nullptr) << c << "/" << i;
-                EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u) << c << "/" << i;
+                EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % kHeapAlign, 0u) << c << "/" << i;
                 EXPECT_TRUE(AllBytesAre(block, cases[c].sizes[i], 0)) << c << "/" << i;
                 std::memset(block, int(i + 1), cases[c].sizes[i]);
                 blocks.push_back(block);
