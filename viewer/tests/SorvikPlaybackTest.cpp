@@ -394,7 +394,8 @@ bool WriteNoisyGif(const CString& path, int width, int height, int count)
 TEST_F(SorvikPlaybackTest, WhileFramesStillDecodeThePositionTextTellsTheFrameOnTheScreen)
 {
     ASSERT_TRUE(WriteSorvikSetting(L"Repeat", 1));
-    ASSERT_TRUE(WriteNoisyGif(Path("big.gif"), 640, 480, 90));
+    // Enough frames that a 64-bit build on a fast machine is still decoding a second after the start.
+    ASSERT_TRUE(WriteNoisyGif(Path("big.gif"), 640, 480, 240));
     MoveMouseTo(0, ::GetSystemMetrics(SM_CYSCREEN) - 1);   // no hot item, no tooltip over the bar
     Open(Path("big.gif"), L"big.gif - 1/1");
     if (HasFatalFailure())

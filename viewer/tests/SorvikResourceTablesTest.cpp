@@ -286,14 +286,16 @@ TEST_F(SorvikResourceTablesTest, TheDialogsHaveTheirControlsWithTheirTexts)
         auto* layout = static_cast<const DLGTEMPLATE*>(::LockResource(::LoadResource(m_module, found)));
         HWND wnd = ::CreateDialogIndirectParamW(::GetModuleHandleW(nullptr), layout, nullptr, QuietDialog, 0);
         ASSERT_NE(wnd, nullptr) << "dialog " << dialog.id << " does not build";
-        if (dialog.caption)
+        if (dialog.caption) {
             EXPECT_EQ(WindowText(wnd), std::wstring(dialog.caption));
+        }
         for (const Control& control : dialog.controls) {
             HWND item = ::GetDlgItem(wnd, control.id);
             ASSERT_NE(item, nullptr) << dialog.id << ": no control " << control.id;
             EXPECT_EQ(ClassOf(item), std::wstring(control.windowClass)) << dialog.id << ": " << control.id;
-            if (control.text)
+            if (control.text) {
                 EXPECT_EQ(WindowText(item), std::wstring(control.text)) << dialog.id << ": " << control.id;
+            }
             const DWORD style = DWORD(::GetWindowLongW(item, GWL_STYLE));
             if (control.style == BS_AUTOCHECKBOX)
                 EXPECT_EQ(style & BS_TYPEMASK, DWORD(BS_AUTOCHECKBOX)) << dialog.id << ": " << control.id;

@@ -171,8 +171,9 @@ void ExpectTiming(const std::vector<double>& times, double period, double durati
         EXPECT_TRUE(found) << what << ": no frame at " << start;
     }
     EXPECT_NEAR(times.back() + period, total, tolerance) << what;
-    if (duration >= 0)
+    if (duration >= 0) {
         EXPECT_NEAR(duration, total, tolerance) << what;
+    }
 }
 
 TEST_F(EncoderOutputTest, EveryFrameForItsDelayInEveryContainerFamily)

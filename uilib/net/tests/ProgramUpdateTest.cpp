@@ -130,8 +130,10 @@ protected:
         std::wstring command = L"\"" + ProgramPath() + L"\"";
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
-        if (!::CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_process))
+        if (!::CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_process)) {
+            ADD_FAILURE() << "the program could not be started: error " << ::GetLastError();
             return nullptr;
+        }
         return WaitForWindow(0, 30000);
     }
     // A visible top-level window of the program with the child `childId` (0: its main window).
