@@ -20,9 +20,12 @@ add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
 set(SUITE_PROGRAM_DIR "${CMAKE_BINARY_DIR}/bin")
 set(SUITE_MODULES_DIR "${SUITE_PROGRAM_DIR}/Modules")
 
+# gcc's "undefined" leaves out float-cast-overflow (a double too large for the integer it is cast
+# to), so it is named on its own; every finding ends the program.
 if(SANITIZE AND NOT WIN32)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow
+    -fno-sanitize-recover=undefined,float-cast-overflow -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # suite_test(<name> SOURCES ... [LIBS ...] [GUI] [SERIAL] [UNMANAGED] [SHARDS <n>] [TIMEOUT <s>])

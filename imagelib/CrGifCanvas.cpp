@@ -13,7 +13,7 @@ uint32_t StrideFor(uint32_t width, uint32_t bpp) { return ((width * bpp + 31) / 
 
 bool Affordable(uint32_t width, uint32_t height, uint32_t bpp)
 {
-    return double(width) * height * bpp / 8 <= CRIMAGE_MAX_MEMORY;
+    return CrImage::FitsMemoryLimit(int32_t(width), int32_t(height), bpp);
 }
 
 inline void PutColor(uint8_t* d, const CrRgbQuad& q)
@@ -35,8 +35,7 @@ bool CrGifCanvas::Start(uint32_t width, uint32_t height, const CrGifPalette& fir
     m_palette = first;
     m_transIndex = transIndex;
     m_background = transIndex >= 0 ? uint8_t(transIndex) : background;
-    uint32_t needed = std::max({first.colors, uint32_t(m_background) + 1, uint32_t(transIndex + 1)});
-    m_bpp = needed <= 2 ? 1 : needed <= 16 ? 4 : 8;
+    m_bpp = IndexedDepth(first, background, transIndex);
     m_lastDisposal = 0;
     m_lastRect = Rect();
     m_saved.clear();
@@ -58,10 +57,17 @@ bool CrGifCanvas::Start(uint32_t width, uint32_t height, const CrGifPalette& fir
     return true;
 }
 
-bool CrGifCanvas::SharesColors(const CrGifPalette& palette) const
+uint32_t CrGifCanvas::IndexedDepth(const CrGifPalette& first, uint8_t background, int32_t transIndex)
 {
-    return palette.colors <= m_palette.colors &&
-           std::memcmp(palette.entries, m_palette.entries, palette.colors * sizeof(CrRgbQuad)) == 0;
+    const uint32_t start = transIndex >= 0 ? uint32_t(transIndex) : background;
+    const uint32_t needed = std::max({first.colors, start + 1, uint32_t(transIndex + 1)});
+    return needed <= 2 ? 1 : needed <= 16 ? 4 : 8;
+}
+
+bool CrGifCanvas::SharesColors(const CrGifPalette& screen, const CrGifPalette& palette)
+{
+    return palette.colors <= screen.colors &&
+           std::memcmp(palette.entries, screen.entries, palette.colors * sizeof(CrRgbQuad)) == 0;
 }
 
 bool CrGifCanvas::ToRgb()
@@ -168,7 +174,7 @@ void CrGifCanvas::Draw(const CrGifFrameRecord& frame, const uint8_t* indices, si
         else if (m_lastDisposal == 3)
             Restore();
     }
-    if (!m_rgb && !SharesColors(palette))
+    if (!m_rgb && !SharesColors(m_palette, palette))
         ToRgb(); // when even that cannot be held, the frame is drawn by index
 
     Rect r;

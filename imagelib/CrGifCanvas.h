@@ -32,8 +32,10 @@ public:
     // Makes `image` the composed picture (it keeps its info block and its frames), its pixels taken
     // from `arena` when there is one.
     bool Store(CrImage& image, CrDibArena* arena = nullptr) const;
-    // Pixel bytes of one stored picture.
-    size_t PictureBytes() const { return m_pixels.size(); }
+    // Depth of the indexed pictures a screen started with these values stores: 1, 4 or 8.
+    static uint32_t IndexedDepth(const CrGifPalette& first, uint8_t background, int32_t transIndex);
+    // Whether a frame in `palette` leaves a screen of the colours `screen` indexed.
+    static bool SharesColors(const CrGifPalette& screen, const CrGifPalette& palette);
 
 private:
     struct Rect {
@@ -44,7 +46,6 @@ private:
     uint8_t* Row(int32_t y) { return m_pixels.data() + size_t(m_height - 1 - y) * m_stride; }
     const uint8_t* Row(int32_t y) const { return m_pixels.data() + size_t(m_height - 1 - y) * m_stride; }
     size_t PixelBytes() const { return m_rgb ? 3 : 1; }
-    bool SharesColors(const CrGifPalette& palette) const;
     bool ToRgb();
     void Fill(const Rect& r);
     void Save(const Rect& r);

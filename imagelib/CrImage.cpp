@@ -3,6 +3,7 @@
 #include "CrDibArena.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -34,10 +35,13 @@ uint32_t NormalisedBpp(uint32_t bpp)
     return 24;
 }
 
+// dpi lies within 1 ... CRIMAGE_MAX_DPI, so the result fits.
 int32_t PelsPerMeter(int32_t dpi)
 {
     return static_cast<int32_t>(std::floor(dpi * 39.37007874015748 + 0.5));
 }
+
+uint64_t RowBytes(int32_t width, uint32_t bpp) { return ((static_cast<uint64_t>(width) * bpp + 31) / 32) * 4; }
 
 } // namespace
 
@@ -83,6 +87,7 @@ void CrImage::StartUp(uint32_t formatId)
     m_ppLayers = nullptr;
     m_ppFrames = nullptr;
     m_frameSlots = 0;
+    m_tooLarge = false;
     memset(&m_head, 0, sizeof(m_head));
     memset(&m_info, 0, sizeof(m_info));
     m_info.formatId = formatId;
@@ -142,14 +147,13 @@ uint8_t* CrImage::Create(int32_t width, int32_t height, uint32_t bpp, uint32_t f
         SetLastError("CrImage::Create : width and height must be greater than zero");
         return nullptr;
     }
-    bpp = NormalisedBpp(bpp);
-    const uint64_t rowBytes = ((static_cast<uint64_t>(width) * bpp + 31) / 32) * 4;
-    const uint64_t imageSize = rowBytes * static_cast<uint64_t>(height);
-    if (static_cast<double>(width) * height * bpp / 8 > CRIMAGE_MAX_MEMORY ||
-        static_cast<double>(imageSize) > CRIMAGE_MAX_MEMORY) {
+    if (!FitsMemoryLimit(width, height, bpp)) {
         SetLastError("CRIMAGE_MAX_MEMORY exceeded");
         return nullptr;
     }
+    bpp = NormalisedBpp(bpp);
+    const uint64_t rowBytes = RowBytes(width, bpp);
+    const uint64_t imageSize = rowBytes * static_cast<uint64_t>(height);
     const uint32_t colors = bpp == 1 ? 2 : bpp == 4 ? 16 : bpp == 8 ? 256 : 0;
 
     m_info.formatId = formatId;
@@ -174,6 +178,42 @@ uint8_t* CrImage::Create(int32_t width, int32_t height, uint32_t bpp, uint32_t f
     m_info.pFirstRow = m_pDib + sizeof(CrBitmapInfoHeader) + colors * 4;
     m_info.nearestValid = false;
     return m_pDib;
+}
+
+uint64_t CrImage::ImageBytes(int32_t width, int32_t height, uint32_t bpp)
+{
+    if (width <= 0 || height <= 0)
+        return 0;
+    return RowBytes(width, NormalisedBpp(bpp)) * static_cast<uint64_t>(height);
+}
+
+bool CrImage::FitsMemoryLimit(int32_t width, int32_t height, uint32_t bpp)
+{
+    return static_cast<double>(ImageBytes(width, height, bpp)) <= CRIMAGE_MAX_MEMORY;
+}
+
+double CrImage::MegabytesUp(double bytes)
+{
+    return std::ceil(bytes / 1048576.0);
+}
+
+bool CrImage::CheckSizeLimit(int32_t width, int32_t height, uint32_t bpp)
+{
+    if (FitsMemoryLimit(width, height, bpp))
+        return true;
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "Image too large: %d x %d pixels at %u bits need %.0f MB, more than the %.0f MB allowed", width,
+                  height, NormalisedBpp(bpp), MegabytesUp(static_cast<double>(ImageBytes(width, height, bpp))),
+                  MegabytesUp(CRIMAGE_MAX_MEMORY));
+    RefuseTooLarge(text);
+    return false;
+}
+
+void CrImage::RefuseTooLarge(const char* text)
+{
+    SetLastError(text);
+    m_tooLarge = true;
 }
 
 bool CrImage::Copy(const CrImage& src, bool copyPixels, bool copySelection, bool copyAlpha)
@@ -413,9 +453,18 @@ void CrImage::SetResolution(int32_t* dpiField, int32_t* pelsPerMeter, int32_t dp
 {
     if (dpi <= 0)
         dpi = 96;
+    if (dpi > CRIMAGE_MAX_DPI)
+        dpi = CRIMAGE_MAX_DPI;
     *dpiField = dpi;
     *pelsPerMeter = PelsPerMeter(dpi);
     SyncHeader();
+}
+
+int32_t CrImage::ClampDpi(double dpi)
+{
+    if (!(dpi > 0))
+        return 0;
+    return dpi < CRIMAGE_MAX_DPI ? static_cast<int32_t>(dpi) : CRIMAGE_MAX_DPI;
 }
 
 // The pixel block carries its own copy of the header (the clipboard and the BMP writer use it).

@@ -65,6 +65,8 @@ enum : int32_t {
 };
 // Largest pixel block an image may have, in bytes.
 constexpr double CRIMAGE_MAX_MEMORY = 268435456.0;
+// Largest resolution kept, in dots per inch: its pixels per metre still fit the header's 32 bits.
+constexpr int32_t CRIMAGE_MAX_DPI = 54546084;
 
 // Facts about an image besides its pixels; copied and moved as a whole.
 struct CrImageInfo {
@@ -129,6 +131,10 @@ public:
     uint8_t* Create(int32_t width, int32_t height, uint32_t bpp, uint32_t formatId = CRIMAGE_FORMAT_UNKNOWN);
     // The same with the block taken from `arena` (the heap when it is null).
     uint8_t* Create(int32_t width, int32_t height, uint32_t bpp, uint32_t formatId, CrDibArena* arena);
+    // Bytes of the pixel rows Create makes for this size (bpp normalised as Create does).
+    static uint64_t ImageBytes(int32_t width, int32_t height, uint32_t bpp);
+    // Whether Create accepts the size under CRIMAGE_MAX_MEMORY.
+    static bool FitsMemoryLimit(int32_t width, int32_t height, uint32_t bpp);
     // A ghost source makes this image a ghost of it; otherwise a deep copy. False when this
     // image has no pixel data afterwards.
     bool Copy(const CrImage& src, bool copyPixels = true, bool copySelection = true, bool copyAlpha = true);
@@ -165,8 +171,12 @@ public:
     bool IsIndexed() const { return m_head.biClrUsed != 0; }
     int32_t GetXDPI() const { return m_info.xDpi; }
     int32_t GetYDPI() const { return m_info.yDpi; }
+    // 0 or less keeps 96; more than CRIMAGE_MAX_DPI keeps that.
     void SetXDPI(int32_t dpi);
     void SetYDPI(int32_t dpi);
+    // A resolution computed from a file's numbers, already rounded as its format wants, held
+    // within 0 ... CRIMAGE_MAX_DPI so that no cast overflows (0 then reads as the default).
+    static int32_t ClampDpi(double dpi);
     uint32_t GetFrameDelay() const { return m_info.frameDelay; }
     void SetFrameDelay(uint32_t delay) { m_info.frameDelay = delay; }
     void GetOffset(int32_t* x, int32_t* y) const;
@@ -184,6 +194,9 @@ public:
     void SetRetrieveAllFrames(bool all) { m_info.retrieveAllFrames = all; }
     CrImage* GetFrame(int32_t n) const;
     const char* GetLastError() const { return m_info.lastError; }
+    // True after a decode that refused the picture or animation only for the memory it would take;
+    // the last error then tells how much that is and what the limit is.
+    bool IsTooLarge() const { return m_tooLarge; }
 #ifdef _WIN32
     // A movable global memory block (HGLOBAL) with header, palette and pixels, for the clipboard.
     void* CopyToHandle() const;
@@ -345,6 +358,13 @@ protected:
     void FileToHost(CrBitmapInfoHeader* header) const;
 
     void SetLastError(const char* text);
+    // Decoders ask before they create a picture: false, with the reason as the last error and
+    // IsTooLarge set, when Create would refuse the size.
+    bool CheckSizeLimit(int32_t width, int32_t height, uint32_t bpp);
+    // The same refusal with a text of the decoder's own (or one handed on from another image).
+    void RefuseTooLarge(const char* text);
+    // Whole megabytes (2^20 bytes), rounded up, for those texts.
+    static double MegabytesUp(double bytes);
     // Frame array for decoders: `count` empty entries (old frames deleted), and storing an
     // owned frame (the old one at that place deleted).
     bool AllocFrames(int32_t count);
@@ -357,6 +377,7 @@ protected:
     uint8_t* m_pAlpha;           // width × height bytes, rows bottom-up
     CrImage** m_ppLayers;
     CrImage** m_ppFrames;
+    bool m_tooLarge;             // see IsTooLarge; not in the info block, so no copy carries it
 
 private:
     // 1 decoded or encoded, 0 the codec failed, -1 no such codec in this build.

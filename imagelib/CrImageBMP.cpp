@@ -18,7 +18,7 @@ constexpr uint32_t kFileHeaderSize = 14;
 
 enum : uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3 };
 
-int32_t DpiOf(int32_t pixelsPerMeter) { return static_cast<int32_t>(std::floor(pixelsPerMeter * 0.0254 + 0.5)); }
+int32_t DpiOf(int32_t pixelsPerMeter) { return CrImage::ClampDpi(std::floor(pixelsPerMeter * 0.0254 + 0.5)); }
 
 uint32_t ReadU32(CrFile* file, bool* ok)
 {
@@ -160,7 +160,8 @@ bool CrImageBMP::Decode(CrFile* file)
         m_info.formatId = CRIMAGE_FORMAT_BMP;
         return true;
     }
-    if (!Create(header.biWidth, header.biHeight, header.biBitCount, CRIMAGE_FORMAT_BMP))
+    if (!CheckSizeLimit(header.biWidth, header.biHeight, header.biBitCount) ||
+        !Create(header.biWidth, header.biHeight, header.biBitCount, CRIMAGE_FORMAT_BMP))
         return false;
     SetXDPI(DpiOf(header.biXPelsPerMeter));
     SetYDPI(DpiOf(header.biYPelsPerMeter));

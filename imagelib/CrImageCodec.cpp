@@ -44,6 +44,7 @@ int CrImage::DecodeAs(uint32_t formatId, CrFile* file, int32_t start)
         return 1;
     }
     SetLastError(codec->GetLastError());
+    m_tooLarge = codec->m_tooLarge;
     if (formatId == CRIMAGE_FORMAT_GIF || formatId == CRIMAGE_FORMAT_ICO)
         m_info.frameCount = codec->GetNumFrames();
     file->Seek(start, 0);
@@ -57,13 +58,21 @@ bool CrImage::Decode(CrFile* file, uint32_t formatId)
         return false;
     }
     const int32_t start = file->Tell();
+    m_tooLarge = false;
     if (formatId == CRIMAGE_FORMAT_UNKNOWN) {
         static const uint32_t kChain[] = {CRIMAGE_FORMAT_BMP, CRIMAGE_FORMAT_JPG, CRIMAGE_FORMAT_ICO,
                                           CRIMAGE_FORMAT_GIF, CRIMAGE_FORMAT_PNG};
-        for (uint32_t id : kChain)
+        // A codec that knew the file but found it too large has the true reason, unless a later
+        // codec reads the file after all.
+        std::string tooLarge;
+        for (uint32_t id : kChain) {
             if (DecodeAs(id, file, start) == 1)
                 return true;
-        SetLastError(kUnknownDecode);
+            if (m_tooLarge && tooLarge.empty())
+                tooLarge = GetLastError();
+        }
+        m_tooLarge = !tooLarge.empty();
+        SetLastError(m_tooLarge ? tooLarge.c_str() : kUnknownDecode);
         return false;
     }
     int result = formatId <= CRIMAGE_FORMAT_ICO ? DecodeAs(formatId, file, start) : -1;
@@ -93,13 +102,14 @@ bool CrImage::Load(const wchar_t* path, uint32_t formatId)
         if (Decode(&file, formatId))
             return true;
     }
-    // Another codec may know the file; when none does, the error of the asked format stands.
+    // Another codec may know the file; when none does, the error of the asked format stands,
+    // unless the file was found too large: that is the reason whatever format was asked for.
     const std::string kept = GetLastError();
     CrIOFile file;
     if (!file.Open(path, L"rb"))
         return false;
     bool ok = Decode(&file, CRIMAGE_FORMAT_UNKNOWN);
-    if (!ok && formatId != CRIMAGE_FORMAT_UNKNOWN)
+    if (!ok && formatId != CRIMAGE_FORMAT_UNKNOWN && !m_tooLarge)
         SetLastError(kept.c_str());
     return ok;
 }

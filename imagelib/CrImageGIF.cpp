@@ -15,8 +15,8 @@
 
 namespace {
 
-// Bytes the stored frames of one load may take together; a file that asks for more keeps the frames
-// stored before that point.
+// Bytes the stored frames of one load may take together; a file that asks for more is refused
+// before any frame is decoded.
 constexpr double kFrameArrayBudget = 4 * CRIMAGE_MAX_MEMORY;
 
 void BuildPalette(const CrRgbColor* table, uint32_t colors, bool transparent, CrGifPalette& palette)
@@ -40,19 +40,58 @@ struct FrameWork {
 // A frame whose codes cannot be read; a stream that ends before its code size is merely cut short.
 bool CodeSizeRefused(int codeSize) { return codeSize >= 0 && !GifLzwCodeSizeValid(codeSize); }
 
+// The frame's colours: its own table, read into `local`, or the global one.
+void FramePalette(CrGifReader& reader, const CrGifStreamInfo& stream, const CrGifFrameRecord& frame, CrRgbColor* local,
+                  CrGifPalette& palette)
+{
+    const CrRgbColor* table = stream.globalTable;
+    uint32_t colors = stream.globalColors;
+    if (frame.localColors) {
+        reader.Seek(frame.dataPos);
+        GifReadColorTable(reader, local, frame.localColors);
+        table = local;
+        colors = frame.localColors;
+    }
+    BuildPalette(table, colors, frame.TransIndex() >= 0, palette);
+}
+
+// The index the screen starts with when the first frame is not transparent.
+uint8_t ScreenBackground(const CrGifStreamInfo& stream, const CrGifPalette& first)
+{
+    return stream.background < first.colors ? stream.background : 0;
+}
+
+// Bytes the frames of a load of every frame take: the screen's indexed depth while the frames share
+// the first frame's colours, true colour from the first that brings others (as the canvas does it).
+double FrameArrayBytes(CrGifReader& reader, const CrGifStreamInfo& stream)
+{
+    const std::vector<CrGifFrameRecord>& frames = stream.frames;
+    const int32_t width = int32_t(stream.screenWidth), height = int32_t(stream.screenHeight);
+    CrRgbColor local[256];
+    CrGifPalette first, palette;
+    FramePalette(reader, stream, frames[0], local, first);
+    const uint32_t depth = CrGifCanvas::IndexedDepth(first, ScreenBackground(stream, first), frames[0].TransIndex());
+    const double indexed = double(CrImage::ImageBytes(width, height, depth));
+    const double rgb =
+        CrImage::FitsMemoryLimit(width, height, 24) ? double(CrImage::ImageBytes(width, height, 24)) : indexed;
+    double bytes = 0;
+    bool turned = false;
+    for (const CrGifFrameRecord& frame : frames) {
+        if (!turned) {
+            FramePalette(reader, stream, frame, local, palette);
+            turned = !CrGifCanvas::SharesColors(first, palette);
+        }
+        bytes += turned ? rgb : indexed;
+    }
+    return bytes;
+}
+
 // Reads the frame's colour table and code stream and decodes it; the result is the number of indices.
 size_t DecodeFrameData(CrGifReader& reader, const CrGifStreamInfo& stream, const CrGifFrameRecord& frame,
                        FrameWork& work, CrGifPalette& palette)
 {
     reader.Seek(frame.dataPos);
-    const CrRgbColor* table = stream.globalTable;
-    uint32_t colors = stream.globalColors;
-    if (frame.localColors) {
-        GifReadColorTable(reader, work.local, frame.localColors);
-        table = work.local;
-        colors = frame.localColors;
-    }
-    BuildPalette(table, colors, frame.TransIndex() >= 0, palette);
+    FramePalette(reader, stream, frame, work.local, palette);
 
     const int codeSize = reader.GetByte();
     work.codeSize = codeSize;
@@ -99,17 +138,31 @@ bool CrImageGIF::Decode(CrFile* file)
     return DecodeStream(file, nullptr).success;
 }
 
-bool CrImageGIF::StoreFrame(const CrGifCanvas& canvas, int32_t index, const CrGifFrameRecord& record,
-                            CrDibArena& arena, double& bytes)
+bool CrImageGIF::CheckFrameBudget(CrGifReader& reader, const CrGifStreamInfo& stream)
 {
-    bytes += double(canvas.PictureBytes());
-    if (bytes > kFrameArrayBudget)
-        return false;
+    const double bytes = FrameArrayBytes(reader, stream);
+    if (bytes <= kFrameArrayBudget)
+        return true;
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "Animation too large: %u frames of %u x %u pixels need %.0f MB, more than the %.0f MB allowed",
+                  unsigned(stream.frames.size()), stream.screenWidth, stream.screenHeight, MegabytesUp(bytes),
+                  MegabytesUp(kFrameArrayBudget));
+    RefuseTooLarge(text);
+    return false;
+}
+
+bool CrImageGIF::StoreFrame(const CrGifCanvas& canvas, int32_t index, const CrGifFrameRecord& record,
+                            CrDibArena& arena)
+{
     CrImage* frame = new (std::nothrow) CrImage(CRIMAGE_FORMAT_GIF);
-    if (!frame)
+    if (!frame) {
+        SetLastError("CrImage::Create can't allocate memory");
         return false;
+    }
     frame->CopyInfo(*this);
     if (!canvas.Store(*frame, &arena)) {
+        SetLastError(frame->GetLastError());
         delete frame;
         return false;
     }
@@ -121,6 +174,7 @@ bool CrImageGIF::StoreFrame(const CrGifCanvas& canvas, int32_t index, const CrGi
 
 CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* callback)
 {
+    m_tooLarge = false;
     if (!file)
         return {false, -1};
     CrGifReader reader(*file);
@@ -149,7 +203,13 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
         return {false, 0};
     if (tiles)
         m_info.requestedFrame = 0;
-    if (width == 0 || height == 0 || double(width) * height > CRIMAGE_MAX_MEMORY)
+    if (width == 0 || height == 0)
+        return {false, -1};
+    // The screen every frame is drawn on and, when every frame is kept, the frames together: a file
+    // that asks for more is refused before anything is decoded or reported.
+    const bool all = m_info.retrieveAllFrames;
+    if (!CheckSizeLimit(int32_t(width), int32_t(height), tiles ? 24 : 8) ||
+        (all && !tiles && !CheckFrameBudget(reader, stream)))
         return {false, -1};
 
     GifLoadInfo load{0, 1, count, 0};
@@ -158,7 +218,6 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
         if (answer)
             return {false, answer};
     }
-    const bool all = m_info.retrieveAllFrames;
     if (all && !AllocFrames(count))
         return {false, -1};
 
@@ -170,8 +229,8 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
     const CrGifFrameRecord* last = nullptr;
     bool escaped = false;
     bool refused = false;
+    bool lost = false;  // a frame could not be kept
     int32_t answer = 0;
-    double storedBytes = 0;
     for (size_t i = 0; i < frames.size(); ++i) {
         if (GetEscape() > 0) {
             escaped = true;
@@ -195,8 +254,7 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
         if (!last) {
             // The screen starts transparent when the first frame has transparency, else in the
             // background colour of the header.
-            uint8_t background = stream.background < palette.colors ? stream.background : 0;
-            if (!canvas.Start(width, height, palette, background, frame.TransIndex(), tiles))
+            if (!canvas.Start(width, height, palette, ScreenBackground(stream, palette), frame.TransIndex(), tiles))
                 break;
         }
         canvas.Draw(frame, work.pixels.get(), decoded, palette);
@@ -208,8 +266,10 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
                 break;
             continue;
         }
-        if (!StoreFrame(canvas, int32_t(i), frame, arena, storedBytes))
+        if (!StoreFrame(canvas, int32_t(i), frame, arena)) {
+            lost = true;
             break;
+        }
         if (callback) {
             load.frameIndex = int32_t(i);
             answer = callback->OnFrameDecoded(this, &load);
@@ -229,10 +289,19 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
     // Only a load of every frame can stand without the refused one and those after it.
     if (refused && (!all || tiles))
         return {false, -1};
-    if (tiles && all && stored && StoreFrame(canvas, 0, *last, arena, storedBytes) && callback) {
-        load.frameIndex = 0;
-        answer = callback->OnFrameDecoded(this, &load);
-        ++load.frameIndex;
+    if (tiles && all && stored) {
+        lost = !StoreFrame(canvas, 0, *last, arena);
+        if (!lost && callback) {
+            load.frameIndex = 0;
+            answer = callback->OnFrameDecoded(this, &load);
+            ++load.frameIndex;
+        }
+    }
+    if (lost) {
+        // Never a load that looks whole with frames missing: the reason stands as the last error.
+        DestroyFrames();
+        m_info.frameCount = count;
+        stored = false;
     }
     if (callback)
         callback->OnLoadFinished(this, &load);

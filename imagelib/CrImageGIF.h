@@ -5,7 +5,9 @@
 
 class CrDibArena;
 class CrGifCanvas;
+class CrGifReader;
 struct CrGifFrameRecord;
+struct CrGifStreamInfo;
 class ILoadCallback;
 
 class CrImageGIF : public CrImage {
@@ -35,9 +37,11 @@ protected:
 private:
     friend class CrGifEncoder;
 
-    // Adds a copy of the composed picture to the frame array; false when it cannot be held.
-    bool StoreFrame(const CrGifCanvas& canvas, int32_t index, const CrGifFrameRecord& record, CrDibArena& arena,
-                    double& bytes);
+    // False, with the reason as the last error, when keeping every frame would pass the budget.
+    bool CheckFrameBudget(CrGifReader& reader, const CrGifStreamInfo& stream);
+    // Adds a copy of the composed picture to the frame array; false, with the reason as the last
+    // error, when it cannot be held.
+    bool StoreFrame(const CrGifCanvas& canvas, int32_t index, const CrGifFrameRecord& record, CrDibArena& arena);
 
     int32_t m_loops;
     char m_comment[256];

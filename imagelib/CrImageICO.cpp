@@ -76,6 +76,7 @@ bool CrImageICO::Decode(CrFile* file)
         picture.CopyInfo(*this);
         if (!picture.Decode(file)) {
             SetLastError(picture.GetLastError());
+            m_tooLarge = picture.IsTooLarge();
             return false;
         }
         Transfer(picture, false);

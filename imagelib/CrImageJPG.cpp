@@ -199,20 +199,25 @@ bool CrImageJPG::Decode(CrFile* file)
     cinfo.scale_num = 1;
     cinfo.scale_denom = GetJpegScale();
 
+    jpeg_calc_output_dimensions(&cinfo);
+    const int32_t width = static_cast<int32_t>(cinfo.output_width), height = static_cast<int32_t>(cinfo.output_height);
     if (GetEscape() == -1) {
-        jpeg_calc_output_dimensions(&cinfo);
-        m_head.biWidth = static_cast<int32_t>(cinfo.output_width);
-        m_head.biHeight = static_cast<int32_t>(cinfo.output_height);
+        m_head.biWidth = width;
+        m_head.biHeight = height;
         m_info.formatId = CRIMAGE_FORMAT_JPG;
         jpeg_destroy_decompress(&cinfo);
         return true;
+    }
+    // Before libjpeg's own buffers for the picture are made.
+    if (!CheckSizeLimit(width, height, cinfo.output_components == 1 ? 8 : 24)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
     }
 
     jpeg_start_decompress(&cinfo);
     const int components = cinfo.output_components;
     if ((components != 1 && components != 3 && components != 4) ||
-        !Create(static_cast<int32_t>(cinfo.output_width), static_cast<int32_t>(cinfo.output_height),
-                components == 1 ? 8 : 24, CRIMAGE_FORMAT_JPG)) {
+        !Create(width, height, components == 1 ? 8 : 24, CRIMAGE_FORMAT_JPG)) {
         if (components != 1 && components != 3 && components != 4)
             SetLastError("unsupported JPEG colour components");
         jpeg_destroy_decompress(&cinfo);
@@ -224,7 +229,7 @@ bool CrImageJPG::Decode(CrFile* file)
         SetYDPI(Rounded(cinfo.Y_density * 2.54));
     } else if (cinfo.density_unit == 0) {
         if (cinfo.X_density && cinfo.Y_density)
-            SetYDPI(static_cast<int32_t>(static_cast<int64_t>(GetXDPI()) * cinfo.Y_density / cinfo.X_density));
+            SetYDPI(ClampDpi(static_cast<double>(static_cast<int64_t>(GetXDPI()) * cinfo.Y_density / cinfo.X_density)));
     } else {
         SetXDPI(cinfo.X_density);
         SetYDPI(cinfo.Y_density);

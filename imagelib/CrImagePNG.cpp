@@ -57,8 +57,8 @@ void WarningCallback(png_structp, png_const_charp) {}
 int32_t Dpi(png_uint_32 perUnit, int unit)
 {
     if (unit == PNG_RESOLUTION_METER)
-        return static_cast<int32_t>(std::floor(perUnit * 0.0254 + 0.5));
-    return static_cast<int32_t>(perUnit > 0x7FFFFFFF ? 0x7FFFFFFF : perUnit);
+        return CrImage::ClampDpi(std::floor(perUnit * 0.0254 + 0.5));
+    return CrImage::ClampDpi(perUnit);
 }
 
 void ReleaseRead(PngState& s)
@@ -134,7 +134,8 @@ bool CrImagePNG::Decode(CrFile* file)
     default: png_error(s.png, "unknown PNG color type");
     }
     const uint32_t bpp = channels >= 3 ? 24 : channels == 2 ? 8 : depth > 8 ? 8 : static_cast<uint32_t>(depth);
-    if (!Create(static_cast<int32_t>(width), static_cast<int32_t>(height), bpp, CRIMAGE_FORMAT_PNG)) {
+    if (!CheckSizeLimit(static_cast<int32_t>(width), static_cast<int32_t>(height), bpp) ||
+        !Create(static_cast<int32_t>(width), static_cast<int32_t>(height), bpp, CRIMAGE_FORMAT_PNG)) {
         ReleaseRead(s);
         return false;
     }

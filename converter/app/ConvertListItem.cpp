@@ -68,10 +68,14 @@ int CConvertListItem::SetSource(const CString& path)
     if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES)
         return -1;
     m_sourceFailure = JOB_SOURCE_UNSUPPORTED;
+    m_sourceProblem.Empty();
     CrImage picture;
     CrIOFile file;
-    if (!file.Open(path, L"rb") || !picture.Decode(&file, CRIMAGE_FORMAT_GIF))
+    if (!file.Open(path, L"rb") || !picture.Decode(&file, CRIMAGE_FORMAT_GIF)) {
+        if (picture.IsTooLarge())
+            m_sourceProblem = CString::FromUtf8(picture.GetLastError());
         return -1;
+    }
     m_sourceFailure = 0;
     file.Close();
     CrImage thumbnail;

@@ -32,6 +32,9 @@ public:
     CrImage m_outputThumbnail;
     // The job state that says why the file is no source (missing, not supported); 0 for a GIF.
     int m_sourceFailure = 0;
+    // A GIF the image library refused only for the memory it needs: the library's words, which
+    // the row shows after "Failed: " in place of the state's text. Empty otherwise.
+    CString m_sourceProblem;
 
 private:
     // Where in the output its frame is grabbed, from what the probe told of the source.

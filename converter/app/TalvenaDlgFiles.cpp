@@ -71,7 +71,8 @@ void CTalvenaDlg::ShowSourceFailure(int row, const CConvertListItem& item)
 {
     const JobStateLook look = GetJobStateLook(item.m_sourceFailure);
     m_list.SetItemState(row, static_cast<UINT>(look.image) << 12, LVIS_STATEIMAGEMASK);
-    m_list.SetItemText(row, JOB_COLUMN_STATUS, look.text);
+    m_list.SetItemText(row, JOB_COLUMN_STATUS,
+                       item.m_sourceProblem.IsEmpty() ? CString(look.text) : L"Failed: " + item.m_sourceProblem);
 }
 
 void CTalvenaDlg::ShowRowCount()

@@ -155,6 +155,47 @@ struct LE {
     }
 };
 
+// A bitmap file built field by field; the fields default to a 4 x 2 24-bit picture.
+struct BmpSpec {
+    uint32_t headerSize = 40;
+    int32_t width = 4;
+    int32_t height = 2;
+    uint16_t bits = 24;
+    uint32_t compression = 0;
+    uint32_t imageSize = 0;
+    int32_t ppm = 3780;
+    uint32_t colorsUsed = 0;
+    std::vector<uint32_t> masks;  // after a 40-byte header, inside a larger one
+    Bytes palette;                // raw entries
+    Bytes pixels;
+    bool fileHeader = true;
+    uint32_t gap = 0;             // bytes between the palette and the pixels
+};
+
+inline Bytes BuildBmp(const BmpSpec& s)
+{
+    LE info;
+    if (s.headerSize == 12) {
+        info.U32(12).U16(uint32_t(s.width)).U16(uint32_t(s.height)).U16(1).U16(s.bits);
+    } else {
+        info.U32(s.headerSize).U32(uint32_t(s.width)).U32(uint32_t(s.height)).U16(1).U16(s.bits).U32(s.compression);
+        info.U32(s.imageSize).U32(uint32_t(s.ppm)).U32(uint32_t(s.ppm)).U32(s.colorsUsed).U32(0);
+        if (s.headerSize > 40) {
+            for (uint32_t m : s.masks)
+                info.U32(m);
+            info.Zeros(s.headerSize - 40 - 4 * s.masks.size());
+        } else {
+            for (uint32_t m : s.masks)
+                info.U32(m);
+        }
+    }
+    info.Raw(s.palette).Zeros(s.gap);
+    LE file;
+    if (s.fileHeader)
+        file.U16(0x4D42).U32(uint32_t(14 + info.b.size() + s.pixels.size())).U32(0).U32(uint32_t(14 + info.b.size()));
+    return file.Raw(info.b).Raw(s.pixels).b;
+}
+
 // A memory file that takes only `limit` bytes, then fails every write.
 class ShortFile : public CrMemFile {
 public:

@@ -3,99 +3,11 @@
 // touches the image it writes.
 #include "CodecTestSupport.h"
 #include "CrImagePNG.h"
-
-#include <png.h>
-
-#include <functional>
+#include "PngTestFile.h"
 
 using namespace codectest;
 
 namespace {
-
-// What one sample of channel c at (x, y) is, at the file's depth (top row first).
-using SampleFn = std::function<uint32_t(int x, int y, int c)>;
-
-struct PngLayout {
-    int width = 9, height = 7;
-    int colorType = PNG_COLOR_TYPE_RGB;
-    int depth = 8;
-    bool interlaced = false;
-    std::vector<png_color> palette;
-    std::vector<png_byte> alphas;     // tRNS of a palette file
-    bool transColor = false;          // tRNS of a grey or RGB file
-    png_color_16 trans = {};
-    int physUnit = -1;                // no pHYs
-    png_uint_32 physX = 0, physY = 0;
-};
-
-void AppendBytes(png_structp png, png_bytep data, size_t length)
-{
-    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-void NoFlush(png_structp) {}
-
-int Channels(int colorType)
-{
-    switch (colorType) {
-    case PNG_COLOR_TYPE_RGB: return 3;
-    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
-    case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
-    default: return 1;
-    }
-}
-
-Bytes WritePng(const PngLayout& layout, const SampleFn& sample)
-{
-    Bytes out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        ADD_FAILURE() << "libpng refused the fixture";
-        return Bytes();
-    }
-    png_set_write_fn(png, &out, AppendBytes, NoFlush);
-    png_set_IHDR(png, info, png_uint_32(layout.width), png_uint_32(layout.height), layout.depth, layout.colorType,
-                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    if (!layout.palette.empty())
-        png_set_PLTE(png, info, layout.palette.data(), int(layout.palette.size()));
-    if (!layout.alphas.empty())
-        png_set_tRNS(png, info, layout.alphas.data(), int(layout.alphas.size()), nullptr);
-    if (layout.transColor)
-        png_set_tRNS(png, info, nullptr, 0, &layout.trans);
-    if (layout.physUnit >= 0)
-        png_set_pHYs(png, info, layout.physX, layout.physY, layout.physUnit);
-    png_write_info(png, info);
-    const int channels = Channels(layout.colorType);
-    const size_t rowBytes = (size_t(layout.width) * channels * layout.depth + 7) / 8;
-    std::vector<std::vector<png_byte>> rows(size_t(layout.height), std::vector<png_byte>(rowBytes, 0));
-    for (int y = 0; y < layout.height; ++y) {
-        png_byte* row = rows[size_t(y)].data();
-        for (int x = 0; x < layout.width; ++x)
-            for (int c = 0; c < channels; ++c) {
-                const uint32_t v = sample(x, y, c);
-                const size_t i = size_t(x) * channels + size_t(c);
-                if (layout.depth == 16) {
-                    row[2 * i] = png_byte(v >> 8);
-                    row[2 * i + 1] = png_byte(v);
-                } else if (layout.depth == 8) {
-                    row[i] = png_byte(v);
-                } else {
-                    const size_t bit = i * size_t(layout.depth);
-                    row[bit / 8] |= png_byte(v << (8 - layout.depth - bit % 8));
-                }
-            }
-    }
-    std::vector<png_bytep> pointers;
-    for (auto& r : rows)
-        pointers.push_back(r.data());
-    png_write_image(png, pointers.data());
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
 
 // A sample of the depth that differs from pixel to pixel and from channel to channel.
 uint32_t Pattern(int x, int y, int c, int depth)
@@ -140,7 +52,7 @@ TEST(PngCodec, EveryColourTypeDepthAndInterlacing)
             if (palette)
                 for (int i = 0; i < (1 << c.depth); ++i)
                     layout.palette.push_back(png_color{png_byte(i * 40), png_byte(255 - i * 20), png_byte(i * 7 + 3)});
-            const int channels = Channels(c.colorType);
+            const int channels = PngChannels(c.colorType);
             Bytes bytes = WritePng(layout, [&](int x, int y, int ch) { return Pattern(x, y, ch, c.depth); });
 
             CrImage image;

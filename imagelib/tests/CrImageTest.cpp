@@ -110,7 +110,13 @@ TEST(CrImageLifeCycle, ResolutionRule)
 {
     TestImage image(2, 2, 24);
     struct Case { int32_t dpi, stored, ppm; };
-    const Case cases[] = {{0, 96, 3780}, {-4, 96, 3780}, {72, 72, 2835}, {183, 183, 7205}};
+    // The largest resolutions: their pixels per metre still fit the header's 32 bits.
+    const Case cases[] = {{0, 96, 3780},
+                          {-4, 96, 3780},
+                          {72, 72, 2835},
+                          {183, 183, 7205},
+                          {CRIMAGE_MAX_DPI, CRIMAGE_MAX_DPI, 2147483622},
+                          {INT32_MAX, CRIMAGE_MAX_DPI, 2147483622}};
     for (const Case& c : cases) {
         image.SetXDPI(c.dpi);
         image.SetYDPI(c.dpi);

@@ -121,10 +121,14 @@ int Frames(const std::string& path, const std::string& dir)
         int OnFrameDecoded(CrImageGIF*, GifLoadInfo*) override { return 0; }
         int OnLoadFinished(CrImageGIF*, GifLoadInfo*) override { return 0; }
     } quiet;
-    if (gif.LoadFrames(CString::FromUtf8(path.c_str()), &quiet) == 0 && gif.GetNumFrames() > 0) {
+    const int loaded = gif.LoadFrames(CString::FromUtf8(path.c_str()), &quiet);
+    if (loaded == 0 && gif.GetNumFrames() > 0) {
         for (int32_t i = 0; i < gif.GetNumFrames(); ++i)
             if (const CrImage* f = gif.GetFrame(i))
                 frames.push_back(f);
+    } else if (loaded < 0 && *gif.GetLastError()) {
+        // A GIF whose frames cannot all be had (too large, say): its first frame is not all of it.
+        return Fail(path, gif.GetLastError());
     } else {
         if (!still.Load(CString::FromUtf8(path.c_str())))
             return Fail(path, still.GetLastError());

@@ -54,6 +54,8 @@ const wchar_t* ProblemText(int problem)
         return L"This is an icon, not a GIF animation.";
     case PROBLEM_NOT_GIF:
         return L"This is not a GIF file.";
+    case PROBLEM_TOO_LARGE:
+        return L"The picture is too large.";
     default:
         return L"The file cannot be played.";
     }

@@ -13,6 +13,7 @@ enum : int {
     PROBLEM_BMP,
     PROBLEM_ICO,
     PROBLEM_NOT_GIF,
+    PROBLEM_TOO_LARGE,   // the image library refused it for the memory it needs; its words tell more
 };
 
 // Looks at the file itself (its presence and its first bytes) to say why it did not play.

@@ -82,12 +82,36 @@ int CPlaylistItem::OpenOrExplain(const CString& path)
     return -1;
 }
 
-void CPlaylistItem::MarkUnreadable()
+void CPlaylistItem::MarkUnreadable(const CrImage* decoded)
 {
     // The entry still says which file it is and what is wrong with it.
     m_strName = ViewerFiles::FileNamePart(m_strPath);
-    m_nProblem = DiagnoseUnplayableFile(m_strPath);
+    NoteProblem(decoded);
     State = ITEM_UNREADABLE;
+}
+
+void CPlaylistItem::NoteProblem(const CrImage* decoded)
+{
+    if (!decoded || !decoded->IsTooLarge()) {
+        m_nProblem = DiagnoseUnplayableFile(m_strPath);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_problemLock);
+        m_strProblemDetail = CString::FromUtf8(decoded->GetLastError());
+    }
+    m_nProblem = PROBLEM_TOO_LARGE;
+}
+
+CString CPlaylistItem::GetProblemText() const
+{
+    const int problem = m_nProblem;
+    if (problem == PROBLEM_TOO_LARGE) {
+        std::lock_guard<std::mutex> lock(m_problemLock);
+        if (!m_strProblemDetail.IsEmpty())
+            return m_strProblemDetail;
+    }
+    return ProblemText(problem);
 }
 
 int CPlaylistItem::LoadInfo(bool force)
@@ -138,7 +162,7 @@ int CPlaylistItem::ReadInfo(bool force)
             }
         }
     }
-    MarkUnreadable();
+    MarkUnreadable(&image);
     return -1;
 }
 
@@ -253,7 +277,7 @@ int CPlaylistItem::LoadFrames(ILoadCallback* callback, const std::atomic<int>* c
         result = -1;   // no frame at all: the load failed, playing must not wait for it
     if (result != 0) {
         if (result <= 0)
-            m_nProblem = DiagnoseUnplayableFile(m_strPath);
+            NoteProblem(&m_frames);
         m_nLoadStatus = result <= 0 ? LOAD_FAILED : LOAD_CANCELLED;
         if (result < 0)
             OnLoadFinished(false);

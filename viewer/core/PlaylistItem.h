@@ -4,6 +4,7 @@
 // fills the frames is Windows code (GIFLoadThread.h).
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "CString.h"
@@ -96,7 +97,8 @@ public:
     int OpenOrExplain(const CString& path);
     // The file's information or its frames could not be read: playing it shows why instead.
     bool IsUnplayable() const { return State == ITEM_UNREADABLE || m_nLoadStatus == LOAD_FAILED; }
-    const wchar_t* GetProblemText() const { return ProblemText(m_nProblem); }
+    // The sentence of the problem; for a file refused as too large, the image library's own words.
+    CString GetProblemText() const;
     int LoadInfo(bool force);
     int ReadInfo(bool force);
     int EnsureThumbnail();
@@ -130,7 +132,13 @@ private:
     void ApplyFilters(CrImage& image) const;
     void ScaleToThumbnailSize(CrImage& source, CrImage& target) const;
     void SetResolutionText();
-    void MarkUnreadable();
+    void MarkUnreadable(const CrImage* decoded = nullptr);
+    // Why `decoded` (the image a failed decode left, or none) could not be had from the file.
+    void NoteProblem(const CrImage* decoded);
+
+    // Written on a worker before the problem number that says it is there; read on the window's thread.
+    mutable std::mutex m_problemLock;
+    CString m_strProblemDetail;
 };
 
 // The decoder's reports applied to an item's slots.

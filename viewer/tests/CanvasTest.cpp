@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "AnimationWnd.h"
 #include "PlaylistItem.h"
 #include "Settings.h"
+#include "SparseGif.h"
 #include "ViewerGlobals.h"
 #include "ViewerGuiSupport.h"
 
@@ -110,31 +112,50 @@ TEST_F(CanvasTest, StoppingWithoutAPlayViewWaitsForThePlayThread)
     EXPECT_FALSE(m_canvas.HasPlayThread());
 }
 
-TEST_F(CanvasTest, AFileThatIsNotAGifSaysSoInPlaceOfThePictureAndFinishes)
+TEST_F(CanvasTest, AFileThatCannotPlaySaysWhyInPlaceOfThePictureAndFinishes)
 {
-    OpenItem(ColourFrames(3, 10));
-    // The file is replaced by something else after its info was read.
-    FILE* f = _wfopen(Path("anim.gif"), L"wb");
-    fputs("not a picture any more", f);
-    fclose(f);
-    ASSERT_EQ(m_canvas.SetItem(&m_item), 0);
-    ASSERT_EQ(m_canvas.StartPlayThread(), 0);
-    EXPECT_TRUE(PumpUntil([&] { return m_canvas.GetPlayState() == PLAY_FINISHED; }, 5000));
-    EXPECT_EQ(m_item.m_nLoadStatus, LOAD_FAILED);
-    m_canvas.StopPlayThread(STOP_STOP);
-    // The words stay readable after playback: on the screen and as the canvas's text.
-    EXPECT_TRUE(m_canvas.IsWindowVisible());
-    EXPECT_EQ(m_canvas.GetWindowText(), CString(L"anim.gif: This is not a GIF file."));
-    int lit = 0;
-    for (int y = 60; y < 140; y++)
-        for (int x = 0; x < 300; x += 2)
-            lit += PaintedPixel(x, y) != RGB(0, 0, 0);
-    EXPECT_GT(lit, 40) << "no words in the middle of the canvas";
-    EXPECT_EQ(PaintedPixel(5, 5), RGB(0, 0, 0));
-    EXPECT_EQ(PaintedPixel(150, 190), RGB(0, 0, 0));
-    // The next item takes the words away.
-    m_canvas.Close();
-    EXPECT_TRUE(m_canvas.GetWindowText().IsEmpty());
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool afterOpen;   // the file changed after its info was read
+        const wchar_t* text;
+    } const cases[] = {
+        {"not a GIF", "not a picture any more", true, L"anim.gif: This is not a GIF file."},
+        {"an animation too large to hold", SparseGifText(2000, 2000, 300), false,
+         L"anim.gif: Animation too large: 300 frames of 2000 x 2000 pixels need 1145 MB, "
+         L"more than the 1024 MB allowed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto write = [&] { std::ofstream(m_folder / "anim.gif", std::ios::binary) << c.bytes; };
+        if (c.afterOpen) {
+            OpenItem(ColourFrames(3, 10));
+            write();
+        } else {
+            write();
+            ASSERT_EQ(m_item.Open(Path("anim.gif")), 0);
+        }
+        ASSERT_EQ(m_canvas.SetItem(&m_item), 0);
+        ASSERT_EQ(m_canvas.StartPlayThread(), 0);
+        // The words stand for two seconds: playing, then finished (as the case before ended).
+        EXPECT_TRUE(PumpUntil([&] { return m_canvas.GetPlayState() == PLAY_PLAYING; }, 5000));
+        EXPECT_TRUE(PumpUntil([&] { return m_canvas.GetPlayState() == PLAY_FINISHED; }, 5000));
+        EXPECT_EQ(m_item.m_nLoadStatus, LOAD_FAILED);
+        m_canvas.StopPlayThread(STOP_STOP);
+        // The words stay readable after playback: on the screen and as the canvas's text.
+        EXPECT_TRUE(m_canvas.IsWindowVisible());
+        EXPECT_EQ(m_canvas.GetWindowText(), CString(c.text));
+        int lit = 0;
+        for (int y = 60; y < 140; y++)
+            for (int x = 0; x < 300; x += 2)
+                lit += PaintedPixel(x, y) != RGB(0, 0, 0);
+        EXPECT_GT(lit, 40) << "no words in the middle of the canvas";
+        EXPECT_EQ(PaintedPixel(5, 5), RGB(0, 0, 0));
+        EXPECT_EQ(PaintedPixel(150, 190), RGB(0, 0, 0));
+        // The next item takes the words away.
+        m_canvas.Close();
+        EXPECT_TRUE(m_canvas.GetWindowText().IsEmpty());
+    }
 }
 
 TEST_F(CanvasTest, SeekingShowsTheFrameAndRefusesBadIndices)

@@ -4,6 +4,7 @@
 
 #include "PlaylistItem.h"
 #include "SettingsValues.h"
+#include "SparseGif.h"
 #include "ViewerTestSupport.h"
 
 namespace {
@@ -110,6 +111,8 @@ TEST_F(PlaylistItemTest, AFileTheUserNamedStaysAnEntryThatSaysWhatIsWrong)
         {"paint.gif", "BMjunkjunk", true, PROBLEM_BMP, L"This is a BMP picture, not a GIF animation."},
         {"icon.gif", std::string("\0\0\1\0junk", 8), true, PROBLEM_ICO, L"This is an icon, not a GIF animation."},
         {"picture.gif", "", false, PROBLEM_PNG, L"This is a PNG picture, not a GIF animation."},
+        {"screen.gif", SparseGifText(65535, 65535, 1), true, PROBLEM_TOO_LARGE,
+         L"Image too large: 65535 x 65535 pixels at 8 bits need 4096 MB, more than the 256 MB allowed"},
     };
     ASSERT_TRUE(CrImage(8, 8, 24, CRIMAGE_FORMAT_PNG).Save(Path("picture.gif"), CRIMAGE_FORMAT_PNG));
     for (const Case& c : cases) {
@@ -141,6 +144,27 @@ TEST_F(PlaylistItemTest, AFileThatStoppedBeingAGifSaysWhyUntilItIsOneAgain)
     EXPECT_EQ(item.LoadFrames(&callback, &callback.m_nCancel), 0);
     EXPECT_FALSE(item.IsUnplayable());
     EXPECT_EQ(item.m_nProblem, PROBLEM_NONE);
+}
+
+TEST_F(PlaylistItemTest, AnAnimationTooLargeToHoldIsDescribedButNotPlayed)
+{
+    // Its first frame reads as any other; all its frames together are more than the decoder keeps.
+    std::ofstream(m_folder / "long.gif", std::ios::binary) << SparseGifText(2000, 2000, 300);
+    CPlaylistItem item;
+    ASSERT_EQ(item.Open(Path("long.gif")), 0);
+    EXPECT_EQ(item.m_strFrameCount, CString(L"300 frames"));
+    EXPECT_EQ(item.m_strResolution, CString(L"2000x2000"));
+    CFrameLoadCallback callback(&item);
+    EXPECT_LT(item.LoadFrames(&callback, &callback.m_nCancel), 0);
+    EXPECT_EQ(item.m_nLoadStatus, LOAD_FAILED);
+    EXPECT_TRUE(item.IsUnplayable());
+    EXPECT_EQ(item.m_nProblem, PROBLEM_TOO_LARGE);
+    EXPECT_STREQ(item.GetProblemText(),
+                 L"Animation too large: 300 frames of 2000 x 2000 pixels need 1145 MB, more than the 1024 MB allowed");
+    for (int i = 0; i < 300; i++) {
+        ASSERT_EQ(item.m_slots.GetAt(i)->m_nState, SLOT_BAD) << i;
+        ASSERT_EQ(item.GetFrame(i), nullptr) << i;
+    }
 }
 
 TEST_F(PlaylistItemTest, LoadingDecodesEveryFrameAndSumsTheDelays)

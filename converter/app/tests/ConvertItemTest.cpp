@@ -5,6 +5,7 @@
 #include "ConvertListItem.h"
 #include "CrImage.h"
 #include "JobStates.h"
+#include "SparseGif.h"
 #include "TalvenaTestSupport.h"
 
 namespace {
@@ -64,20 +65,31 @@ TEST_F(ConvertItemTest, MissingAndForeignFilesAreRefusedWithTheReason)
 {
     WriteTextFile(m_scratch.Path("text.gif"), "no picture in here");
     WriteTextFile(m_scratch.Path("empty.gif"), "");
+    // A screen too large for any picture; and an animation whose frames the encoder reads one by
+    // one, so that only the first is read here.
+    WriteTextFile(m_scratch.Path("screen.gif"), SparseGifText(65535, 65535, 1));
+    WriteTextFile(m_scratch.Path("long.gif"), SparseGifText(2000, 2000, 300));
     struct Case {
         const char* name;
         int result;
         int failure;
-    } const cases[] = {{"missing.gif", -1, JOB_SOURCE_MISSING},
-                       {"text.gif", -1, JOB_SOURCE_UNSUPPORTED},
-                       {"empty.gif", -1, JOB_SOURCE_UNSUPPORTED},
-                       {"anim.gif", 0, 0}};
+        const wchar_t* problem;
+    } const cases[] = {
+        {"missing.gif", -1, JOB_SOURCE_MISSING, L""},
+        {"text.gif", -1, JOB_SOURCE_UNSUPPORTED, L""},
+        {"empty.gif", -1, JOB_SOURCE_UNSUPPORTED, L""},
+        {"screen.gif", -1, JOB_SOURCE_UNSUPPORTED,
+         L"Image too large: 65535 x 65535 pixels at 8 bits need 4096 MB, more than the 256 MB allowed"},
+        {"long.gif", 0, 0, L""},
+        {"anim.gif", 0, 0, L""},
+    };
     PutSampleGif(m_scratch, "anim.gif");
     for (const Case& c : cases) {
         CConvertListItem item;
         const CString path = m_scratch.File(c.name);
         EXPECT_EQ(c.result, item.SetSource(path)) << c.name;
         EXPECT_EQ(c.failure, item.m_sourceFailure) << c.name;
+        EXPECT_EQ(CString(c.problem), item.m_sourceProblem) << c.name;
         EXPECT_EQ(path, item.m_settings.m_source) << "the row can still name the file";
     }
 }

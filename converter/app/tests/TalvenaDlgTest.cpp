@@ -12,6 +12,7 @@
 #include "TalvenaCommandLine.h"
 #include "TalvenaDlg.h"
 #include "TalvenaRes.h"
+#include "SparseGif.h"
 #include "TalvenaDlgTestSupport.h"
 
 namespace {
@@ -181,19 +182,26 @@ TEST_F(TalvenaDlgTest, RowsOfFilesThatAreNoSourceArePassedOver)
 {
     FakeScript script(L"-write-output 500");
     WriteTextFile(m_scratch.Path("notes.gif"), "no picture in here");
+    WriteTextFile(m_scratch.Path("screen.gif"), SparseGifText(65535, 65535, 1));
     m_line.m_sources.Add(m_scratch.File("notes.gif"));
     m_line.m_sources.Add(PutSampleGif(m_scratch, "anim.gif"));
     m_settings.m_autoClose = 1;
     CTalvenaDlg& dialog = Open();
     ASSERT_EQ(2, dialog.m_list.GetItemCount());
     EXPECT_EQ(-1, dialog.AddFile(m_scratch.File("gone.gif"))) << "a row, but no source";
-    ASSERT_EQ(3, dialog.m_list.GetItemCount());
+    EXPECT_EQ(-1, dialog.AddFile(m_scratch.File("screen.gif"))) << "a row, but no source";
+    ASSERT_EQ(4, dialog.m_list.GetItemCount());
 
     ASSERT_TRUE(RunToEnd());
     EXPECT_EQ((std::vector<int>{1}), m_dialog->m_rowsDone);
     EXPECT_EQ(CString(L"Failed: source file not supported."), Cell(0, 3));
     EXPECT_EQ(INDEXTOSTATEIMAGEMASK(3), dialog.m_list.GetItemState(0, LVIS_STATEIMAGEMASK));
     EXPECT_EQ(CString(L"Failed: source file not exists."), Cell(2, 3));
+    // A GIF the image library will not hold says why, in the library's words.
+    EXPECT_EQ(CString(L"Failed: Image too large: 65535 x 65535 pixels at 8 bits need 4096 MB, "
+                      L"more than the 256 MB allowed"),
+              Cell(3, 3));
+    EXPECT_EQ(INDEXTOSTATEIMAGEMASK(3), dialog.m_list.GetItemState(3, LVIS_STATEIMAGEMASK));
     EXPECT_EQ(JOB_COMPLETED, State(1));
     EXPECT_EQ(1, dialog.GetExitCode()) << "closed by itself with rows left unconverted";
 }
