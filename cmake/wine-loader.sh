@@ -39,24 +39,31 @@ wine_own_fonts() {
 # wine_link_cjk_font LOADER: links the CJK font that set-up installs behind Wine's UI fonts in
 # WINEPREFIX, so that Chinese and Japanese names are drawn, not boxes. Nothing when the font is
 # missing. The caller keeps others out of the prefix meanwhile.
+# Wine looks a font's links up under the name of the face it picked: a bold Tahoma is "Tahoma
+# Bold", and without its own link bold names (the converter's file names) stay boxes.
 cjk_font=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
+cjk_linked_faces=("Tahoma" "Tahoma Bold" "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif")
 wine_link_cjk_font() {
   local face key=HKLM\\Software\\Microsoft\\Windows\ NT\\CurrentVersion\\FontLink\\SystemLink
   [ -f "$cjk_font" ] || return 0
-  for face in "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif"; do
+  for face in "${cjk_linked_faces[@]}"; do
     timeout 120 "$1" reg add "$key" /v "$face" /t REG_MULTI_SZ /d "wqy-microhei.ttc,WenQuanYi Micro Hei" /f \
       >/dev/null 2>&1 || return 1
   done
 }
 
-# wine_fonts_once LOADER: both of the above, once per prefix (WINEPREFIX), for a prefix that
-# programs are run in by hand or by the main job.
-wine_fonts_once() {
-  [ -f "$WINEPREFIX/.fonts-ready" ] && return 0
-  (
-    flock 9
-    [ -f "$WINEPREFIX/.fonts-ready" ] && exit 0
-    wine_own_fonts "$WINEPREFIX" && wine_link_cjk_font "$1" && touch "$WINEPREFIX/.fonts-ready"
-  ) 9>"$WINEPREFIX.lock"
+# What the fonts of a prefix are made of: a prefix made for other fonts or links gets them anew.
+wine_fonts_state() {
+  echo "$(ls /usr/share/wine/fonts 2>/dev/null | wc -l) $(ls "$cjk_font" 2>/dev/null) ${cjk_linked_faces[*]}"
 }
 
+# wine_fonts_once LOADER: both of the above, once per prefix (WINEPREFIX) and state of the fonts,
+# for a prefix that programs are run in by hand or by the main job.
+wine_fonts_once() {
+  [ "$(cat "$WINEPREFIX/.fonts-ready" 2>/dev/null)" = "$(wine_fonts_state)" ] && return 0
+  (
+    flock 9
+    [ "$(cat "$WINEPREFIX/.fonts-ready" 2>/dev/null)" = "$(wine_fonts_state)" ] && exit 0
+    wine_own_fonts "$WINEPREFIX" && wine_link_cjk_font "$1" && wine_fonts_state >"$WINEPREFIX/.fonts-ready"
+  ) 9>"$WINEPREFIX.lock"
+}

@@ -37,8 +37,7 @@ while [ "$build" != "/" ] && [ ! -f "$build/CMakeCache.txt" ]; do build=$(dirnam
 # What a booted prefix depends on: a new Wine would update every copy at its first start, and
 # Wine's own fonts and the CJK font are put into it.
 wine_stamp() {
-  echo "$("$loader" --version 2>/dev/null) $(stat -c %Y /usr/share/wine/wine.inf 2>/dev/null)" \
-    "$(ls /usr/share/wine/fonts 2>/dev/null | wc -l)" "$(ls "$cjk_font" 2>/dev/null)"
+  echo "$("$loader" --version 2>/dev/null) $(stat -c %Y /usr/share/wine/wine.inf 2>/dev/null)" "$(wine_fonts_state)"
 }
 
 # Boots the template $1 once for this Wine (under a lock: runs side by side wait for the first)

@@ -1,7 +1,8 @@
 #pragma once
 // Receives a conversion job's states and progress and shows them in the job's row. The default
 // OnStatus and OnProgress turn them into the Set calls, which act on the row being converted
-// and do nothing here. Sizes are bytes, times microseconds; -1 leaves a value alone.
+// and do nothing here. Sizes are bytes, times microseconds; -1 is no value, and the row then
+// shows none.
 #include <windows.h>
 
 #include <cstdint>

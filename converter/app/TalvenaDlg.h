@@ -213,6 +213,8 @@ private:
     void LayOut(int cx, int cy);
     void PaintBackground(CDC& dc);
     void SetRowText(int column, const CString& text);
+    // One of the current row's output texts (a CConvertListItem::Text), its cell redrawn.
+    void SetOutputInfo(int which, const CString& text);
     void ShowSourceFailure(int row, const CConvertListItem& item);
     void ShowRowCount();
     void ShowMessage(const wchar_t* text);

@@ -318,23 +318,26 @@ void CTalvenaDlg::SetOutputText(const CString& text)
     SetRowText(JOB_COLUMN_OUTPUT, text);
 }
 
+// An output value below 0 is none: its text goes, so a stopped run shows no size or time of the
+// partial file it removed.
 void CTalvenaDlg::SetSizes(int64_t, int64_t outputBytes)
 {
-    const int row = g_nConvertRow;
-    if (row < 0 || outputBytes < 0)
-        return;
-    if (CConvertListItem* item = GetItem(row))
-        item->SetOutputText(CConvertListItem::TEXT_SIZE, FormatKilobytes(outputBytes));
-    m_list.RedrawCell(row, JOB_COLUMN_OUTPUT);
+    SetOutputInfo(CConvertListItem::TEXT_SIZE, outputBytes < 0 ? CString() : FormatKilobytes(outputBytes));
 }
 
 void CTalvenaDlg::SetTimes(int64_t, int64_t outputMicroseconds)
 {
+    SetOutputInfo(CConvertListItem::TEXT_DURATION,
+                  outputMicroseconds < 0 ? CString() : FormatDuration64(outputMicroseconds, false, false, false));
+}
+
+void CTalvenaDlg::SetOutputInfo(int which, const CString& text)
+{
     const int row = g_nConvertRow;
-    if (row < 0 || outputMicroseconds < 0)
+    if (row < 0)
         return;
     if (CConvertListItem* item = GetItem(row))
-        item->SetOutputText(CConvertListItem::TEXT_DURATION, FormatDuration64(outputMicroseconds, false, false, false));
+        item->SetOutputText(static_cast<CConvertListItem::Text>(which), text);
     m_list.RedrawCell(row, JOB_COLUMN_OUTPUT);
 }
 

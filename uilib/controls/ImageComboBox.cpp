@@ -109,7 +109,7 @@ void CImageComboBox::AdjustDroppedWidth()
         if (ImageList_GetIconSize(images, &cx, &cy))
             imageWidth = cx + 1;
     }
-    int count = GetCount();
+    const int count = GetCount();
     int width = 0;
     {
         CClientDC dc(this);
@@ -127,17 +127,23 @@ void CImageComboBox::AdjustDroppedWidth()
     HWND inner = GetComboBoxCtrl();
     if (!inner)
         inner = m_hWnd;
-    CRect dropped;
-    ::SendMessageW(inner, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
-    int itemHeight = static_cast<int>(::SendMessageW(inner, CB_GETITEMHEIGHT, 0, 0));
-    if (itemHeight * count >= dropped.Height())
+    ::SendMessageW(inner, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(FitDroppedWidth(inner, width)), 0);
+}
+
+int FitDroppedWidth(HWND combo, int width)
+{
+    RECT dropped{};
+    ::SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    const int itemHeight = static_cast<int>(::SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+    const int count = static_cast<int>(::SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    if (itemHeight * count >= dropped.bottom - dropped.top)
         width += ::GetSystemMetrics(SM_CXVSCROLL);
-    CRect window;
-    GetWindowRect(&window);
-    int screen = ::GetSystemMetrics(SM_CXSCREEN);
+    RECT window{};
+    ::GetWindowRect(combo, &window);
+    const int screen = ::GetSystemMetrics(SM_CXSCREEN);
     if (window.left + width + 2 > screen)
         width = screen - window.left - 2;
-    ::SendMessageW(inner, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(width), 0);
+    return width;
 }
 
 void CImageComboBox::OnDropDown() { AdjustDroppedWidth(); }

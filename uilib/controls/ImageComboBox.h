@@ -25,3 +25,7 @@ public:
 protected:
     void OnDropDown();
 };
+
+// The width of a combo box's dropped list for entries `width` pixels wide: with room for a scroll
+// bar when they do not all fit, and never past the right edge of the screen.
+int FitDroppedWidth(HWND combo, int width);

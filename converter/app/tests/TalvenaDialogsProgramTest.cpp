@@ -88,39 +88,6 @@ void Capture(HWND window, const char* name)
         Sleep(100);
 }
 
-// A picture read from a BMP file, top row first, as 0x00RRGGBB.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-Picture LoadPicture(const CString& path)
-{
-    Picture picture;
-    auto* bitmap = static_cast<HBITMAP>(LoadImageW(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
-    if (!bitmap)
-        return picture;
-    BITMAP facts{};
-    GetObjectW(bitmap, sizeof(facts), &facts);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = facts.bmWidth;
-    info.bmiHeader.biHeight = -facts.bmHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    picture.pixels.resize(static_cast<size_t>(facts.bmWidth) * facts.bmHeight);
-    HDC screen = GetDC(nullptr);
-    if (GetDIBits(screen, bitmap, 0, facts.bmHeight, picture.pixels.data(), &info, DIB_RGB_COLORS) == facts.bmHeight) {
-        picture.width = facts.bmWidth;
-        picture.height = facts.bmHeight;
-    }
-    ReleaseDC(nullptr, screen);
-    DeleteObject(bitmap);
-    return picture;
-}
-
 // The mean difference of a channel (0 to 255) between the video's frame and the GIF's picture
 // seen through `source` (the GIF pixel each frame pixel comes from), negated or not, over the
 // area that the GIF fills (the frame may have one more column or row, repeated).

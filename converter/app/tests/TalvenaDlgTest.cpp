@@ -276,6 +276,8 @@ TEST_F(TalvenaDlgTest, StopEndsTheRunAndLeavesTheRowsAfter)
     EXPECT_FALSE(dialog.IsConverting()) << "Stop returns once the thread has ended";
     EXPECT_EQ(JOB_CANCELED, State(0));
     EXPECT_EQ(CString(L"Canceled."), Cell(0, 3));
+    for (auto text : {CConvertListItem::TEXT_SIZE, CConvertListItem::TEXT_DURATION})
+        EXPECT_TRUE(dialog.GetItem(0)->GetOutputText(text).IsEmpty()) << "nothing of the removed partial output";
     EXPECT_EQ(0, State(1));
     EXPECT_TRUE(Cell(1, 3).IsEmpty());
     EXPECT_EQ(CString(L"Stop"), dialog.GetDlgItem(IDC_STOP)->GetWindowText());
@@ -330,7 +332,8 @@ TEST_F(TalvenaDlgTest, SettersWriteTheCurrentRowInItsUnits)
 
     dialog.SetTimes(-1, -1);
     dialog.SetSizes(-1, -1);
-    EXPECT_EQ(CString(L"1:30"), item->GetOutputText(CConvertListItem::TEXT_DURATION)) << "-1 leaves the text";
+    EXPECT_TRUE(item->GetOutputText(CConvertListItem::TEXT_DURATION).IsEmpty()) << "-1 is no value: the text goes";
+    EXPECT_TRUE(item->GetOutputText(CConvertListItem::TEXT_SIZE).IsEmpty());
     g_nConvertRow = -1;
 }
 

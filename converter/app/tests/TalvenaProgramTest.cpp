@@ -2,7 +2,8 @@
 // the stand-in encoder when its Convert command comes, shows the row's status, and leaves a
 // playable video that the stand-in probe describes. A help switch shows the usage and ends it.
 // Its output folder box offers the recent folders with their icons and forgets them on request;
-// the folder chosen there takes the next video and is the history the program leaves.
+// the folder chosen there takes the next video and is the history the program leaves. Read from
+// the screen: a stopped row's image and status, the format list's whole names, Japanese names.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <shlobj.h>
 
 #include "JobRowLayout.h"
+#include "JobStates.h"
+#include "ControlRules.h"
 #include "MediaInfo.h"
 #include "TalvenaRes.h"
 #include "TalvenaProgramRun.h"
@@ -47,12 +50,74 @@ int InkPixels(const RECT& area)
                                           [&](uint32_t p) { return (p & 0xFFFFFF) != (pixels[0] & 0xFFFFFF); }));
 }
 
+// Which pixels of a screen area stand out from the colour at its top-right corner, row by row.
+std::vector<bool> InkMask(const RECT& area)
+{
+    const ScreenShot shot(area);
+    const COLORREF ground = shot.At(area.right - 1, area.top);
+    std::vector<bool> ink;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            ink.push_back(!NearColour(shot.At(x, y), ground, 24));
+    return ink;
+}
+
+int ScreenInk(const RECT& area)
+{
+    const std::vector<bool> ink = InkMask(area);
+    return static_cast<int>(std::count(ink.begin(), ink.end(), true));
+}
+
 // The band of a file cell beside its thumbnail box, where the name, the links and the info line
 // go (the box of a fresh profile).
 RECT FileTextOnScreen(const RECT& cell)
 {
     const RowRect area = FileTextArea({cell.left, cell.top, cell.right, cell.bottom}, RowMetrics{});
     return RECT{area.left, area.top, area.right, area.bottom};
+}
+
+RECT ToRect(const RowRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+RowRect ToRowRect(const RECT& r) { return RowRect{r.left, r.top, r.right, r.bottom}; }
+
+// The middle of a band, `half` pixels above and below its centre line: where a band's single
+// line of text is drawn, away from what sits at the band's top and bottom.
+RECT MiddleOf(const RowRect& band, int half)
+{
+    const int middle = (band.top + band.bottom) / 2;
+    return RECT{band.left, middle - half, band.right, middle + half};
+}
+
+// The info line of a file cell (sizes, times, frames) and the status text of a status cell.
+RECT InfoLineOnScreen(const RECT& cell) { return MiddleOf(FileTextArea(ToRowRect(cell), RowMetrics{}), 8); }
+RECT StatusTextOnScreen(const RECT& cell) { return MiddleOf(StatusTextRect(ToRowRect(cell), RowMetrics{}), 8); }
+
+// Where a row's state image goes: the first column, left of the input cell.
+RECT StateImageOnScreen(const ProgramRun& program, HWND list, int row)
+{
+    const RECT input = program.CellOnScreen(list, row, JOB_COLUMN_INPUT);
+    const int width = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, JOB_COLUMN_STATE, 0));
+    return ToRect(StateImageRect(RowRect{input.left - width, input.top, input.left, input.bottom}));
+}
+
+// The share of a state image's pixels, as the program's own art has them (magenta shows the row
+// through), that the screen shows at the place.
+double StateImageShown(const RECT& place, int image)
+{
+    const Picture art = LoadPicture(IDB_JOB_STATES);
+    if (art.width < (image + 1) * kStateImageSide)
+        return 0;
+    const ScreenShot shot(place);
+    int own = 0, shown = 0;
+    for (int y = 0; y < kStateImageSide; ++y)
+        for (int x = 0; x < kStateImageSide; ++x) {
+            const uint32_t p = art.At(image * kStateImageSide + x, y);
+            const COLORREF colour = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            if (colour == RGB(255, 0, 255))
+                continue;
+            ++own;
+            shown += NearColour(shot.At(place.left + x, place.top + y), colour) ? 1 : 0;
+        }
+    return own ? static_cast<double>(shown) / own : 0;
 }
 
 // Waits for the run to end: the Convert button shows again in place of Stop.
@@ -85,6 +150,14 @@ protected:
         const std::wstring settings = std::wstring(kProgramKey) + L"\\Settings";
         RegSetKeyValueW(HKEY_CURRENT_USER, settings.c_str(), L"AutoStart", REG_DWORD, &autoStart, sizeof(autoStart));
         RegSetKeyValueW(HKEY_CURRENT_USER, settings.c_str(), L"AutoClose", REG_DWORD, &autoClose, sizeof(autoClose));
+    }
+    // A command line of the files, each quoted, and the output folder.
+    CString CommandLine(const std::vector<CString>& files) const
+    {
+        CString line;
+        for (const CString& file : files)
+            line += Quoted(file) + L" ";
+        return line + L"/o " + Quoted(OutFolder());
     }
     // A missing GIF and a text file named like one, quoted for a command line.
     CString BadFiles() const
@@ -288,10 +361,10 @@ HWND DroppedList(DWORD process)
     return search.found;
 }
 
-// The box dropped down with a click on its arrow; the list's rows on the screen, one a row.
-std::vector<RECT> DropDown(const ProgramRun& program, HWND box)
+// The list of a combo box (a plain one, or the inner one of an extended box), dropped down with a
+// click on its arrow; null when it does not open.
+HWND OpenDropDown(const ProgramRun& program, HWND combo)
 {
-    const HWND combo = reinterpret_cast<HWND>(SendMessageW(box, CBEM_GETCOMBOCONTROL, 0, 0));
     RECT field{};
     GetWindowRect(combo, &field);
     // A window only just shown on the screen may miss the first click.
@@ -302,16 +375,30 @@ std::vector<RECT> DropDown(const ProgramRun& program, HWND box)
         while (!(list = DroppedList(program.m_process.dwProcessId)) && GetTickCount() - start < 2000)
             Sleep(50);
     }
-    std::vector<RECT> rows;
-    if (!list)
-        return rows;
+    return list;
+}
+
+// The rows of a dropped list on the screen, one a row, from its top row on.
+std::vector<RECT> ListRows(HWND list, HWND combo, int count)
+{
     RECT client{};
     GetClientRect(list, &client);
     MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&client), 2);
     const int height = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
-    const int count = static_cast<int>(SendMessageW(box, CB_GETCOUNT, 0, 0));
+    std::vector<RECT> rows;
     for (int row = 0; row < count && height > 0; ++row)
         rows.push_back(RECT{client.left, client.top + row * height, client.right, client.top + (row + 1) * height});
+    return rows;
+}
+
+// The box dropped down with a click on its arrow; the list's rows on the screen, one a row.
+std::vector<RECT> DropDown(const ProgramRun& program, HWND box)
+{
+    const HWND combo = reinterpret_cast<HWND>(SendMessageW(box, CBEM_GETCOMBOCONTROL, 0, 0));
+    const HWND list = OpenDropDown(program, combo);
+    if (!list)
+        return {};
+    const std::vector<RECT> rows = ListRows(list, combo, static_cast<int>(SendMessageW(box, CB_GETCOUNT, 0, 0)));
     // The program paints the list in its own time: every row shows its text first.
     WaitFor([&] {
         for (const RECT& row : rows)
@@ -373,6 +460,141 @@ TEST_F(TalvenaProgramTest, TheOutputFolderBoxOffersTheRecentFoldersAndForgetsThe
     EXPECT_FALSE(FileExists(first + L"\\anim.mp4"));
     EXPECT_EQ(second, RecentFolder(L"01"));
     EXPECT_EQ(CString(), RecentFolder(L"02"));
+}
+
+// Text as the program's dialogs draw it (8-point "MS Shell Dlg"), drawn here to be compared with
+// the screen.
+class DialogText {
+public:
+    explicit DialogText(bool bold)
+    {
+        HDC screen = GetDC(nullptr);
+        const int height = -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72);
+        ReleaseDC(nullptr, screen);
+        m_font = CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"MS Shell Dlg");
+        m_dc = CreateCompatibleDC(nullptr);
+        m_old = SelectObject(m_dc, m_font);
+    }
+    ~DialogText()
+    {
+        SelectObject(m_dc, m_old);
+        DeleteDC(m_dc);
+        DeleteObject(m_font);
+    }
+    DialogText(const DialogText&) = delete;
+    DialogText& operator=(const DialogText&) = delete;
+
+    SIZE Extent(const CString& text) const
+    {
+        SIZE size{};
+        GetTextExtentPoint32W(m_dc, text.GetString(), text.GetLength(), &size);
+        return size;
+    }
+    // The pixels the text colours when drawn whole on white.
+    int Ink(const CString& text) const
+    {
+        const SIZE size = Extent(text);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = size.cx + 4;
+        info.bmiHeader.biHeight = -(size.cy + 4);
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HBITMAP canvas = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!canvas)
+            return 0;
+        const HGDIOBJ old = SelectObject(m_dc, canvas);
+        RECT all{0, 0, size.cx + 4, size.cy + 4};
+        FillRect(m_dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SetTextColor(m_dc, 0x404040);
+        SetBkMode(m_dc, TRANSPARENT);
+        TextOutW(m_dc, 2, 2, text.GetString(), text.GetLength());
+        GdiFlush();
+        int ink = 0;
+        const auto* pixels = static_cast<const uint32_t*>(bits);
+        for (int i = 0; i < (size.cx + 4) * (size.cy + 4); ++i)
+            ink += NearColour(RGB((pixels[i] >> 16) & 0xFF, (pixels[i] >> 8) & 0xFF, pixels[i] & 0xFF), RGB(255, 255, 255), 24) ? 0 : 1;
+        SelectObject(m_dc, old);
+        DeleteObject(canvas);
+        return ink;
+    }
+
+private:
+    HFONT m_font;
+    HDC m_dc;
+    HGDIOBJ m_old;
+};
+
+
+CString ComboText(HWND combo, int index)
+{
+    wchar_t text[256] = L"";
+    const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length > 0 && length < 256)
+        SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    return CString(text);
+}
+
+TEST_F(TalvenaProgramTest, TheFormatListIsWideEnoughForItsWholeNames)
+{
+    ProgramRun program(L"/o " + Quoted(OutFolder()));
+    ASSERT_TRUE(program.m_started);
+    const HWND window = program.FindWindowTitled(L"Talvena", 60000);
+    ASSERT_NE(nullptr, window);
+    const HWND formats = GetDlgItem(window, IDC_FORMAT);
+    const int count = static_cast<int>(SendMessageW(formats, CB_GETCOUNT, 0, 0));
+    ASSERT_GT(count, 10);
+
+    // What the formats need side by side: the icon's place, the widest name, a gap and the widest
+    // short name after it.
+    const DialogText text(false);
+    int widestLeft = 0, widestRight = 0;
+    for (int i = 0; i < count; ++i) {
+        const ColumnTexts parts = SplitColumns(ComboText(formats, i), false);
+        if (!parts.hasRight)
+            continue;   // a group's heading
+        widestLeft = std::max<int>(widestLeft, text.Extent(parts.left).cx);
+        widestRight = std::max<int>(widestRight, text.Extent(parts.right).cx);
+    }
+    ASSERT_GT(widestRight, 0);
+    RECT box{};
+    GetWindowRect(formats, &box);
+
+    const HWND list = OpenDropDown(program, formats);
+    ASSERT_NE(nullptr, list) << "the list opens";
+    RECT client{};
+    GetClientRect(list, &client);
+    EXPECT_GE(client.right, 20 + widestLeft + 4 + widestRight) << "the box is " << box.right - box.left << " wide";
+    RECT dropped{};
+    GetWindowRect(list, &dropped);
+    EXPECT_LE(dropped.right, GetSystemMetrics(SM_CXSCREEN)) << "on the screen";
+
+    // Every format row in view shows both its texts whole: as many pixels as drawn whole here.
+    const int top = static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0));
+    const int selected = static_cast<int>(SendMessageW(formats, CB_GETCURSEL, 0, 0));
+    const std::vector<RECT> rows = ListRows(list, formats, count - top);
+    int checked = 0;
+    for (size_t row = 0; row < rows.size() && rows[row].bottom <= client.bottom + rows[0].top - client.top; ++row) {
+        const int index = top + static_cast<int>(row);
+        const ColumnTexts parts = SplitColumns(ComboText(formats, index), false);
+        if (!parts.hasRight || index == selected)
+            continue;
+        SCOPED_TRACE(parts.left.ToUtf8() + " | " + parts.right.ToUtf8());
+        const RECT& r = rows[row];
+        const RECT right{r.right - text.Extent(parts.right).cx - 6, r.top, r.right, r.bottom};
+        const RECT left{r.left + 20, r.top, r.left + 24 + text.Extent(parts.left).cx, r.bottom};
+        EXPECT_TRUE(WaitFor([&] { return ScreenInk(right) * 10 >= text.Ink(parts.right) * 8; }, 3000))
+            << ScreenInk(right) << " of " << text.Ink(parts.right) << " pixels of the short name";
+        EXPECT_GE(ScreenInk(left) * 10, text.Ink(parts.left) * 8) << ScreenInk(left) << " of " << text.Ink(parts.left);
+        ++checked;
+    }
+    EXPECT_GT(checked, 5);
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(WaitFor([&] { return !DroppedList(program.m_process.dwProcessId); }, 5000));
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.WaitExit(30000));
 }
 
 } // namespace
@@ -491,13 +713,12 @@ TEST_F(TalvenaProgramTest, StopHalfWayLeavesNoEncoderAndNoPartialOutput)
 {
     const CString gif = m_scratch.File("long.gif");
     CopyFileW(CString::FromUtf8(SourcePath("tools/modules/tests/data/long.gif").c_str()), gif, FALSE);
-    CString arguments = Quoted(gif);
+    std::vector<CString> files = {gif};
     for (const char* name : {"long2.gif", "long3.gif"}) {
-        const CString copy = m_scratch.File(name);
-        CopyFileW(gif, copy, FALSE);
-        arguments += L" " + Quoted(copy);
+        files.push_back(m_scratch.File(name));
+        CopyFileW(gif, files.back(), FALSE);
     }
-    ProgramRun program(arguments + L" /o " + Quoted(OutFolder()));
+    ProgramRun program(CommandLine(files));
     ASSERT_TRUE(program.m_started);
     const HWND window = program.FindWindowTitled(L"Talvena", 60000);
     ASSERT_NE(nullptr, window);
@@ -526,6 +747,103 @@ TEST_F(TalvenaProgramTest, StopHalfWayLeavesNoEncoderAndNoPartialOutput)
     PostMessageW(window, WM_CLOSE, 0, 0);
     ASSERT_TRUE(program.WaitExit(30000));
     EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(TalvenaProgramTest, AStoppedRowShowsItWasCanceledAndTheRowsAfterItWait)
+{
+    // As a user met it: a GIF cut in half, a text file named like one, a large animation that is
+    // stopped while it converts, and one after it that never starts.
+    const std::string sample = ReadFileText(SampleGif());
+    WriteTextFile(m_scratch.Path("broken.gif"), sample.substr(0, sample.size() / 2));
+    WriteTextFile(m_scratch.Path("text.gif"), "no picture in here");
+    ASSERT_TRUE(WriteStripesGif(m_scratch.File("big.gif"), 800, 600, 200));
+    PutSampleGif(m_scratch, "later.gif");
+    std::vector<CString> files;
+    for (const char* name : {"broken.gif", "text.gif", "big.gif", "later.gif"})
+        files.push_back(m_scratch.File(name));
+    ProgramRun program(CommandLine(files));
+    ASSERT_TRUE(program.m_started);
+    const HWND window = program.FindWindowTitled(L"Talvena", 60000);
+    ASSERT_NE(nullptr, window);
+    const HWND list = GetDlgItem(window, IDC_JOB_LIST);
+    constexpr int kBig = 2, kLater = 3;
+    ASSERT_EQ(4, ProgramRows(list));
+
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_CONVERT, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitFor([&] { return program.ListText(list, kBig, JOB_COLUMN_STATUS) == L"Converting..."; }, 60000));
+    // Stopped once the encoder tells how far it is: the output's size and time show.
+    ASSERT_TRUE(WaitFor([&] { return InkPixels(InfoLineOnScreen(program.CellOnScreen(list, kBig, JOB_COLUMN_OUTPUT))) > 20; },
+                        30000));
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_STOP, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitForIdle(window));
+    EXPECT_EQ(CString(L"Canceled."), program.ListText(list, kBig, JOB_COLUMN_STATUS));
+    EXPECT_TRUE(program.ListText(list, kLater, JOB_COLUMN_STATUS).IsEmpty());
+    EXPECT_FALSE(FileExists(OutFile(L"big.mp4")));
+    EXPECT_TRUE(Leftovers().empty());
+
+    // The screen, with both rows in view: the canceled image and text, and nothing of the partial
+    // output that went; the row after it still waits, with no image and no status.
+    SendMessageW(list, LVM_ENSUREVISIBLE, kLater, FALSE);
+    SetForegroundWindow(window);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const int canceled = GetJobStateLook(JOB_CANCELED).image;
+    EXPECT_TRUE(WaitFor([&] { return StateImageShown(StateImageOnScreen(program, list, kBig), canceled) > 0.9; }, 5000))
+        << "the canceled image: " << StateImageShown(StateImageOnScreen(program, list, kBig), canceled);
+    EXPECT_GT(InkPixels(StatusTextOnScreen(program.CellOnScreen(list, kBig, JOB_COLUMN_STATUS))), 20) << "its status";
+    EXPECT_EQ(0, InkPixels(InfoLineOnScreen(program.CellOnScreen(list, kBig, JOB_COLUMN_OUTPUT))))
+        << "no size or time of the removed output";
+    EXPECT_EQ(0, InkPixels(StateImageOnScreen(program, list, kLater))) << "waiting: no image";
+    EXPECT_EQ(0, InkPixels(StatusTextOnScreen(program.CellOnScreen(list, kLater, JOB_COLUMN_STATUS)))) << "nor status";
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.WaitExit(30000));
+}
+
+
+TEST_F(TalvenaProgramTest, JapaneseNamesAreDrawnInTheirOwnGlyphsAndNameTheirVideos)
+{
+    // The same two letters in either order: drawn as glyphs the names differ, drawn as the boxes
+    // of a font without them they look the same.
+    const CString names[] = {L"\u65E5\u672C", L"\u672C\u65E5"};
+    std::vector<CString> files;
+    for (const CString& name : names) {
+        files.push_back(FromFsPath(m_scratch.Root()) + L"\\" + name + L".gif");
+        ASSERT_TRUE(CopyFileW(SampleGif(), files.back(), FALSE));
+    }
+    ProgramRun program(CommandLine(files));
+    ASSERT_TRUE(program.m_started);
+    const HWND window = program.FindWindowTitled(L"Talvena", 60000);
+    ASSERT_NE(nullptr, window);
+    const HWND list = GetDlgItem(window, IDC_JOB_LIST);
+    ASSERT_EQ(2, ProgramRows(list));
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_CONVERT, BN_CLICKED), 0);
+    for (int row = 0; row < 2; ++row)
+        EXPECT_EQ(CString(L"Completed."), WaitForEnd(program, list, row));
+    ASSERT_TRUE(WaitForIdle(window));
+    for (const CString& name : names)
+        EXPECT_TRUE(FileExists(OutFile((name + L".mp4").GetString()))) << "the video keeps the name";
+
+    // Both rows in view, their input and output names compared on the screen.
+    SendMessageW(list, LVM_ENSUREVISIBLE, 0, FALSE);
+    SetForegroundWindow(window);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    for (int column : {JOB_COLUMN_INPUT, JOB_COLUMN_OUTPUT}) {
+        SCOPED_TRACE(column);
+        const auto name = [&](int row) {
+            const RowRect area = FileTextArea(ToRowRect(program.CellOnScreen(list, row, column)), RowMetrics{});
+            return InkMask(ToRect(NameRect(area, RowMetrics{})));
+        };
+        const auto inked = [](const std::vector<bool>& ink) { return std::count(ink.begin(), ink.end(), true); };
+        EXPECT_TRUE(WaitFor([&] { return inked(name(1)) > 40; }, 5000)) << "a name in the second row";
+        const std::vector<bool> first = name(0), second = name(1);
+        ASSERT_EQ(first.size(), second.size());
+        size_t different = 0;
+        for (size_t i = 0; i < first.size(); ++i)
+            different += first[i] != second[i] ? 1 : 0;
+        EXPECT_GT(inked(first), 40) << "a name in the first row";
+        EXPECT_GT(different, 40u) << "the two names look the same: boxes instead of glyphs";
+    }
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.WaitExit(30000));
 }
 
 } // namespace

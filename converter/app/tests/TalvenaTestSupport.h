@@ -15,6 +15,8 @@
 #include "CSync.h"
 #include "CatalogTestSupport.h"
 #include "ConvertItem.h"
+#include "CrIOFile.h"
+#include "CrImageGIF.h"
 #include "FwTestSupport.h"
 #include "GuiDriving.h"
 #include "JobStatusSink.h"
@@ -54,6 +56,77 @@ inline CString PutSampleGif(const ScratchFolder& folder, const char* name)
     const CString path = folder.File(name);
     CopyFileW(SampleGif(), path, FALSE);
     return path;
+}
+
+// An animation of diagonal stripes in 256 colours that move a little each frame (4/100 s
+// apiece): much for an encoder to do, however large.
+inline bool WriteStripesGif(const CString& path, int width, int height, int frames)
+{
+    std::vector<std::unique_ptr<CrImage>> images;
+    std::vector<CrImage*> pointers;
+    for (int frame = 0; frame < frames; ++frame) {
+        images.push_back(std::make_unique<CrImage>(width, height, 8, CRIMAGE_FORMAT_GIF));
+        CrImage& image = *images.back();
+        for (int i = 0; i < 256; ++i)
+            image.SetPaletteColor(static_cast<uint32_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
+                                  static_cast<uint8_t>(i * 7));
+        for (int y = 0; y < height; ++y) {
+            uint8_t* row = image.GetBits(static_cast<uint32_t>(y));
+            for (int x = 0; x < width; ++x)
+                row[x] = static_cast<uint8_t>(x / 8 + y / 8 + frame * 3);
+        }
+        image.SetFrameDelay(4);
+        pointers.push_back(&image);
+    }
+    CrImageGIF gif;
+    CrIOFile file;
+    const bool written = file.Open(path, L"wb") && gif.Encode(&file, pointers.data(), frames);
+    file.Close();
+    return written;
+}
+
+// A picture read from a bitmap, top row first, as 0x00RRGGBB.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// The pixels of a bitmap, which goes; an empty picture for none.
+inline Picture ReadPicture(HANDLE image)
+{
+    Picture picture;
+    const auto bitmap = static_cast<HBITMAP>(image);
+    if (!bitmap)
+        return picture;
+    BITMAP facts{};
+    GetObjectW(bitmap, sizeof(facts), &facts);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = facts.bmWidth;
+    info.bmiHeader.biHeight = -facts.bmHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    picture.pixels.resize(static_cast<size_t>(facts.bmWidth) * facts.bmHeight);
+    HDC screen = GetDC(nullptr);
+    if (GetDIBits(screen, bitmap, 0, facts.bmHeight, picture.pixels.data(), &info, DIB_RGB_COLORS) == facts.bmHeight) {
+        picture.width = facts.bmWidth;
+        picture.height = facts.bmHeight;
+    }
+    ReleaseDC(nullptr, screen);
+    DeleteObject(bitmap);
+    return picture;
+}
+
+// A BMP file; a bitmap resource of this program.
+inline Picture LoadPicture(const CString& path)
+{
+    return ReadPicture(LoadImageW(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+}
+inline Picture LoadPicture(UINT resource)
+{
+    return ReadPicture(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
 }
 
 inline bool FileExists(const CString& path)

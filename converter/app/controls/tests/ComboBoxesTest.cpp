@@ -2,6 +2,8 @@
 // the file system's comparison, the history and its clear entry, and the frame-size fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ColumnComboBox.h"
 #include "DibCanvas.h"
 #include "FormatComboBox.h"
@@ -91,6 +93,60 @@ TEST_F(ComboBoxesTest, FormatRowsAndHeadings)
     item = first.ComboItem(combo.m_hWnd, 0, 0);
     combo.DrawItem(&item);
     EXPECT_EQ(RGB(0xF0, 0xF0, 0xF0), first.At(100, 0)) << "no line over the first heading";
+}
+
+TEST_F(ComboBoxesTest, FormatDescriptionsShowWholeAndTheListFitsTheWidestEntry)
+{
+    CFormatComboBox combo;
+    ASSERT_TRUE(combo.SubclassDlgItem(IDC_FORMAT_COMBO, &m_dlg));
+    combo.SetRightColumn(32, RGB(0, 0, 230), FALSE);
+    CMediaFormatGroup group;
+    CMediaCatalogItem plain, wide;
+    combo.AddEntry(L"Video", &group);
+    combo.AddEntry(L"MP4\tMP4", &plain);
+    const CString name = L"A format of a rather long name", description = L"A description wider than its column";
+    combo.AddEntry(name + L"\t" + description, &wide);
+
+    HDC screen = ::GetDC(combo.m_hWnd);
+    const HGDIOBJ old = ::SelectObject(screen, combo.GetFont() ? static_cast<HGDIOBJ>(combo.GetFont()) : ::GetStockObject(DEFAULT_GUI_FONT));
+    SIZE nameSize{}, descriptionSize{};
+    ::GetTextExtentPoint32W(screen, name, name.GetLength(), &nameSize);
+    ::GetTextExtentPoint32W(screen, description, description.GetLength(), &descriptionSize);
+    ::SelectObject(screen, old);
+    ::ReleaseDC(combo.m_hWnd, screen);
+
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FORMAT_COMBO, CBN_DROPDOWN), reinterpret_cast<LPARAM>(combo.m_hWnd));
+    const int dropped = static_cast<int>(combo.SendMessage(CB_GETDROPPEDWIDTH));
+    EXPECT_GE(dropped, nameSize.cx + descriptionSize.cx) << "both columns side by side";
+    CRect box;
+    combo.GetWindowRect(&box);
+    EXPECT_GT(dropped, box.Width()) << "wider than the box";
+
+    // The description is drawn whole at the row's right, however narrow the column was set: its
+    // blue spans as far as it does drawn alone.
+    const int width = nameSize.cx + descriptionSize.cx + 40;
+    const auto blueSpan = [width](const DibCanvas& canvas) {
+        int first = width, last = -1;
+        for (int x = 0; x < width; x++)
+            for (int y = 0; y < 18; y++)
+                if (Bluish(canvas.At(x, y))) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        return std::make_pair(first, last - first + 1);
+    };
+    DibCanvas alone(width, 18);
+    const HGDIOBJ oldFont = ::SelectObject(alone.Dc(), combo.GetFont() ? static_cast<HGDIOBJ>(combo.GetFont()) : ::GetStockObject(DEFAULT_GUI_FONT));
+    ::PatBlt(alone.Dc(), 0, 0, width, 18, WHITENESS);
+    ::SetTextColor(alone.Dc(), RGB(0, 0, 230));
+    ::TextOutW(alone.Dc(), 0, 0, description, description.GetLength());
+    ::SelectObject(alone.Dc(), oldFont);
+    DibCanvas row(width, 18);
+    DRAWITEMSTRUCT item = row.ComboItem(combo.m_hWnd, 2, 0);
+    combo.DrawItem(&item);
+    const auto drawn = blueSpan(row);
+    EXPECT_GE(drawn.second, blueSpan(alone).second) << "not cut short with an ellipsis";
+    EXPECT_GT(drawn.first, nameSize.cx) << "beside the name";
 }
 
 TEST_F(ComboBoxesTest, PathsAreFoundIgnoringCaseAndMovedToTheTop)
