@@ -350,9 +350,11 @@ TEST_F(SorvikPlaylistTest, ThePointerOnTheCanvasPlayingInACellHoversThatCell)
     HWND canvas = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (canvas = ::GetDlgItem(m_list, 1)) != nullptr && ::IsWindowVisible(canvas); }))
         << "the item did not play in its cell";
-    RECT place;
-    ::GetWindowRect(canvas, &place);
-    EXPECT_EQ(place.left, ToScreen(16 + 218 + 1, 0).x) << "the canvas is not on the second cell";
+    // The canvas joins the list where it stood in the play view and is placed a moment later.
+    RECT place{};
+    const LONG cellLeft = ToScreen(16 + 218 + 1, 0).x;
+    WaitFor([&] { return ::GetWindowRect(canvas, &place) && place.left == cellLeft; }, 5000);
+    EXPECT_EQ(place.left, cellLeft) << "the canvas is not on the second cell";
 
     // Off the cells nothing is hovered, and a click there leaves no selection to hide the hover.
     ClickAt(empty.x, empty.y);
