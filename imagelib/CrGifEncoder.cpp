@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -113,6 +114,23 @@ private:
     uint32_t m_free;
     bool m_clearFlag = false;
 };
+
+// Frames the image counts but does not hold: a load stopped early leaves their entries empty.
+int32_t MissingFrames(const CrImage& image)
+{
+    int32_t missing = 0;
+    for (int32_t i = 0; i < image.GetNumFrames(); ++i)
+        missing += image.GetFrame(i) == nullptr;
+    return missing;
+}
+
+std::string MissingFramesText(int32_t missing, int32_t count)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "CrImageGIF::Encode : %d of the animation's %d frames were not loaded", missing,
+                  count);
+    return text;
+}
 
 void CompressLzw(CodeSink& sink, uint32_t minCodeSize, const std::vector<uint8_t>& pixels)
 {
@@ -446,8 +464,11 @@ bool CrGifEncoder::EncodeImage()
         return Fail("CrImageGIF::Encode : a GIF image is at most 65535 pixels wide and high");
     if (m_gif.GetBpp() > 8)
         return EncodeTiles();
-    if (m_gif.GetNumFrames() > 1 && m_gif.m_ppFrames)
+    if (m_gif.GetNumFrames() > 1 && m_gif.m_ppFrames) {
+        if (const int32_t missing = MissingFrames(m_gif))
+            return Fail(MissingFramesText(missing, m_gif.GetNumFrames()).c_str());
         return EncodeAnimation(m_gif.m_ppFrames, m_gif.GetNumFrames(), false, false);
+    }
     WriteHeader(m_gif);
     WriteControl(m_gif, m_gif.GetDisposalMethod());
     WriteComment();

@@ -185,7 +185,11 @@ bool ScanImage(CrGifReader& reader, CrGifStreamInfo& info, PendingControl& contr
             info.screenHeight = uint32_t(f.height);
     }
     info.frames.push_back(f);
-    return reader.Skip(3 * f.localColors) && reader.GetByte() >= 0 && reader.ReadSubBlocks(nullptr);
+    if (!reader.Skip(3 * f.localColors))
+        return false;
+    const int codeSize = reader.GetByte();
+    info.frames.back().codeSize = codeSize;
+    return codeSize >= 0 && reader.ReadSubBlocks(nullptr);
 }
 
 } // namespace

@@ -53,6 +53,7 @@ struct CrGifFrameRecord {
     uint8_t controlFlags = 0;  // bit 0 transparency, bits 2-4 disposal
     uint16_t delay = 0;        // 1/100 s
     uint8_t transByte = 0;     // the transparent-index byte as stored, flag or not
+    int codeSize = -1;         // the minimum code size as declared; -1 when the stream ends before it
 
     int32_t TransIndex() const { return (controlFlags & 1) ? transByte : -1; }
     uint8_t Disposal() const { return uint8_t((controlFlags >> 2) & 7); }

@@ -12,12 +12,15 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 namespace {
 
 // Bytes the stored frames of one load may take together; a file that asks for more is refused
 // before any frame is decoded.
 constexpr double kFrameArrayBudget = 4 * CRIMAGE_MAX_MEMORY;
+
+const char kNoMemory[] = "CrImage::Create can't allocate memory";
 
 void BuildPalette(const CrRgbColor* table, uint32_t colors, bool transparent, CrGifPalette& palette)
 {
@@ -34,11 +37,24 @@ struct FrameWork {
     std::unique_ptr<uint8_t[]> pixels;
     size_t capacity = 0;
     CrRgbColor local[256];
-    int codeSize = 0;  // as the frame declares it; -1 when the stream ended before it
 };
 
 // A frame whose codes cannot be read; a stream that ends before its code size is merely cut short.
 bool CodeSizeRefused(int codeSize) { return codeSize >= 0 && !GifLzwCodeSizeValid(codeSize); }
+
+bool AnyReadable(const std::vector<CrGifFrameRecord>& frames)
+{
+    return std::any_of(frames.begin(), frames.end(),
+                       [](const CrGifFrameRecord& f) { return !CodeSizeRefused(f.codeSize); });
+}
+
+std::string CodeSizeText(int codeSize)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "GIF: minimum code size %d is not valid (%d to %d are)", codeSize,
+                  kGifLeastCodeSize, kGifMostCodeSize);
+    return text;
+}
 
 // The frame's colours: its own table, read into `local`, or the global one.
 void FramePalette(CrGifReader& reader, const CrGifStreamInfo& stream, const CrGifFrameRecord& frame, CrRgbColor* local,
@@ -94,8 +110,7 @@ size_t DecodeFrameData(CrGifReader& reader, const CrGifStreamInfo& stream, const
     FramePalette(reader, stream, frame, work.local, palette);
 
     const int codeSize = reader.GetByte();
-    work.codeSize = codeSize;
-    if (CodeSizeRefused(codeSize))
+    if (!GifLzwCodeSizeValid(codeSize))
         return 0;
     work.data.clear();
     reader.ReadSubBlocks(&work.data);
@@ -157,7 +172,7 @@ bool CrImageGIF::StoreFrame(const CrGifCanvas& canvas, int32_t index, const CrGi
 {
     CrImage* frame = new (std::nothrow) CrImage(CRIMAGE_FORMAT_GIF);
     if (!frame) {
-        SetLastError("CrImage::Create can't allocate memory");
+        SetLastError(kNoMemory);
         return false;
     }
     frame->CopyInfo(*this);
@@ -227,9 +242,12 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
     // Every frame kept is a full screen: they come from one arena.
     CrDibArena arena(all ? size_t(count) : 0);
     const CrGifFrameRecord* last = nullptr;
+    // A frame whose codes cannot be read draws nothing and the frames around it are composed as
+    // usual; only a file none of whose frames can be read is refused.
+    const bool readable = AnyReadable(frames);
     bool escaped = false;
     bool refused = false;
-    bool lost = false;  // a frame could not be kept
+    bool lost = false;  // a frame could not be kept, or nothing can be shown
     int32_t answer = 0;
     for (size_t i = 0; i < frames.size(); ++i) {
         if (GetEscape() > 0) {
@@ -242,20 +260,24 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
             escaped = true;
             break;
         }
-        if (CodeSizeRefused(work.codeSize)) {
-            // Later frames would be drawn over a picture that lacks this one: the frames before stand.
-            char text[96];
-            std::snprintf(text, sizeof text, "GIF: minimum code size %d is not valid (%d to %d are)", work.codeSize,
-                          kGifLeastCodeSize, kGifMostCodeSize);
-            SetLastError(text);
+        if (CodeSizeRefused(frame.codeSize)) {
+            // The first such frame is named; the load goes on without its pixels.
+            if (!refused)
+                SetLastError(CodeSizeText(frame.codeSize).c_str());
             refused = true;
-            break;
+            if (!readable) {
+                lost = true;
+                break;
+            }
         }
         if (!last) {
             // The screen starts transparent when the first frame has transparency, else in the
             // background colour of the header.
-            if (!canvas.Start(width, height, palette, ScreenBackground(stream, palette), frame.TransIndex(), tiles))
+            if (!canvas.Start(width, height, palette, ScreenBackground(stream, palette), frame.TransIndex(), tiles)) {
+                SetLastError(kNoMemory);
+                lost = true;
                 break;
+            }
         }
         canvas.Draw(frame, work.pixels.get(), decoded, palette);
         last = &frame;
@@ -286,9 +308,6 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
     }
     if (escaped)
         return {false, 0};
-    // Only a load of every frame can stand without the refused one and those after it.
-    if (refused && (!all || tiles))
-        return {false, -1};
     if (tiles && all && stored) {
         lost = !StoreFrame(canvas, 0, *last, arena);
         if (!lost && callback) {

@@ -54,6 +54,11 @@ void ErrorCallback(png_structp png, png_const_charp message)
 
 void WarningCallback(png_structp, png_const_charp) {}
 
+// libpng refuses sides over a million pixels on its own, a limit of no use here: every size the
+// format allows is let through, and the image's own memory limit says, with the reason, what is
+// too large.
+void AllowEverySize(png_structp png) { png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX); }
+
 int32_t Dpi(png_uint_32 perUnit, int unit)
 {
     if (unit == PNG_RESOLUTION_METER)
@@ -109,6 +114,7 @@ bool CrImagePNG::Decode(CrFile* file)
         ReleaseRead(s);
         return false;
     }
+    AllowEverySize(s.png);
     png_set_read_fn(s.png, file, ReadData);
     png_read_info(s.png, s.info);
 
@@ -306,6 +312,7 @@ bool CrImagePNG::Encode(CrFile* file)
         SetLastError(kSaveError);
         return false;
     }
+    AllowEverySize(s.png);
     png_set_write_fn(s.png, file, WriteData, FlushData);
 
     const uint32_t options = GetCodecOption(CRIMAGE_FORMAT_PNG);

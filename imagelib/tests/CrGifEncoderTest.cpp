@@ -2,6 +2,7 @@
 #include "CrImageGIF.h"
 #include "CrMemFile.h"
 #include "GifTestStream.h"
+#include "TestImage.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,43 @@ TEST(GifEncode, AnimationChecksItsImages)
     CrImage* frames[] = {&good};
     EXPECT_FALSE(gif.Encode(nullptr, frames, 1));
     EXPECT_STREQ(gif.GetLastError(), "invalid file pointer");
+}
+
+TEST(GifEncode, ImageMissingFramesOfItsAnimationIsRefused)
+{
+    struct Case {
+        const char* name;
+        std::vector<bool> held;  // an entry per slot of the frame array: a frame or an empty entry
+        int32_t count;           // frames the image says it has
+        const char* error;
+    };
+    const Case cases[] = {
+        {"an empty entry between frames", {true, false, true}, 3,
+         "CrImageGIF::Encode : 1 of the animation's 3 frames were not loaded"},
+        {"the first entry empty", {false, true, true}, 3,
+         "CrImageGIF::Encode : 1 of the animation's 3 frames were not loaded"},
+        {"more frames counted than entries", {true, true}, 4,
+         "CrImageGIF::Encode : 2 of the animation's 4 frames were not loaded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestImage image;
+        Fill(image, 2, 1, 8, {1, 2});
+        ASSERT_TRUE(image.AllocFrames(int32_t(c.held.size())));
+        for (size_t i = 0; i < c.held.size(); ++i) {
+            if (!c.held[i])
+                continue;
+            auto* frame = new CrImage;
+            Fill(*frame, 2, 1, 8, {uint8_t(i), 3});
+            ASSERT_TRUE(image.PutFrame(int32_t(i), frame));
+        }
+        image.Info().frameCount = c.count;
+        CrMemFile out;
+        ASSERT_TRUE(out.Open());
+        EXPECT_FALSE(image.Encode(&out, CRIMAGE_FORMAT_GIF));
+        EXPECT_STREQ(image.GetLastError(), c.error);
+        EXPECT_EQ(out.Size(), 0);
+    }
 }
 
 TEST(GifEncode, TrueColourIsCutIntoTilesWithTheirOwnPalettes)

@@ -1,6 +1,6 @@
 // Damaged GIF streams: every truncation of every fixture and a fixed set of seeded mutations,
 // decoded whole and frame by frame. Nothing may crash, leak or overrun (run under the sanitizers),
-// and every stored frame must have the picture's size.
+// and a load that runs to its end must hold every frame it counts, each of the picture's size.
 #include "CrImageGIF.h"
 #include "CrImageGIFEx.h"
 #include "CrMemFile.h"
@@ -160,10 +160,10 @@ void DecodeBothWays(std::vector<uint8_t>& bytes, const std::string& what)
     FrameChecker checker;
     CrMemFile file(bytes.data(), uint32_t(bytes.size()));
     if (gif.DecodeFrames(&file, &checker) == 0 && gif.IsValid()) {
+        // A load that ran to its end holds every frame it counts.
         for (int i = 0; i < gif.GetNumFrames(); ++i) {
             const CrImage* f = gif.GetFrame(i);
-            if (!f)
-                continue;
+            ASSERT_NE(f, nullptr) << what << ", frame " << i;
             ASSERT_EQ(f->GetWidth(), gif.GetWidth()) << what;
             ASSERT_EQ(f->GetHeight(), gif.GetHeight()) << what;
         }

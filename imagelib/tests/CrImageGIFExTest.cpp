@@ -118,6 +118,48 @@ TEST(GifLoadFrames, StopFromAFrameKeepsTheFramesSoFar)
     EXPECT_EQ(gif.GetFrame(2), nullptr);
 }
 
+TEST(GifLoadFrames, LoadStoppedEarlyIsNotWrittenAsAnAnimation)
+{
+    // Frames a stopped load never stored leave their entries empty; the encoder names how many
+    // are missing and writes nothing.
+    struct Case {
+        const char* name;
+        int stopAtDecoded;
+        bool escape;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"stopped by the first report", 0, false, "CrImageGIF::Encode : 2 of the animation's 3 frames were not loaded"},
+        {"stopped by the second report", 1, false, "CrImageGIF::Encode : 1 of the animation's 3 frames were not loaded"},
+        {"escape at the first report", -1, true, "CrImageGIF::Encode : 2 of the animation's 3 frames were not loaded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = ThreeFrames();
+        CrImageGIFEx gif;
+        Recorder rec;
+        rec.stopAtDecoded = c.stopAtDecoded;
+        rec.stopValue = 1;
+        rec.escapeAtDecoded = c.escape;
+        Load(gif, bytes, rec);
+        ASSERT_TRUE(gif.IsValid());
+        ASSERT_EQ(gif.GetNumFrames(), 3);
+        gif.SetEscape(0);
+
+        CrMemFile out;
+        ASSERT_TRUE(out.Open());
+        EXPECT_FALSE(gif.Encode(&out));
+        EXPECT_STREQ(gif.GetLastError(), c.error);
+        EXPECT_EQ(out.Size(), 0);
+        uint8_t* buffer = nullptr;
+        int32_t size = 0;
+        CrImage& image = gif;
+        EXPECT_FALSE(image.Encode(&buffer, &size, CRIMAGE_FORMAT_GIF));
+        EXPECT_STREQ(image.GetLastError(), c.error);
+        EXPECT_EQ(buffer, nullptr);
+    }
+}
+
 TEST(GifLoadFrames, StopWhenFramesAreFoundDecodesNothing)
 {
     std::vector<uint8_t> bytes = ThreeFrames();
@@ -196,7 +238,7 @@ TEST(GifLoadFrames, EveryMinimumCodeSizeFromTwoToElevenLoads)
     }
 }
 
-TEST(GifLoadFrames, RefusedCodeSizeEndsTheLoadAfterTheFramesBefore)
+TEST(GifLoadFrames, RefusedCodeSizeDrawsNothingAndTheLoadGoesOn)
 {
     auto table = Colors(4);
     ImageSpec good;
@@ -208,9 +250,11 @@ TEST(GifLoadFrames, RefusedCodeSizeEndsTheLoadAfterTheFramesBefore)
     CrImageGIFEx gif;
     Recorder rec;
     EXPECT_EQ(Load(gif, later.b, rec), 0);
-    EXPECT_EQ(rec.Kinds(), "FDL");
-    EXPECT_NE(gif.GetFrame(0), nullptr);
-    EXPECT_EQ(gif.GetFrame(1), nullptr);
+    EXPECT_EQ(rec.Kinds(), "FDDDL");
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(gif.GetFrame(i), nullptr) << i;
+        EXPECT_EQ(WrongPixels(*gif.GetFrame(i), good.pixels, table), 0u) << i;
+    }
     EXPECT_STREQ(gif.GetLastError(), "GIF: minimum code size 12 is not valid (2 to 11 are)");
 
     GifBytes alone;

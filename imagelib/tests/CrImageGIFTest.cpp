@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 using namespace giftest;
@@ -572,25 +573,102 @@ TEST(GifDecode, MinimumCodeSizesOutsideTwoToElevenAreRefusedWithTheReason)
         CrImage image;
         EXPECT_FALSE(image.Decode(alone.b.data(), uint32_t(alone.b.size()), CRIMAGE_FORMAT_GIF)) << size;
         EXPECT_EQ(image.GetLastError(), reason);
+        auto all = std::make_unique<CrImageGIF>();
+        all->SetRetrieveAllFrames(true);
+        EXPECT_FALSE(DecodeInto(*all, alone.b)) << size;
+        EXPECT_EQ(all->GetLastError(), reason);
+        EXPECT_EQ(all->GetFrame(0), nullptr);
 
-        // After a good frame: a load of every frame keeps the frames before; a frame asked for at or
-        // past the refused one is not there.
-        GifBytes later;
-        later.Header(4, 4, table).Image(Spec(0, 0, 4, 4, Fill(4, 4, 1)));
-        ImageWithCodeSize(later, uint8_t(size)).Image(Spec(0, 0, 4, 4, Fill(4, 4, 2))).Trailer();
-        auto decoded = DecodeAll(later.b);
+        // Before a frame that can be read, the file is read: the first picture is the bare screen.
+        GifBytes first;
+        ImageWithCodeSize(first.Header(4, 4, table, 2), uint8_t(size)).Image(Spec(1, 1, 2, 2, Fill(2, 2, 3))).Trailer();
+        std::vector<uint8_t> bare = Fill(4, 4, 2), drawn = bare;
+        for (size_t i : {5, 6, 9, 10})
+            drawn[i] = 3;
+        PickGif picker;
+        picker.Request(0);
+        ASSERT_TRUE(DecodeInto(picker, first.b)) << size;
+        EXPECT_EQ(WrongPixels(picker, bare, table), 0u) << size;
+        auto decoded = DecodeAll(first.b);
         ASSERT_TRUE(decoded) << size;
         EXPECT_EQ(decoded->GetLastError(), reason);
-        ASSERT_EQ(decoded->GetNumFrames(), 3);
+        ASSERT_EQ(decoded->GetNumFrames(), 2);
         ASSERT_NE(decoded->GetFrame(0), nullptr);
-        EXPECT_EQ(WrongPixels(*decoded->GetFrame(0), Fill(4, 4, 1), table), 0u);
-        EXPECT_EQ(decoded->GetFrame(1), nullptr);
-        EXPECT_EQ(decoded->GetFrame(2), nullptr);
-        PickGif picker;
-        picker.Request(2);
-        EXPECT_FALSE(DecodeInto(picker, later.b)) << size;
-        EXPECT_EQ(picker.GetLastError(), reason);
-        picker.Request(0);
-        EXPECT_TRUE(DecodeInto(picker, later.b)) << size;
+        ASSERT_NE(decoded->GetFrame(1), nullptr);
+        EXPECT_EQ(WrongPixels(*decoded->GetFrame(0), bare, table), 0u) << size;
+        EXPECT_EQ(WrongPixels(*decoded->GetFrame(1), drawn, table), 0u) << size;
+    }
+}
+
+TEST(GifDecode, AFrameThatCannotBeReadWhollyIsComposedAndTheFramesAfterItFollow)
+{
+    // A 4 x 4 screen: frame 0 fills it with index 1, frame 1 is damaged, frame 2 paints the top
+    // left 2 x 2 with index 3 over whatever frame 1 left.
+    auto table = Colors(4);
+    ImageSpec partial = Spec(0, 0, 4, 4, Fill(1, 6, 2)); // codes for six pixels, then the end code
+    partial.minCodeSize = 2;
+    const std::vector<uint8_t> untouched = Fill(4, 4, 1);
+    std::vector<uint8_t> sixDrawn = untouched;
+    std::fill(sixDrawn.begin(), sixDrawn.begin() + 6, uint8_t(2));
+    struct Case {
+        const char* name;
+        std::function<void(GifBytes&)> damaged;
+        std::vector<uint8_t> frame1;  // indices of the composed frame 1, top row first
+        const char* error;            // the last error afterwards; null: not looked at
+    };
+    const Case cases[] = {
+        {"minimum code size 0", [](GifBytes& g) { ImageWithCodeSize(g, 0); }, untouched,
+         "GIF: minimum code size 0 is not valid (2 to 11 are)"},
+        {"minimum code size 1", [](GifBytes& g) { ImageWithCodeSize(g, 1); }, untouched,
+         "GIF: minimum code size 1 is not valid (2 to 11 are)"},
+        {"minimum code size 12", [](GifBytes& g) { ImageWithCodeSize(g, 12); }, untouched,
+         "GIF: minimum code size 12 is not valid (2 to 11 are)"},
+        {"minimum code size 13", [](GifBytes& g) { ImageWithCodeSize(g, 13); }, untouched,
+         "GIF: minimum code size 13 is not valid (2 to 11 are)"},
+        {"minimum code size 255", [](GifBytes& g) { ImageWithCodeSize(g, 255); }, untouched,
+         "GIF: minimum code size 255 is not valid (2 to 11 are)"},
+        {"code stream that is only an empty sub-block",
+         [](GifBytes& g) { g.Descriptor(Spec(0, 0, 4, 4, {})).Raw({2, 0}); }, untouched, nullptr},
+        {"code stream of six pixels for sixteen", [=](GifBytes& g) { g.Image(partial); }, sixDrawn, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GifBytes g;
+        g.Header(4, 4, table).Image(Spec(0, 0, 4, 4, untouched));
+        c.damaged(g);
+        g.Image(Spec(0, 0, 2, 2, Fill(2, 2, 3))).Trailer();
+        std::vector<uint8_t> frame2 = c.frame1;
+        for (size_t i : {0, 1, 4, 5})
+            frame2[i] = 3;
+        const std::vector<std::vector<uint8_t>> expected = {untouched, c.frame1, frame2};
+
+        auto decoded = DecodeAll(g.b);
+        ASSERT_TRUE(decoded);
+        if (c.error) {
+            EXPECT_EQ(decoded->GetLastError(), std::string(c.error));
+        }
+        ASSERT_EQ(decoded->GetNumFrames(), 3);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_NE(decoded->GetFrame(i), nullptr) << i;
+            EXPECT_EQ(WrongPixels(*decoded->GetFrame(i), expected[size_t(i)], table), 0u) << i;
+            // Asked for alone, each frame is the same picture.
+            PickGif picker;
+            picker.Request(i);
+            ASSERT_TRUE(DecodeInto(picker, g.b)) << i;
+            EXPECT_EQ(WrongPixels(picker, expected[size_t(i)], table), 0u) << i;
+        }
+
+        // Written again, the animation holds the same three pictures.
+        CrMemFile out;
+        ASSERT_TRUE(out.Open());
+        ASSERT_TRUE(static_cast<CrImage&>(*decoded).Encode(&out, CRIMAGE_FORMAT_GIF)) << decoded->GetLastError();
+        std::vector<uint8_t> again(out.GetBuffer(false), out.GetBuffer(false) + out.Size());
+        auto back = DecodeAll(again);
+        ASSERT_TRUE(back);
+        ASSERT_EQ(back->GetNumFrames(), 3);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_NE(back->GetFrame(i), nullptr) << i;
+            EXPECT_EQ(WrongPixels(*back->GetFrame(i), expected[size_t(i)], table), 0u) << i;
+        }
     }
 }

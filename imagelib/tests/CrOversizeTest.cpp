@@ -1,7 +1,8 @@
-// Files that ask for more memory than a picture or an animation may take, and resolutions larger
-// than the bitmap header holds: each is decoded the ways the programs decode files (its own codec,
-// the detecting chain, every frame kept, frame by frame), and must end with a true message and no
-// frames half kept, or with a resolution held within range, without the process growing.
+// Files that ask for more memory than a picture or an animation may take, sizes past a library's
+// own limits, and resolutions larger than the bitmap header holds: each is decoded the ways the
+// programs decode files (its own codec, the detecting chain, every frame kept, frame by frame), and
+// must end with a true message and no frames half kept, or decode whole with a resolution held
+// within range, without the process growing.
 #include "CodecTestSupport.h"
 #include "CrImageGIFEx.h"
 #include "JpegTestFile.h"
@@ -135,6 +136,10 @@ TEST(Oversize, RefusedWithTheLimitOrHeldWithinRange)
          "Image too large: 12000 x 12000 pixels at 24 bits need 412 MB, more than the 256 MB allowed", 0},
         {"10000 x 10000 PNG", [] { return RgbPng(10000, 10000); }, CRIMAGE_FORMAT_PNG, 0,
          "Image too large: 10000 x 10000 pixels at 24 bits need 287 MB, more than the 256 MB allowed", 0},
+        {"2000000 x 50 PNG, wider than libpng's own limit", [] { return RgbPng(2000000, 50); }, CRIMAGE_FORMAT_PNG,
+         0, "Image too large: 2000000 x 50 pixels at 24 bits need 287 MB, more than the 256 MB allowed", 0},
+        {"2000000 x 1 PNG, wider than libpng's own limit but small", [] { return RgbPng(2000000, 1); },
+         CRIMAGE_FORMAT_PNG, 0, nullptr, 96},
         {"icon holding a 10000 x 10000 PNG", [] { return IconOf(RgbPng(10000, 10000)); }, CRIMAGE_FORMAT_ICO, 0,
          "Image too large: 10000 x 10000 pixels at 24 bits need 287 MB, more than the 256 MB allowed", 0},
         {"GIF of a 65535 x 65535 screen", [] { return SparseGif(65535, 65535, 1); }, CRIMAGE_FORMAT_GIF, 0,
@@ -168,6 +173,8 @@ TEST(Oversize, RefusedWithTheLimitOrHeldWithinRange)
                 CrImage again;
                 ASSERT_TRUE(DecodeBytes(again, EncodeBytes(image, c.format), c.format));
                 EXPECT_EQ(again.GetXDPI(), c.dpi);
+                EXPECT_EQ(again.GetWidth(), image.GetWidth());
+                EXPECT_EQ(again.GetHeight(), image.GetHeight());
                 continue;
             }
             EXPECT_FALSE(decoded);

@@ -75,6 +75,7 @@ inline Bytes WritePng(const PngLayout& layout, const SampleFn& sample = nullptr)
         return Bytes();
     }
     png_set_write_fn(png, &out, AppendPngBytes, NoPngFlush);
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX); // sides past libpng's own million
     png_set_IHDR(png, info, png_uint_32(layout.width), png_uint_32(layout.height), layout.depth, layout.colorType,
                  layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
