@@ -171,7 +171,7 @@ uint8_t* CrImage::Create(int32_t width, int32_t height, uint32_t bpp, uint32_t f
     const size_t bytes = sizeof(CrBitmapInfoHeader) + colors * 4 + size_t(imageSize);
     m_pDib = arena ? arena->Alloc(bytes) : CrDibAlloc(bytes);
     if (!m_pDib) {
-        SetLastError("CrImage::Create can't allocate memory");
+        SetLastError(CRIMAGE_NO_MEMORY);
         return nullptr;
     }
     memcpy(m_pDib, &m_head, sizeof(m_head));

@@ -65,6 +65,8 @@ enum : int32_t {
 };
 // Largest pixel block an image may have, in bytes.
 constexpr double CRIMAGE_MAX_MEMORY = 268435456.0;
+// The last error of a picture whose memory could not be had.
+constexpr const char* CRIMAGE_NO_MEMORY = "CrImage::Create can't allocate memory";
 // Largest resolution kept, in dots per inch: its pixels per metre still fit the header's 32 bits.
 constexpr int32_t CRIMAGE_MAX_DPI = 54546084;
 

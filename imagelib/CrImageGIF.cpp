@@ -20,8 +20,6 @@ namespace {
 // before any frame is decoded.
 constexpr double kFrameArrayBudget = 4 * CRIMAGE_MAX_MEMORY;
 
-const char kNoMemory[] = "CrImage::Create can't allocate memory";
-
 void BuildPalette(const CrRgbColor* table, uint32_t colors, bool transparent, CrGifPalette& palette)
 {
     // Entries past the table: white under transparency, as the screen may be cleared with such an index.
@@ -172,7 +170,7 @@ bool CrImageGIF::StoreFrame(const CrGifCanvas& canvas, int32_t index, const CrGi
 {
     CrImage* frame = new (std::nothrow) CrImage(CRIMAGE_FORMAT_GIF);
     if (!frame) {
-        SetLastError(kNoMemory);
+        SetLastError(CRIMAGE_NO_MEMORY);
         return false;
     }
     frame->CopyInfo(*this);
@@ -274,7 +272,7 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
             // The screen starts transparent when the first frame has transparency, else in the
             // background colour of the header.
             if (!canvas.Start(width, height, palette, ScreenBackground(stream, palette), frame.TransIndex(), tiles)) {
-                SetLastError(kNoMemory);
+                SetLastError(CRIMAGE_NO_MEMORY);
                 lost = true;
                 break;
             }

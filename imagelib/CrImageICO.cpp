@@ -109,7 +109,7 @@ bool CrImageICO::DecodeBitmap(CrFile* file, int32_t width, int32_t height)
         std::vector<uint8_t> bgra(pixels * 4, 0);
         file->Read(bgra.data(), 1, static_cast<uint32_t>(bgra.size()));
         if (!AlphaCreate()) {
-            SetLastError("CrImage::Create can't allocate memory");
+            SetLastError(CRIMAGE_NO_MEMORY);
             return false;
         }
         uint8_t* alpha = AlphaGetPointer();

@@ -215,7 +215,7 @@ bool CrImagePNG::Decode(CrFile* file)
     if (!direct) {
         s.rows = static_cast<png_bytep>(calloc(keptRows, rowBytes));
         if (!s.rows)
-            png_error(s.png, "CrImage::Create can't allocate memory");
+            png_error(s.png, CRIMAGE_NO_MEMORY);
     }
     for (int pass = 0; pass < passes; pass++) {
         for (png_uint_32 y = 0; y < height; y++) {

@@ -56,6 +56,8 @@ const wchar_t* ProblemText(int problem)
         return L"This is not a GIF file.";
     case PROBLEM_TOO_LARGE:
         return L"The picture is too large.";
+    case PROBLEM_NO_MEMORY:
+        return L"There is not enough memory to hold every frame of this animation.";
     default:
         return L"The file cannot be played.";
     }

@@ -13,7 +13,8 @@ enum : int {
     PROBLEM_BMP,
     PROBLEM_ICO,
     PROBLEM_NOT_GIF,
-    PROBLEM_TOO_LARGE,   // the image library refused it for the memory it needs; its words tell more
+    PROBLEM_TOO_LARGE,   // refused for the memory it needs; the words of the refusal tell more
+    PROBLEM_NO_MEMORY,   // the memory ran out while its frames were decoded
 };
 
 // Looks at the file itself (its presence and its first bytes) to say why it did not play.

@@ -1,5 +1,8 @@
 #include "PlaylistItem.h"
 
+#include <cmath>
+#include <cstring>
+
 #include "NumberFormat.h"
 #include "SettingsValues.h"
 #include "ViewerFiles.h"
@@ -92,15 +95,34 @@ void CPlaylistItem::MarkUnreadable(const CrImage* decoded)
 
 void CPlaylistItem::NoteProblem(const CrImage* decoded)
 {
-    if (!decoded || !decoded->IsTooLarge()) {
+    if (decoded && decoded->IsTooLarge())
+        NoteTooLarge(CString::FromUtf8(decoded->GetLastError()));
+    else if (decoded && std::strcmp(decoded->GetLastError(), CRIMAGE_NO_MEMORY) == 0)
+        m_nProblem = PROBLEM_NO_MEMORY;
+    else
         m_nProblem = DiagnoseUnplayableFile(m_strPath);
-        return;
-    }
+}
+
+void CPlaylistItem::NoteTooLarge(const CString& text)
+{
     {
         std::lock_guard<std::mutex> lock(m_problemLock);
-        m_strProblemDetail = CString::FromUtf8(decoded->GetLastError());
+        m_strProblemDetail = text;
     }
     m_nProblem = PROBLEM_TOO_LARGE;
+}
+
+bool CPlaylistItem::FramesFitInMemory()
+{
+    // Every frame is kept at 24 bits per pixel (NormaliseFrame).
+    const double bytes = double(FrameCount) * double(CrImage::ImageBytes(Width, Height, 24));
+    if (bytes <= kFrameMemoryBudget)
+        return true;
+    CString text;
+    text.Format(L"Animation too large: %d frames of %d x %d pixels need %.0f MB, more than the %.0f MB allowed",
+                FrameCount, Width, Height, std::ceil(bytes / 1048576.0), kFrameMemoryBudget / 1048576.0);
+    NoteTooLarge(text);
+    return false;
 }
 
 CString CPlaylistItem::GetProblemText() const
@@ -269,14 +291,15 @@ int CPlaylistItem::LoadFrames(ILoadCallback* callback, const std::atomic<int>* c
     FreeFrames(true);
     m_nLoadStatus = LOAD_LOADING;
     m_frames.SetRetrieveAllFrames(true);
-    int result = m_frames.LoadFrames(m_strPath, callback);
+    const bool fits = FramesFitInMemory();
+    int result = fits ? m_frames.LoadFrames(m_strPath, callback) : -1;
     bool cancelled = cancel && *cancel != 0;
     if (result == 0 && cancelled)
         result = 1;
     if (result == 0 && m_frames.GetFrame(0) == nullptr)
         result = -1;   // no frame at all: the load failed, playing must not wait for it
     if (result != 0) {
-        if (result <= 0)
+        if (result <= 0 && fits)
             NoteProblem(&m_frames);
         m_nLoadStatus = result <= 0 ? LOAD_FAILED : LOAD_CANCELLED;
         if (result < 0)

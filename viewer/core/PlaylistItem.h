@@ -60,6 +60,10 @@ private:
     std::vector<CFrameSlot*> m_slots;
 };
 
+// Bytes the frames of one item may take. The program has 2 GB of addresses in all, and an
+// animation that needs more than this would run out of memory part way through its load.
+constexpr double kFrameMemoryBudget = 1536.0 * 1048576.0;
+
 class CPlaylistItem {
 public:
     CPlaylistItem();
@@ -135,6 +139,10 @@ private:
     void MarkUnreadable(const CrImage* decoded = nullptr);
     // Why `decoded` (the image a failed decode left, or none) could not be had from the file.
     void NoteProblem(const CrImage* decoded);
+    void NoteTooLarge(const CString& text);
+    // Whether every frame of the file, as the item keeps them, fits kFrameMemoryBudget; when
+    // not, the problem says how much they need.
+    bool FramesFitInMemory();
 
     // Written on a worker before the problem number that says it is there; read on the window's thread.
     mutable std::mutex m_problemLock;

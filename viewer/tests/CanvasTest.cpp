@@ -121,9 +121,9 @@ TEST_F(CanvasTest, AFileThatCannotPlaySaysWhyInPlaceOfThePictureAndFinishes)
         const wchar_t* text;
     } const cases[] = {
         {"not a GIF", "not a picture any more", true, L"anim.gif: This is not a GIF file."},
-        {"an animation too large to hold", SparseGifText(2000, 2000, 300), false,
-         L"anim.gif: Animation too large: 300 frames of 2000 x 2000 pixels need 1145 MB, "
-         L"more than the 1024 MB allowed"},
+        {"an animation too large to hold", SparseGifText(1000, 1000, 600), false,
+         L"anim.gif: Animation too large: 600 frames of 1000 x 1000 pixels need 1717 MB, "
+         L"more than the 1536 MB allowed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -148,20 +148,21 @@ TEST_F(PlaylistItemTest, AFileThatStoppedBeingAGifSaysWhyUntilItIsOneAgain)
 
 TEST_F(PlaylistItemTest, AnAnimationTooLargeToHoldIsDescribedButNotPlayed)
 {
-    // Its first frame reads as any other; all its frames together are more than the decoder keeps.
-    std::ofstream(m_folder / "long.gif", std::ios::binary) << SparseGifText(2000, 2000, 300);
+    // Its first frame reads as any other's. Its frames take 600 MB as the decoder keeps them, three
+    // times that once each is made true colour: more than the viewer keeps, so none is decoded.
+    std::ofstream(m_folder / "long.gif", std::ios::binary) << SparseGifText(1000, 1000, 600);
     CPlaylistItem item;
     ASSERT_EQ(item.Open(Path("long.gif")), 0);
-    EXPECT_EQ(item.m_strFrameCount, CString(L"300 frames"));
-    EXPECT_EQ(item.m_strResolution, CString(L"2000x2000"));
+    EXPECT_EQ(item.m_strFrameCount, CString(L"600 frames"));
+    EXPECT_EQ(item.m_strResolution, CString(L"1000x1000"));
     CFrameLoadCallback callback(&item);
     EXPECT_LT(item.LoadFrames(&callback, &callback.m_nCancel), 0);
     EXPECT_EQ(item.m_nLoadStatus, LOAD_FAILED);
     EXPECT_TRUE(item.IsUnplayable());
     EXPECT_EQ(item.m_nProblem, PROBLEM_TOO_LARGE);
     EXPECT_STREQ(item.GetProblemText(),
-                 L"Animation too large: 300 frames of 2000 x 2000 pixels need 1145 MB, more than the 1024 MB allowed");
-    for (int i = 0; i < 300; i++) {
+                 L"Animation too large: 600 frames of 1000 x 1000 pixels need 1717 MB, more than the 1536 MB allowed");
+    for (int i = 0; i < 600; i++) {
         ASSERT_EQ(item.m_slots.GetAt(i)->m_nState, SLOT_BAD) << i;
         ASSERT_EQ(item.GetFrame(i), nullptr) << i;
     }
