@@ -210,6 +210,13 @@ bool CrImage::CheckSizeLimit(int32_t width, int32_t height, uint32_t bpp)
     return false;
 }
 
+void CrImage::FormatAnimationTooLarge(char* text, size_t size, int32_t frames, int32_t width, int32_t height,
+                                      double bytes, double allowed)
+{
+    std::snprintf(text, size, "Animation too large: %d frames of %d x %d pixels need %.0f MB, more than the %.0f MB allowed",
+                  frames, width, height, MegabytesUp(bytes), MegabytesUp(allowed));
+}
+
 void CrImage::RefuseTooLarge(const char* text)
 {
     SetLastError(text);

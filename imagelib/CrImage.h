@@ -137,6 +137,10 @@ public:
     static uint64_t ImageBytes(int32_t width, int32_t height, uint32_t bpp);
     // Whether Create accepts the size under CRIMAGE_MAX_MEMORY.
     static bool FitsMemoryLimit(int32_t width, int32_t height, uint32_t bpp);
+    // The words of a refusal of `frames` frames of width x height that need `bytes` together,
+    // more than the `allowed` bytes, into `text` of `size` characters.
+    static void FormatAnimationTooLarge(char* text, size_t size, int32_t frames, int32_t width, int32_t height,
+                                        double bytes, double allowed);
     // A ghost source makes this image a ghost of it; otherwise a deep copy. False when this
     // image has no pixel data afterwards.
     bool Copy(const CrImage& src, bool copyPixels = true, bool copySelection = true, bool copyAlpha = true);

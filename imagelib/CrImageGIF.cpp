@@ -157,10 +157,8 @@ bool CrImageGIF::CheckFrameBudget(CrGifReader& reader, const CrGifStreamInfo& st
     if (bytes <= kFrameArrayBudget)
         return true;
     char text[160];
-    std::snprintf(text, sizeof text,
-                  "Animation too large: %u frames of %u x %u pixels need %.0f MB, more than the %.0f MB allowed",
-                  unsigned(stream.frames.size()), stream.screenWidth, stream.screenHeight, MegabytesUp(bytes),
-                  MegabytesUp(kFrameArrayBudget));
+    FormatAnimationTooLarge(text, sizeof text, int32_t(stream.frames.size()), int32_t(stream.screenWidth),
+                            int32_t(stream.screenHeight), bytes, kFrameArrayBudget);
     RefuseTooLarge(text);
     return false;
 }

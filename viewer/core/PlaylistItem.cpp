@@ -1,6 +1,5 @@
 #include "PlaylistItem.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "NumberFormat.h"
@@ -118,10 +117,9 @@ bool CPlaylistItem::FramesFitInMemory()
     const double bytes = double(FrameCount) * double(CrImage::ImageBytes(Width, Height, 24));
     if (bytes <= kFrameMemoryBudget)
         return true;
-    CString text;
-    text.Format(L"Animation too large: %d frames of %d x %d pixels need %.0f MB, more than the %.0f MB allowed",
-                FrameCount, Width, Height, std::ceil(bytes / 1048576.0), kFrameMemoryBudget / 1048576.0);
-    NoteTooLarge(text);
+    char text[160];
+    CrImage::FormatAnimationTooLarge(text, sizeof text, FrameCount, Width, Height, bytes, kFrameMemoryBudget);
+    NoteTooLarge(CString::FromUtf8(text));
     return false;
 }
 

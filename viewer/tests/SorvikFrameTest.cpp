@@ -185,7 +185,8 @@ TEST_F(SorvikFrameTest, TheDrawnMenuBarShowsCountsFilesAndOpensItsMenus)
     ASSERT_TRUE(WaitFor([&] { return OtherWindow(L"#32768", nullptr) == nullptr; }, 5000));
     // The menu gone, the bar lets go of the pointer and of its menu mode with the second Escape.
     ASSERT_TRUE(WaitFor([&] {
-        GUITHREADINFO info{sizeof info};
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
         return ::GetGUIThreadInfo(::GetWindowThreadProcessId(m_main, nullptr), &info) && !info.hwndCapture &&
                !(info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE));
     }, 5000)) << "the menu bar stays in its menu mode after Escape";
