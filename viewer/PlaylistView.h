@@ -17,6 +17,7 @@
 #include "PlaylistLayout.h"
 #include "PlaylistQueue.h"
 
+class CPlaylist;
 class CPlaylistItem;
 
 class CPlaylistView : public CGridListView {
@@ -39,6 +40,8 @@ public:
     std::atomic<int> m_nPlayWhenReady{-1};
     bool m_bClosing = false;
     std::atomic<bool> m_bModified{false};
+    // The running queue thread's stop word, while it runs its jobs.
+    const std::atomic<int>* m_pQueueStop = nullptr;
     // Held by the window thread while it changes the cells and paints the items, and by the
     // queue thread while it looks through them or reads an item's information.
     CCriticalSection m_itemLock;
@@ -63,6 +66,8 @@ public:
     int AddFile(const CString& path, bool named);
     bool IsDuplicate(const CString& path);
     int AddPlaylist(const CString& path);
+    // Each real folder once (a link back to a folder above adds nothing more); a stop of the queue
+    // ends the scan between two files.
     int AddFolder(const CString& folder, const CString& pattern, int scanSubfolders);
     int AppendItem(CPlaylistItem* item, bool post);
 
@@ -78,6 +83,8 @@ public:
     int OpenPlaylist(const CString& path, bool autoplay, bool addToRecent);
     int SavePlaylist(const CString& path, int format, int flag, bool addToRecent);
     int LoadDefaultPlaylist();
+    // What the user reads when a save failed: why, when the list's format cannot keep a name.
+    CString SaveFailureText(int format);
     void RemoveAllItems();
     // Removes one item (closing it first when it is playing).
     void RemoveItemAt(int index);
@@ -179,9 +186,12 @@ protected:
     void OnUpdateFilter(CCmdUI* ui);
 
 private:
-    void DeleteItemAndFiles(CPlaylistItem* item);
     // Before the playlist is replaced: no queue, no jobs, no items, nothing waiting to play.
     void ClearPlaylist();
+    // The viewer's own files in the temporary folder that no saved playlist names any more.
+    void DeleteTempFolder();
+    // The items' pointers, in order, in a list that the caller empties without deleting them.
+    void CopyItemsTo(CPlaylist& playlist);
     // Removing stops the queue and goes on with its jobs afterwards.
     void BeginRemoving();
     void EndRemoving();

@@ -273,6 +273,17 @@ int SavePlaylistFile(const CString& path, const CString& type, CPlaylist& playli
     return -1;
 }
 
+std::vector<CString> ThumbnailFilesNamedBy(const CString& path)
+{
+    std::vector<CString> files;
+    CPlaylist playlist;
+    if (ViewerFiles::FileExists(path) && LoadXmlPlaylist(path, playlist) == 0)
+        for (int i = 0; i < playlist.GetCount(); i++)
+            if (!playlist.GetAt(i)->ThumbnailFile.IsEmpty())
+                files.push_back(playlist.GetAt(i)->ThumbnailFile);
+    return files;
+}
+
 // ---- ".playlist" ----
 
 int LoadXmlPlaylist(const CString& path, CPlaylist& playlist)
@@ -392,6 +403,14 @@ int WriteListText(const CString& path, const CString& text)
 }
 
 } // namespace
+
+CString FirstPathOutsideCodePage(CPlaylist& playlist)
+{
+    for (const CString& path : ItemPaths(playlist))
+        if (!CodePageHolds(path))
+            return path;
+    return CString();
+}
 
 int LoadM3uPlaylist(const CString& path, CPlaylist& playlist)
 {

@@ -448,7 +448,7 @@ TEST_F(PlaylistThumbnailTest, AStoredThumbnailPathElsewhereIsNeverWritten)
         if (c.keptAsItIs) {
             EXPECT_EQ(item->ThumbnailFile, c.stored);
         } else {
-            EXPECT_TRUE(m_settings.IsOwnTempFile(item->ThumbnailFile)) << item->ThumbnailFile.ToUtf8();
+            EXPECT_TRUE(m_settings.m_tempFiles.IsOwn(item->ThumbnailFile)) << item->ThumbnailFile.ToUtf8();
             EXPECT_GT(ViewerFiles::FileSize(item->ThumbnailFile), 0) << c.stored.ToUtf8();
         }
     }

@@ -1,0 +1,38 @@
+#pragma once
+// The files the viewer writes in its temporary folder (the thumbnails that the default playlist
+// names) and the record of them kept beside that playlist (portable). The folder may be one the
+// user set by hand and keeps files of any name in: only what the record names is ever deleted,
+// never a file that merely looks like one of the viewer's.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CString.h"
+
+class CTempFiles {
+public:
+    // The record: one full path a line, in UTF-8; a folder the viewer made ends in a separator.
+    // Without a record path the viewer's files are known for this run only.
+    CString m_strRecordPath;
+
+    // A path in `folder` that does not exist yet ("%08d", numbered on from the last one given, so
+    // a long list costs one look per name), noted as the viewer's own; the folder is made when it
+    // is missing. Empty when it cannot be made.
+    CString NewFilePath(const CString& folder);
+    // Deletes every file of the record (and every one noted since) that `keep` does not name, then
+    // the folders the viewer made once they are empty; the record keeps the rest.
+    void DeleteAllBut(const std::vector<CString>& keep);
+    // True for a path the record or this run noted as the viewer's own.
+    bool IsOwn(const CString& path);
+
+private:
+    std::vector<CString> m_known;   // in the order noted
+    std::set<std::wstring> m_keys;  // the same, for looking up
+    bool m_bRecordRead = false;
+    CString m_strLastFolder;
+    int m_nNext = 0;
+
+    void Note(const CString& path);
+    void ReadRecord();
+    void WriteRecord();
+};
