@@ -162,6 +162,20 @@ void ForgetImplausibleFacts(CPlaylistItem& item)
     item.State = ITEM_NEW;
 }
 
+// The image as JPEG into a new file of the viewer's own, written in place: nothing of anyone else
+// is there to keep, and each further file beside thousands of others costs time under Wine.
+void WriteJpegInto(CrImage& image, const CString& path)
+{
+    uint8_t* buffer = nullptr;
+    int32_t size = 0;
+    if (image.Encode(&buffer, &size, CRIMAGE_FORMAT_JPG) && buffer && size > 0)
+        if (FILE* file = ViewerFiles::Open(path, "wb")) {
+            fwrite(buffer, 1, size_t(size), file);
+            fclose(file);
+        }
+    free(buffer);
+}
+
 bool WriteThumbnail(pugi::xml_node& xmlItem, CPlaylistItem& item, bool embed)
 {
     if (item.m_thumbnail.IsValid() && embed) {
@@ -175,7 +189,7 @@ bool WriteThumbnail(pugi::xml_node& xmlItem, CPlaylistItem& item, bool embed)
     if (item.m_thumbnail.IsValid() && ViewerFiles::FileSize(item.ThumbnailFile) <= 0) {
         item.ThumbnailFile = ViewerSettings().NewTempFilePath();
         if (!item.ThumbnailFile.IsEmpty())
-            item.m_thumbnail.Save(item.ThumbnailFile, CRIMAGE_FORMAT_JPG);
+            WriteJpegInto(item.m_thumbnail, item.ThumbnailFile);
     }
     if (!item.ThumbnailFile.IsEmpty())
         return AddTextChild(xmlItem, "ThumbnailFile", item.ThumbnailFile);

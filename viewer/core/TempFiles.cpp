@@ -80,11 +80,15 @@ CString CTempFiles::NewFilePath(const CString& folder)
         CString name;
         name.Format(L"%08d", n);
         CString path = ViewerFiles::JoinPath(folder, name);
-        if (!ViewerFiles::PathExists(path)) {
+        // Made at once, empty, so that a file made meanwhile by anyone else is never taken for
+        // the viewer's (and one look at the folder serves both the test and the making).
+        if (ViewerFiles::CreateNewFile(path)) {
             m_nNext = n + 1;
             Note(path);
             return path;
         }
+        if (!ViewerFiles::PathExists(path))
+            return CString();   // the folder takes no files
     }
     return CString();
 }

@@ -15,9 +15,9 @@ public:
     // Without a record path the viewer's files are known for this run only.
     CString m_strRecordPath;
 
-    // A path in `folder` that does not exist yet ("%08d", numbered on from the last one given, so
-    // a long list costs one look per name), noted as the viewer's own; the folder is made when it
-    // is missing. Empty when it cannot be made.
+    // A new empty file in `folder` ("%08d", numbered on from the last one given, so a long list
+    // costs one look per name), noted as the viewer's own; the folder is made when it is missing.
+    // Empty when the folder cannot be made or takes no files.
     CString NewFilePath(const CString& folder);
     // Deletes every file of the record (and every one noted since) that `keep` does not name, then
     // the folders the viewer made once they are empty; the record keeps the rest.

@@ -28,8 +28,9 @@ TEST_F(TempFilesTest, NewNamesSkipTheOnesInUseAndThoseGivenBefore)
     ASSERT_TRUE(ViewerFiles::CreateFolderTree(folder));
     Touch("temp/00000000");
     Touch("temp/00000001");
-    EXPECT_EQ(files.NewFilePath(folder), ViewerFiles::JoinPath(folder, L"00000002"));
-    // Not written yet, but given: the next name is the one after it.
+    const CString made = files.NewFilePath(folder);
+    EXPECT_EQ(made, ViewerFiles::JoinPath(folder, L"00000002"));
+    EXPECT_EQ(ViewerFiles::FileSize(made), 0) << "made at once, so no one else takes the name meanwhile";
     EXPECT_EQ(files.NewFilePath(folder), ViewerFiles::JoinPath(folder, L"00000003"));
 }
 
