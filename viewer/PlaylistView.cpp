@@ -171,7 +171,7 @@ void CPlaylistView::OnInitialUpdate()
 void CPlaylistView::OnDestroy()
 {
     m_bClosing = true;
-    StopQueue();
+    StopQueue(true);
     if (m_nDragIndex >= 0)
         EndItemDrag(CPoint(-1, -1), true);
     // The canvas lets go of its item (and of its loading) before the items go.
@@ -289,7 +289,7 @@ void CPlaylistView::RemoveItemAt(int index)
 
 void CPlaylistView::ClearPlaylist()
 {
-    StopQueue();
+    StopQueue(true);
     m_jobs.RemoveAll();
     RemoveAllItems();
     m_nPlayWhenReady = -1;

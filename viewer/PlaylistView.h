@@ -40,8 +40,8 @@ public:
     std::atomic<int> m_nPlayWhenReady{-1};
     bool m_bClosing = false;
     std::atomic<bool> m_bModified{false};
-    // The running queue thread's stop word, while it runs its jobs.
-    const std::atomic<int>* m_pQueueStop = nullptr;
+    // While the queue thread runs its jobs: its word that ends a folder scan.
+    const std::atomic<int>* m_pCutScan = nullptr;
     // Held by the window thread while it changes the cells and paints the items, and by the
     // queue thread while it looks through them or reads an item's information.
     CCriticalSection m_itemLock;
@@ -56,8 +56,10 @@ public:
     int QueueAddPath(int pathType, const CString& path, const CString& pattern, int scanSubfolders);
     int QueueLoadItem(CPlaylistItem* item);
     int StartQueue();
-    int StopQueue();
-    void RunQueue(const std::atomic<int>& stop);
+    // Waits for the job under way; with `cutScan` a folder scan ends between two files instead
+    // (the playlist is being cleared, so the rest of the folder is of no use).
+    int StopQueue(bool cutScan = false);
+    void RunQueue(const std::atomic<int>& stop, const std::atomic<int>* cutScan = nullptr);
     int ProcessJob(CQueueJob* job);
     // A file found by a folder scan, or a playlist file.
     int AddPath(const CString& path);
@@ -66,8 +68,8 @@ public:
     int AddFile(const CString& path, bool named);
     bool IsDuplicate(const CString& path);
     int AddPlaylist(const CString& path);
-    // Each real folder once (a link back to a folder above adds nothing more); a stop of the queue
-    // ends the scan between two files.
+    // Each real folder once (a link back to a folder above adds nothing more); a queue stopped
+    // to clear the playlist ends the scan between two files.
     int AddFolder(const CString& folder, const CString& pattern, int scanSubfolders);
     int AppendItem(CPlaylistItem* item, bool post);
 

@@ -48,11 +48,13 @@ int CPlaylistView::StartQueue()
     return StartWorker(m_pQueueThread, new CQueueThread(this));
 }
 
-int CPlaylistView::StopQueue()
+int CPlaylistView::StopQueue(bool cutScan)
 {
     if (!m_pQueueThread)
         return 0;
     CQueueThread* thread = m_pQueueThread;
+    if (cutScan)
+        thread->m_nCutScan = 1;
     thread->m_nStop = 2;
     thread->SetThreadPriority(THREAD_PRIORITY_ABOVE_NORMAL);
     PumpMessagesUntil(nullptr, WM_QUEUE_FINISHED);
@@ -65,9 +67,9 @@ int CPlaylistView::StopQueue()
     return 0;
 }
 
-void CPlaylistView::RunQueue(const std::atomic<int>& stop)
+void CPlaylistView::RunQueue(const std::atomic<int>& stop, const std::atomic<int>* cutScan)
 {
-    m_pQueueStop = &stop;
+    m_pCutScan = cutScan;
     while (stop == 0) {
         CQueueJob* job = m_jobs.RemoveHead();
         if (!job)
@@ -75,7 +77,7 @@ void CPlaylistView::RunQueue(const std::atomic<int>& stop)
         ProcessJob(job);
         delete job;
     }
-    m_pQueueStop = nullptr;
+    m_pCutScan = nullptr;
 }
 
 int CPlaylistView::ProcessJob(CQueueJob* job)
@@ -165,7 +167,7 @@ int CPlaylistView::AddFolder(const CString& folder, const CString& pattern, int 
     CFileFilter filter;
     filter.SetPatterns(pattern, L"", 0);
     int added = 0;
-    CFolderWalk walk(m_pQueueStop);
+    CFolderWalk walk(m_pCutScan);
     walk.Walk(folder, scanSubfolders != 0, [&](const CString& path) {
         if (filter.Match(path))
             added += AddPath(path);

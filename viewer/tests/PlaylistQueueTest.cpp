@@ -164,6 +164,21 @@ TEST_F(PlaylistQueueTest, StoppingWaitsForAFolderScanToFinish)
     EXPECT_EQ(m_list->StartQueue(), 1);   // nothing left to do
 }
 
+TEST_F(PlaylistQueueTest, ClearingThePlaylistCutsAFolderScanShort)
+{
+    for (int i = 0; i < 40; i++) {
+        char name[32];
+        snprintf(name, sizeof name, "many/%02d.gif", i);
+        Gif(name);
+    }
+    m_list->QueueAddPath(CQueueJob::PATH_FOLDER, Path("many"), L"*", 0);
+    ASSERT_EQ(m_list->StartQueue(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return m_list->GetItemCount() > 0; }));
+    EXPECT_EQ(m_list->StopQueue(true), 0);
+    EXPECT_EQ(m_list->m_pQueueThread, nullptr);
+    EXPECT_LT(m_list->GetItemCount(), 40) << "the scan ran to its end";
+}
+
 TEST_F(PlaylistQueueTest, TheFirstItemPlaysWithItsOwnDelaysAndThePlayDoneMessageArrives)
 {
     Gif("a.gif", 4, 20);
