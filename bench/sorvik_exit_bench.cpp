@@ -20,22 +20,11 @@
 #include "CrImage.h"
 #include "SorvikWindows.h"
 #include "TestGif.h"
+#include "WineClock.h"
 
 namespace {
 
 const wchar_t kWineAppKey[] = L"Software\\Wine\\AppDefaults\\Sorvik.exe\\X11 Driver";
-
-double NowMs()
-{
-    static const double frequency = [] {
-        LARGE_INTEGER f;
-        ::QueryPerformanceFrequency(&f);
-        return double(f.QuadPart);
-    }();
-    LARGE_INTEGER now;
-    ::QueryPerformanceCounter(&now);
-    return double(now.QuadPart) * 1000.0 / frequency;
-}
 
 bool WriteSorvikText(const wchar_t* name, const std::wstring& value)
 {

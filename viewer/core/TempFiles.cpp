@@ -39,6 +39,23 @@ std::vector<CString> RecordLines(const std::string& bytes)
 
 } // namespace
 
+CTempFiles::~CTempFiles()
+{
+    if (m_pAppend)
+        fclose(m_pAppend);
+}
+
+void CTempFiles::Record(const CString& path)
+{
+    Note(path);
+    if (!m_pAppend && !m_strRecordPath.IsEmpty())
+        m_pAppend = ViewerFiles::Open(m_strRecordPath, "ab");
+    if (m_pAppend) {
+        fputs((path.ToUtf8() + "\n").c_str(), m_pAppend);
+        fflush(m_pAppend);
+    }
+}
+
 void CTempFiles::Note(const CString& path)
 {
     if (m_keys.insert(PathKey(path)).second)
@@ -48,19 +65,11 @@ void CTempFiles::Note(const CString& path)
 void CTempFiles::ReadRecord()
 {
     // Read again before every clean-up: another viewer may have written files since.
-    m_bRecordRead = true;
     std::string bytes;
     if (m_strRecordPath.IsEmpty() || !ViewerFiles::ReadAll(m_strRecordPath, bytes))
         return;
     for (const CString& path : RecordLines(bytes))
         Note(path);
-}
-
-bool CTempFiles::IsOwn(const CString& path)
-{
-    if (!m_bRecordRead)
-        ReadRecord();
-    return !path.IsEmpty() && m_keys.count(PathKey(path)) != 0;
 }
 
 CString CTempFiles::NewFilePath(const CString& folder)
@@ -70,7 +79,7 @@ CString CTempFiles::NewFilePath(const CString& folder)
     if (!ViewerFiles::FolderExists(folder)) {
         if (!ViewerFiles::CreateFolderTree(folder))
             return CString();
-        Note(ViewerFiles::JoinPath(folder, CString()));
+        Record(ViewerFiles::JoinPath(folder, CString()));
     }
     if (PathKey(folder) != PathKey(m_strLastFolder)) {
         m_strLastFolder = folder;
@@ -84,7 +93,7 @@ CString CTempFiles::NewFilePath(const CString& folder)
         // the viewer's (and one look at the folder serves both the test and the making).
         if (ViewerFiles::CreateNewFile(path)) {
             m_nNext = n + 1;
-            Note(path);
+            Record(path);
             return path;
         }
         if (!ViewerFiles::PathExists(path))
@@ -123,6 +132,10 @@ void CTempFiles::DeleteAllBut(const std::vector<CString>& keep)
 
 void CTempFiles::WriteRecord()
 {
+    if (m_pAppend) {
+        fclose(m_pAppend);
+        m_pAppend = nullptr;
+    }
     if (m_strRecordPath.IsEmpty())
         return;
     std::string bytes;

@@ -3,6 +3,7 @@
 // names) and the record of them kept beside that playlist (portable). The folder may be one the
 // user set by hand and keeps files of any name in: only what the record names is ever deleted,
 // never a file that merely looks like one of the viewer's.
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,28 +12,34 @@
 
 class CTempFiles {
 public:
+    CTempFiles() = default;
+    ~CTempFiles();
+    CTempFiles(const CTempFiles&) = delete;
+    CTempFiles& operator=(const CTempFiles&) = delete;
+
     // The record: one full path a line, in UTF-8; a folder the viewer made ends in a separator.
     // Without a record path the viewer's files are known for this run only.
     CString m_strRecordPath;
 
     // A new empty file in `folder` ("%08d", numbered on from the last one given, so a long list
-    // costs one look per name), noted as the viewer's own; the folder is made when it is missing.
-    // Empty when the folder cannot be made or takes no files.
+    // costs one look per name), noted in the record at once as the viewer's own (a run ended
+    // halfway leaves no file it does not know of); the folder is made when it is missing. Empty
+    // when the folder cannot be made or takes no files.
     CString NewFilePath(const CString& folder);
     // Deletes every file of the record (and every one noted since) that `keep` does not name, then
     // the folders the viewer made once they are empty; the record keeps the rest.
     void DeleteAllBut(const std::vector<CString>& keep);
-    // True for a path the record or this run noted as the viewer's own.
-    bool IsOwn(const CString& path);
 
 private:
     std::vector<CString> m_known;   // in the order noted
     std::set<std::wstring> m_keys;  // the same, for looking up
-    bool m_bRecordRead = false;
     CString m_strLastFolder;
     int m_nNext = 0;
+    FILE* m_pAppend = nullptr;   // the record, open for the lines of new files
 
     void Note(const CString& path);
+    // Noted, and added to the record on disk.
+    void Record(const CString& path);
     void ReadRecord();
     void WriteRecord();
 };

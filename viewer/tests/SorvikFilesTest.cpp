@@ -89,6 +89,26 @@ protected:
             return nullptr;
         return WaitForSorvikWindow(title, m_process.dwProcessId, 60000);
     }
+    // The viewer with "a.gif" of the scratch folder named `items` times (by a short name relative
+    // to the current folder), once every item is in: the title ends in "/<items>".
+    HWND StartInFolder(int items)
+    {
+        CString arguments;
+        for (int i = 0; i < items; i++)
+            arguments += L"a.gif ";
+        wchar_t previous[MAX_PATH] = L"";
+        ::GetCurrentDirectoryW(MAX_PATH, previous);
+        ::SetCurrentDirectoryW(Folder());
+        const bool started = Start(arguments);
+        ::SetCurrentDirectoryW(previous);
+        HWND main = started ? WaitForSorvikWindow(L"a.gif - ", m_process.dwProcessId, 60000) : nullptr;
+        const CString all = L"/" + CString(std::to_wstring(items).c_str());
+        if (main && !WaitFor([&] { return WindowText(main).Right(all.GetLength()) == all; }, 180000)) {
+            ADD_FAILURE() << "the title says " << WindowText(main).ToUtf8();
+            return nullptr;
+        }
+        return main;
+    }
     // Closes the window as its close box does and waits for the end of the process.
     bool CloseAndEnd(HWND main, DWORD ms = 20000) { return m_sorvik.Close(main, ms); }
 };
@@ -187,24 +207,11 @@ TEST_F(SorvikFilesTest, ThumbnailsTheLastPlaylistNamesStayAndAreReadAgainAtTheNe
 
 TEST_F(SorvikFilesTest, AWindowClosedWithFiveThousandItemsEndsAndKeepsThemAll)
 {
-    // The same GIF named 5,000 times, by a short name relative to the current folder.
     ASSERT_TRUE(WriteSorvikSetting(L"LoadLastPlaylist", 1));
     ASSERT_TRUE(WriteTestGif(Path("a.gif"), 16, 12, ColourFrames(2, 100)));
     constexpr int kItems = 5000;
-    CString arguments;
-    for (int i = 0; i < kItems; i++)
-        arguments += L"a.gif ";
-    wchar_t previous[MAX_PATH] = L"";
-    ::GetCurrentDirectoryW(MAX_PATH, previous);
-    ::SetCurrentDirectoryW(Folder());
-    const bool started = Start(arguments);
-    ::SetCurrentDirectoryW(previous);
-    ASSERT_TRUE(started);
-    HWND main = WaitForSorvikWindow(L"a.gif - ", m_process.dwProcessId, 60000);
+    HWND main = StartInFolder(kItems);
     ASSERT_NE(main, nullptr);
-    const CString all = L"/" + CString(std::to_wstring(kItems).c_str());
-    ASSERT_TRUE(WaitFor([&] { return WindowText(main).Right(all.GetLength()) == all; }, 180000))
-        << "the title says " << WindowText(main).ToUtf8();
     // Every thumbnail is written at the end: in seconds, where every new name once cost a look
     // at every name before it (a minute and a half).
     ASSERT_TRUE(CloseAndEnd(main, 60000)) << "the process did not end";
@@ -215,6 +222,37 @@ TEST_F(SorvikFilesTest, AWindowClosedWithFiveThousandItemsEndsAndKeepsThemAll)
         thumbnails.insert(item.thumbnailFile.str());
     EXPECT_EQ(thumbnails.size(), size_t(kItems));
     EXPECT_TRUE(ViewerFiles::FileExists(saved.back().thumbnailFile));
+}
+
+TEST_F(SorvikFilesTest, ThumbnailsOfARunEndedWhileWritingThemGoAtTheNext)
+{
+    ASSERT_TRUE(WriteSorvikSetting(L"LoadLastPlaylist", 1));
+    ASSERT_TRUE(Touch("temp/20240101"));
+    ASSERT_TRUE(WriteSorvikString(L"TempFolder", Path("temp")));
+    ASSERT_TRUE(WriteTestGif(Path("a.gif"), 16, 12, ColourFrames(2, 100)));
+    HWND main = StartInFolder(2000);
+    ASSERT_NE(main, nullptr);
+    ::PostMessageW(main, WM_CLOSE, 0, 0);
+    // Ended from outside while it writes the thumbnails.
+    auto files = [&] {
+        std::set<std::wstring> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder / "temp"))
+            names.insert(entry.path().filename().wstring());
+        return names;
+    };
+    ASSERT_TRUE(WaitFor([&] { return files().size() > 10; }, 60000));
+    ::TerminateProcess(m_process.hProcess, 9);
+    ASSERT_EQ(::WaitForSingleObject(m_process.hProcess, 20000), WAIT_OBJECT_0);
+
+    main = StartAndWait(L"", L"Sorvik");
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(CloseAndEnd(main));
+    // Left: the user's file, and the thumbnails the saved playlist names (when it was saved
+    // before the end came); nothing else of the viewer's.
+    std::set<std::wstring> expected{L"20240101"};
+    for (const SavedItem& item : LastPlaylist())
+        expected.insert(ViewerFiles::FileNamePart(item.thumbnailFile).str());
+    EXPECT_EQ(files(), expected);
 }
 
 TEST_F(SorvikFilesTest, AFolderThatLinksBackToItselfIsWalkedOnce)

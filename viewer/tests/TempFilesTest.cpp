@@ -52,8 +52,6 @@ TEST_F(TempFilesTest, OnlyFilesTheViewerWroteAreDeleted)
     CTempFiles files;
     const CString one = Write(files, Folder()), two = Write(files, Folder());
     EXPECT_EQ(ViewerFiles::FileNamePart(one), CString(L"00000001"));
-    EXPECT_TRUE(files.IsOwn(one));
-    EXPECT_FALSE(files.IsOwn(Path("20240101")));
     files.DeleteAllBut({});
     EXPECT_FALSE(ViewerFiles::PathExists(one));
     EXPECT_FALSE(ViewerFiles::PathExists(two));
@@ -79,8 +77,6 @@ TEST_F(TempFilesTest, FilesASavedListNamesStayAndTheRecordCarriesThemToTheNextRu
     Touch("temp/00000005", "the user's");
     CTempFiles next;
     next.m_strRecordPath = record;
-    EXPECT_TRUE(next.IsOwn(named));
-    EXPECT_FALSE(next.IsOwn(Path("temp/00000005")));
     next.DeleteAllBut({named});
     EXPECT_TRUE(ViewerFiles::FileExists(named)) << "still named by the saved list";
     next.DeleteAllBut({});
@@ -91,6 +87,25 @@ TEST_F(TempFilesTest, FilesASavedListNamesStayAndTheRecordCarriesThemToTheNextRu
     next.DeleteAllBut({});
     EXPECT_FALSE(ViewerFiles::PathExists(folder));
     EXPECT_FALSE(ViewerFiles::PathExists(record)) << "nothing left to remember";
+}
+
+TEST_F(TempFilesTest, FilesOfARunThatEndedHalfwayAreKnownToTheNext)
+{
+    const CString record = Path("TempFiles.txt");
+    CString first, second;
+    {
+        // Ended before its clean-up, as a killed program: the record has them already.
+        CTempFiles run;
+        run.m_strRecordPath = record;
+        first = Write(run, Path("temp"));
+        second = Write(run, Path("temp"));
+    }
+    CTempFiles next;
+    next.m_strRecordPath = record;
+    next.DeleteAllBut({});
+    EXPECT_FALSE(ViewerFiles::PathExists(first));
+    EXPECT_FALSE(ViewerFiles::PathExists(second));
+    EXPECT_FALSE(Exists("temp"));
 }
 
 TEST_F(TempFilesTest, AFolderTheViewerMadeGoesOnceEmpty)
