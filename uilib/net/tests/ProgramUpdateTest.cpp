@@ -2,6 +2,8 @@
 // pointed at the loopback test server, its "Check for Updates..." command (or its start, for
 // the automatic check) brings up the checker's dialogs, and their texts are read off the screen.
 // Built once per program (UPDATE_PROGRAM_* name it).
+#include <winsock2.h>
+
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -11,6 +13,7 @@
 #include "GuiDriving.h"
 #include "HttpTestServer.h"
 #include "NetRes.h"
+#include "SilentServer.h"
 
 namespace {
 
@@ -215,6 +218,32 @@ TEST_F(ProgramUpdateTest, AnAutomaticCheckWaitsForItsInterval)
     ASSERT_NE(Start(), nullptr);
     EXPECT_EQ(WaitForWindow(IDC_NEW_VERSION_LINK, 4000), nullptr) << "checked again within the week";
     EXPECT_EQ(ReadSetting(L"LastUpdateCheck"), last);
+}
+
+// A server that takes the connection and never answers: Cancel closes the progress dialog at
+// once, and the cancelled check says nothing more.
+TEST_F(ProgramUpdateTest, CancellingACheckNobodyAnswersClosesItsDialogAtOnce)
+{
+    const SilentServer server;
+    ASSERT_NE(server.Port(), 0) << "no loopback socket";
+    ASSERT_TRUE(WriteSetting(L"UpdateSite", server.Url()));
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    ::PostMessageW(main, WM_COMMAND, UPDATE_PROGRAM_COMMAND, 0);
+    HWND progress = WaitForWindow(IDC_UPDATE_PROGRESS);
+    ASSERT_NE(progress, nullptr) << "no progress dialog";
+    // Long enough for the request to be waiting on the server.
+    ::Sleep(1500);
+    // On top, as a window manager keeps a new dialog (Wine alone may leave it under the window
+    // that was active).
+    ::SetWindowPos(progress, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::SetForegroundWindow(progress);
+    ClickCentre(::GetDlgItem(progress, IDCANCEL));
+    const DWORD clicked = ::GetTickCount();
+    ASSERT_TRUE(WaitFor([progress] { return !::IsWindow(progress); }, 40000)) << "the dialog stayed";
+    EXPECT_LT(::GetTickCount() - clicked, 2000u) << "the dialog waited for the server after Cancel";
+    EXPECT_EQ(WaitForWindow(kMessageBoxText, 2000), nullptr) << "a cancelled check says nothing";
+    EXPECT_TRUE(::IsWindow(main));
 }
 
 } // namespace
