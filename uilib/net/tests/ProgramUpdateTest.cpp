@@ -8,6 +8,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "FwTestSupport.h"
 #include "GuiDriving.h"
@@ -244,6 +245,61 @@ TEST_F(ProgramUpdateTest, CancellingACheckNobodyAnswersClosesItsDialogAtOnce)
     EXPECT_LT(::GetTickCount() - clicked, 2000u) << "the dialog waited for the server after Cancel";
     EXPECT_EQ(WaitForWindow(kMessageBoxText, 2000), nullptr) << "a cancelled check says nothing";
     EXPECT_TRUE(::IsWindow(main));
+}
+
+// The glyphs of a link on the screen, as columns of ink above its underline: one mask a glyph, in
+// order (a glyph is a run of columns with ink, the gaps between letters part them).
+std::vector<std::vector<bool>> LinkGlyphs(HWND link)
+{
+    RECT r;
+    ::GetWindowRect(link, &r);
+    const ScreenShot shot(r);
+    const int width = r.right - r.left;
+    auto ink = [&](int x, int y) { return Bluish(shot.At(r.left + x, r.top + y)); };
+    // The underline is the first row inked across most of the link.
+    int bottom = r.bottom - r.top;
+    for (int y = 0; y < bottom; ++y) {
+        int inked = 0;
+        for (int x = 0; x < width; ++x)
+            inked += ink(x, y) ? 1 : 0;
+        if (inked * 5 > width * 4)
+            bottom = y;
+    }
+    std::vector<std::vector<bool>> glyphs;
+    bool inGlyph = false;
+    for (int x = 0; x < width; ++x) {
+        std::vector<bool> column;
+        bool any = false;
+        for (int y = 0; y < bottom; ++y) {
+            column.push_back(ink(x, y));
+            any = any || column.back();
+        }
+        if (any && !inGlyph)
+            glyphs.emplace_back();
+        if (any)
+            glyphs.back().insert(glyphs.back().end(), column.begin(), column.end());
+        inGlyph = any;
+    }
+    return glyphs;
+}
+
+// The new version's number is drawn whole: its last digit looks as its first one does.
+TEST_F(ProgramUpdateTest, TheNewVersionLinkShowsItsWholeNumber)
+{
+    PointSiteAt(L"9.9.9");
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    ::PostMessageW(main, WM_COMMAND, UPDATE_PROGRAM_COMMAND, 0);
+    HWND offer = WaitForWindow(IDC_NEW_VERSION_LINK);
+    ASSERT_NE(offer, nullptr) << "no new-version dialog";
+    ::SetWindowPos(offer, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    HWND link = ::GetDlgItem(offer, IDC_NEW_VERSION_LINK);
+    std::vector<std::vector<bool>> glyphs;
+    WaitFor([&] { return (glyphs = LinkGlyphs(link)).size() >= 5; }, 5000);
+    ASSERT_EQ(glyphs.size(), 5u) << "9 . 9 . 9";
+    EXPECT_EQ(glyphs[4], glyphs[0]) << "the last 9 is cut";
+    EXPECT_EQ(glyphs[2], glyphs[0]);
+    Press(offer, IDCANCEL);
 }
 
 } // namespace
