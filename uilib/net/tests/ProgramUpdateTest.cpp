@@ -150,10 +150,17 @@ protected:
         }, timeoutMs);
         return search.found;
     }
+    // On top, as a window manager keeps a new dialog (Wine alone may leave it under the window
+    // that was active), and in front.
+    static void Raise(HWND dialog)
+    {
+        ::SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        ::SetForegroundWindow(dialog);
+    }
     static void Press(HWND dialog, int button)
     {
         ::Sleep(300);
-        ::SetForegroundWindow(dialog);
+        Raise(dialog);
         ClickCentre(::GetDlgItem(dialog, button));
         WaitFor([dialog] { return !::IsWindow(dialog); }, 5000);
     }
@@ -235,10 +242,7 @@ TEST_F(ProgramUpdateTest, CancellingACheckNobodyAnswersClosesItsDialogAtOnce)
     ASSERT_NE(progress, nullptr) << "no progress dialog";
     // Long enough for the request to be waiting on the server.
     ::Sleep(1500);
-    // On top, as a window manager keeps a new dialog (Wine alone may leave it under the window
-    // that was active).
-    ::SetWindowPos(progress, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    ::SetForegroundWindow(progress);
+    Raise(progress);
     ClickCentre(::GetDlgItem(progress, IDCANCEL));
     const DWORD clicked = ::GetTickCount();
     ASSERT_TRUE(WaitFor([progress] { return !::IsWindow(progress); }, 40000)) << "the dialog stayed";
@@ -292,7 +296,7 @@ TEST_F(ProgramUpdateTest, TheNewVersionLinkShowsItsWholeNumber)
     ::PostMessageW(main, WM_COMMAND, UPDATE_PROGRAM_COMMAND, 0);
     HWND offer = WaitForWindow(IDC_NEW_VERSION_LINK);
     ASSERT_NE(offer, nullptr) << "no new-version dialog";
-    ::SetWindowPos(offer, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Raise(offer);
     HWND link = ::GetDlgItem(offer, IDC_NEW_VERSION_LINK);
     std::vector<std::vector<bool>> glyphs;
     WaitFor([&] { return (glyphs = LinkGlyphs(link)).size() >= 5; }, 5000);
