@@ -107,7 +107,7 @@ private:
     void DrawFileCell(CDC& dc, int row, int column, const RowRect& cell, const CConvertListItem* item, COLORREF fill);
     void DrawThumbnail(CDC& dc, const RowRect& box, int row, const CConvertListItem* item, bool output, COLORREF fill);
     void DrawInfoLine(CDC& dc, const RowRect& area, const CConvertListItem& item, bool output);
-    void DrawStatusCell(CDC& dc, int row, const RowRect& cell, const CConvertListItem* item);
+    void DrawStatusCell(CDC& dc, int row, const RowRect& cell, const RowRect& removeButton, const CConvertListItem* item);
     void DrawProgress(CDC& dc, const CRect& bounds);
     // The dotted mark of the keyboard focus: on the focused row, or on the list while it is empty.
     bool ShowsFocusMark() const;

@@ -87,7 +87,7 @@ void CJobListCtrl::DrawRow(CDC& dc, int row, const CRect& bounds, bool dragImage
         if (column == JOB_COLUMN_STATE)
             DrawStateCell(dc, row, cell);
         else if (column == JOB_COLUMN_STATUS)
-            DrawStatusCell(dc, row, cell, item);
+            DrawStatusCell(dc, row, cell, RemoveButtonRect(ToRowRect(bounds)), item);
         else
             DrawFileCell(dc, row, column, cell, item, highlighted ? kSelectedFill : kRowFill);
         dc.RestoreDC(saved);
@@ -229,10 +229,22 @@ void CJobListCtrl::DrawInfoLine(CDC& dc, const RowRect& area, const CConvertList
     }
 }
 
-void CJobListCtrl::DrawStatusCell(CDC& dc, int row, const RowRect& cell, const CConvertListItem* item)
+void CJobListCtrl::DrawStatusCell(CDC& dc, int row, const RowRect& cell, const RowRect& removeButton,
+                                  const CConvertListItem* item)
 {
-    CRect text = ToCRect(StatusTextRect(cell, GetMetrics()));
-    dc.DrawText(GetItemText(row, JOB_COLUMN_STATUS), &text, DT_VCENTER | kOneLine);
+    // Reasons are long and the column narrow: the text goes over the row's lines, whole.
+    const CString status = GetItemText(row, JOB_COLUMN_STATUS);
+    const auto measure = [&dc](const std::wstring& text) {
+        SIZE extent{};
+        ::GetTextExtentPoint32W(dc.m_hDC, text.c_str(), static_cast<int>(text.size()), &extent);
+        return static_cast<int>(extent.cx);
+    };
+    // Unclipped: a glyph may be drawn a pixel past its advance (the cell still clips).
+    for (const TextLine& line : LayoutStatusText(status.GetString(), cell, removeButton, GetMetrics(), measure)) {
+        CRect place = ToCRect(line.rect);
+        dc.DrawText(line.text.c_str(), static_cast<int>(line.text.size()), &place,
+                    DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    }
     if (!IsCurrentRow(row) || !m_busy || m_indeterminate || m_progressRange <= 0 || !item || item->m_state != JOB_CONVERTING)
         return;
     CString percent;
