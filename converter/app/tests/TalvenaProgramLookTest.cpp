@@ -29,18 +29,8 @@ RECT WindowRectOf(HWND window)
     return r;
 }
 
-class TalvenaProgramLookTest : public ConverterTest {
+class TalvenaProgramLookTest : public ProgramProfileTest {
 protected:
-    void SetUp() override
-    {
-        ConverterTest::SetUp();
-        RegDeleteTreeW(HKEY_CURRENT_USER, kProgramKey);
-    }
-    void TearDown() override
-    {
-        RegDeleteTreeW(HKEY_CURRENT_USER, kProgramKey);
-        ConverterTest::TearDown();
-    }
     // The program on the files, its window in front and the pointer away from it.
     HWND Open(ProgramRun& program) const
     {

@@ -130,20 +130,8 @@ bool WaitForIdle(HWND window)
     return IsWindowVisible(convert) != FALSE;
 }
 
-// The program's profile starts and ends empty.
-class TalvenaProgramTest : public ConverterTest {
+class TalvenaProgramTest : public ProgramProfileTest {
 protected:
-    void SetUp() override
-    {
-        ConverterTest::SetUp();
-        RegDeleteTreeW(HKEY_CURRENT_USER, kProgramKey);
-    }
-    void TearDown() override
-    {
-        RegDeleteTreeW(HKEY_CURRENT_USER, kProgramKey);
-        ConverterTest::TearDown();
-    }
-
     // "AutoStart" and "AutoClose" as the program reads them at start.
     static void SetUnattended(DWORD autoStart, DWORD autoClose)
     {
