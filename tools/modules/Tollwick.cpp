@@ -245,8 +245,12 @@ bool WritesVideo(const CEncoderPlan& plan)
 // How a run that ffmpeg ended by itself went: its exit code, or why its output is no video.
 int RunExitCode(const CUnixChild& child, const CEncoderPlan& plan, int64_t frames)
 {
+    const std::string log = child.ReadJobFile(L"stderr");
     if (child.GetExitCode() != 0)
-        return FailureExitCode(child.ReadJobFile(L"stderr"), FfmpegInputs(plan.m_arguments), plan.m_unixOutputs);
+        return FailureExitCode(log, FfmpegInputs(plan.m_arguments), plan.m_unixOutputs);
+    const int unwritten = UnwrittenOutputExitCode(log, plan.m_unixOutputs);
+    if (unwritten != ENCODER_EXIT_DONE)
+        return unwritten;
     if (!OutputsComplete(plan.m_outputs))
         return ENCODER_EXIT_FAILED;
     // ffmpeg ends well with not one frame when it could read none; from a later start on, the

@@ -11,6 +11,7 @@ namespace {
 const char* const kFull[] = {"No space left on device", "Disk quota exceeded", "File too large"};
 const char* const kNotWritable[] = {"Read-only file system", "Permission denied", "Operation not permitted",
                                     "No such file or directory", "Is a directory"};
+const char* const kUnwritten[] = {"Error writing", "Error closing"};
 const char* const kUnreadable[] = {"Invalid data found when processing input", "Permission denied",
                                    "Operation not permitted", "No such file or directory", "Input/output error",
                                    "End of file"};
@@ -49,6 +50,18 @@ int FailureExitCode(const std::string& log, const std::vector<std::string>& inpu
     if (notWritable)
         return ENCODER_EXIT_OUTPUT_NOT_WRITABLE;
     return unreadable ? ENCODER_EXIT_SOURCE_UNREADABLE : ENCODER_EXIT_FAILED;
+}
+
+int UnwrittenOutputExitCode(const std::string& log, const std::vector<std::string>& outputs)
+{
+    const int cause = FailureExitCode(log, {}, outputs);
+    if (cause != ENCODER_EXIT_FAILED)
+        return cause;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (NamesAny(line, outputs) && HasAny(line, kUnwritten))
+            return ENCODER_EXIT_FAILED;
+    return ENCODER_EXIT_DONE;
 }
 
 std::vector<std::string> FfmpegInputs(const std::vector<std::string>& arguments)

@@ -10,5 +10,10 @@
 int FailureExitCode(const std::string& log, const std::vector<std::string>& inputs,
                     const std::vector<std::string>& outputs);
 
+// For a run that ffmpeg ended with 0: whether its log shows the output was not written whole
+// after all (ffmpeg 5 ends so when only the end of a file could not be written). The exit code
+// as above, or ENCODER_EXIT_DONE when the log shows no such thing.
+int UnwrittenOutputExitCode(const std::string& log, const std::vector<std::string>& outputs);
+
 // The files ffmpeg's arguments read: every argument after "-i".
 std::vector<std::string> FfmpegInputs(const std::vector<std::string>& arguments);

@@ -46,6 +46,30 @@ TEST(FailureCause, ReadFromTheLog)
         EXPECT_EQ(c.code, FailureExitCode(c.log, kInputs, kOutputs)) << c.name;
 }
 
+TEST(FailureCause, AnOutputNotWrittenWholeThoughFfmpegEndedWell)
+{
+    struct Case {
+        const char* name;
+        const char* log;
+        int code;
+    } const cases[] = {
+        // ffmpeg 5 ends with 0 when only the second pass of "+faststart" meets the full disk.
+        {"the end of the file on a full disk",
+         "[mp4 @ 0x1] Starting second pass: moving the moov atom to the beginning of the file\n"
+         "Error writing trailer of /mnt/out/[Converting] clip.mp4: No space left on device\n"
+         "Error closing file /mnt/out/[Converting] clip.mp4: No space left on device\n",
+         ENCODER_EXIT_DISK_FULL},
+        {"the end of the file otherwise", "Error writing trailer of /mnt/out/[Converting] clip.mp4: Input/output error\n",
+         ENCODER_EXIT_FAILED},
+        {"a whole output",
+         "Output #0, mp4, to '/mnt/out/[Converting] clip.mp4':\n/tmp/in/clip.gif: End of file\n"
+         "frame=   20 fps=0.0 q=-1.0 Lsize=       5kB time=00:00:01.70\n",
+         ENCODER_EXIT_DONE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.code, UnwrittenOutputExitCode(c.log, kOutputs)) << c.name;
+}
+
 TEST(FailureCause, InputsAreTheFilesAfterEachInputOption)
 {
     EXPECT_EQ((std::vector<std::string>{"/a.gif", "/b.wav"}),
