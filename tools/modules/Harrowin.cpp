@@ -1,8 +1,8 @@
 // Harrowin: the converter's probe. "Harrowin INPUT -o XMLPATH [more options]" describes the
 // input with the system's ffprobe (run through the unixrun helper beside it) and writes the
 // "MediaInfo" XML document to XMLPATH. Options after these are accepted and not used.
-// Containers whose length ffprobe only estimates (MPEG program and transport streams) are
-// measured from their packets, in a second run of ffprobe.
+// Containers whose length ffprobe only estimates (MPEG program and transport streams), or that
+// state none (SWF), are measured from their packets, in a second run of ffprobe.
 // Exit codes: 0 written, 1 the input cannot be described, 2 bad command line, 3 cannot run ffprobe.
 #include <windows.h>
 #include <shellapi.h>

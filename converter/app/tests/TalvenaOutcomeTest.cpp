@@ -18,6 +18,7 @@
 #include "JobStates.h"
 #include "LinuxProcesses.h"
 #include "MediaInfo.h"
+#include "OutputResolver.h"
 #include "TalvenaProgramRun.h"
 #include "TalvenaRes.h"
 #include "TalvenaTestSupport.h"
@@ -305,6 +306,43 @@ TEST_F(TalvenaOutcomeTest, AFullDiskAndAFolderThatCannotBeWrittenSaySo)
         PostMessageW(window, WM_CLOSE, 0, 0);
         ASSERT_TRUE(program.WaitExit(30000));
     }
+}
+
+CString ComboText(HWND combo, int index)
+{
+    wchar_t text[256] = L"";
+    const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length > 0 && length < 256)
+        SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    return CString(text);
+}
+
+TEST_F(TalvenaOutcomeTest, EveryFormatOfTheListMakesAWholeVideo)
+{
+    // What the probe finds in each output must pass for the whole video: its frames and length.
+    SetSetting(L"Overwrite", OVERWRITE_ALWAYS);
+    ProgramRun program(CommandLine(PutSampleGif(m_scratch, "anim.gif"), OutFolder()));
+    ASSERT_TRUE(program.m_started);
+    const HWND window = program.FindWindowTitled(L"Talvena", 60000);
+    ASSERT_TRUE(IsMainWindow(window));
+    const HWND list = GetDlgItem(window, IDC_JOB_LIST);
+    const HWND formats = GetDlgItem(window, IDC_FORMAT);
+    int tried = 0;
+    for (int index = 0; index < static_cast<int>(SendMessageW(formats, CB_GETCOUNT, 0, 0)); ++index) {
+        const CString entry = ComboText(formats, index);
+        if (entry.Find(L'\t') < 0)
+            continue;  // a group's heading
+        SCOPED_TRACE(entry.ToUtf8());
+        ChooseInCombo(window, IDC_FORMAT, index);
+        ChooseInCombo(window, IDC_PRESET, 0);
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_CONVERT, BN_CLICKED), 0);
+        ASSERT_TRUE(WaitForIdle(window));
+        EXPECT_EQ(CString(L"Completed."), program.ListText(list, 0, JOB_COLUMN_STATUS));
+        ++tried;
+    }
+    EXPECT_GT(tried, 20);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.WaitExit(30000));
 }
 
 TEST_F(TalvenaOutcomeTest, TheCustomPresetMakesAVideoWithoutSoundLikeTheOthers)

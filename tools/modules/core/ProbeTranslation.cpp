@@ -242,7 +242,13 @@ bool NeedsPacketTimes(const std::string& ffprobeXml)
     pugi::xml_document in;
     if (!in.load_buffer(ffprobeXml.data(), ffprobeXml.size()))
         return false;
-    const std::string name = in.child("ffprobe").child("format").attribute("format_name").value();
+    const pugi::xml_node format = in.child("ffprobe").child("format");
+    if (!format)
+        return false;
+    // Some containers state no length at all (SWF).
+    if (SecondsToMicroseconds(format.attribute("duration").value()) <= 0)
+        return true;
+    const std::string name = format.attribute("format_name").value();
     for (const char* estimated : {"mpeg", "mpegts", "mpegvideo"})
         if (name == estimated)
             return true;

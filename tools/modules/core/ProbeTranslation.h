@@ -14,8 +14,8 @@
 bool TranslateProbeXml(const std::string& ffprobeXml, std::string& mediaInfoXml,
                        const std::string& packetsXml = std::string());
 
-// True when the document's container states a duration that ffprobe only estimates (MPEG
-// program and transport streams, bare MPEG video): such a file is measured by its packets.
+// True when the document's container states no duration, or one that ffprobe only estimates
+// (MPEG program and transport streams, bare MPEG video): such a file is measured by its packets.
 bool NeedsPacketTimes(const std::string& ffprobeXml);
 
 // "12.345678" seconds as microseconds; 0 when it is no time ("N/A", empty).

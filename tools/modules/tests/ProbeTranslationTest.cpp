@@ -109,6 +109,9 @@ TEST(ProbeTranslation, OnlyEstimatedLengthsAreMeasured)
 {
     for (const char* name : {"gif.ffprobe.xml", "webm.ffprobe.xml", "mp4-with-sound.ffprobe.xml"})
         EXPECT_FALSE(NeedsPacketTimes(Fixture(name))) << name;
+    // A container that states no length at all is measured too.
+    EXPECT_TRUE(NeedsPacketTimes("<ffprobe><format format_name=\"swf\" size=\"9\"/></ffprobe>"));
+    EXPECT_FALSE(NeedsPacketTimes("<ffprobe/>"));
     // Packets of streams the document does not have, or without times, change nothing.
     const char* packets[] = {
         "<ffprobe><packets><packet stream_index=\"7\" pts_time=\"1.0\" duration_time=\"9.0\" size=\"9\"/></packets></ffprobe>",

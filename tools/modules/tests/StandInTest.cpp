@@ -227,10 +227,10 @@ TEST_F(StandInTest, GifBecomesWebmThroughAPresetFile)
     ExpectDescribed(output, L"webm", L"vp8", 640, 360);
 }
 
-TEST_F(StandInTest, MpegOutputsAreMeasuredByTheirFrames)
+TEST_F(StandInTest, OutputsWithoutATrueLengthAreMeasuredByTheirFrames)
 {
-    // Their containers' own lengths fall a frame short, and MPEG-1 states a "variable" rate of
-    // 104857.2 kbps; the 2 s GIF has every frame's time in the output.
+    // The MPEG containers' own lengths fall a frame short, MPEG-1 states a "variable" rate of
+    // 104857.2 kbps and SWF states no length: the 2 s GIF has every frame's time in the output.
     struct Case {
         const wchar_t* format;
         const wchar_t* preset;
@@ -242,6 +242,7 @@ TEST_F(StandInTest, MpegOutputsAreMeasuredByTheirFrames)
         {L"MC_mpeg1", L"Auto", L"mpeg1video", 60, 2000000},
         {L"MC_mpeg2", L"Auto", L"mpeg2video", 60, 2000000},
         {L"MC_DVD", L"PAL - High Quality", L"mpeg2video", 50, 2000000},
+        {L"MC_swf", L"Auto", L"flv1", 20, 2000000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(CString(c.format).ToUtf8());
