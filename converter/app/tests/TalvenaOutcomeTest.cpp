@@ -62,7 +62,7 @@ bool IsMainWindow(HWND window)
     return window && GetDlgItem(window, IDC_JOB_LIST) != nullptr;
 }
 
-// The program's catalogue file in the per-user data folder, and the copy of one it rejected.
+// The program's catalogue file in the per-user data folder.
 CString CatalogueFile()
 {
     wchar_t appData[MAX_PATH] = L"";
