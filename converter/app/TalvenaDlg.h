@@ -133,6 +133,7 @@ protected:
     void OnDestroy();
     void OnClose();
     void OnSize(UINT type, int cx, int cy);
+    LRESULT OnGetMinMaxInfo(WPARAM, LPARAM lParam);
     BOOL OnEraseBkgnd(CDC* dc);
     LRESULT OnCtlColor(WPARAM wParam, LPARAM lParam);
     void OnLButtonDown(UINT flags, CPoint point);
@@ -211,6 +212,11 @@ private:
     void SetBusy(bool busy);
     void SetAlwaysOnTop(bool on);
     void LayOut(int cx, int cy);
+    // The list's columns share its width (the status first); the window keeps every control
+    // and one whole row in view.
+    void FitListColumns();
+    int BelowListHeight();
+    CSize MinimumClientSize();
     void PaintBackground(CDC& dc);
     void SetRowText(int column, const CString& text);
     // One of the current row's output texts (a CConvertListItem::Text), its cell redrawn.

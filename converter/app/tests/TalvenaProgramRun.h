@@ -159,6 +159,21 @@ private:
     }
 };
 
+// A test of the program whose profile starts and ends empty.
+class ProgramProfileTest : public ConverterTest {
+protected:
+    void SetUp() override
+    {
+        ConverterTest::SetUp();
+        RegDeleteTreeW(HKEY_CURRENT_USER, kProgramKey);
+    }
+    void TearDown() override
+    {
+        RegDeleteTreeW(HKEY_CURRENT_USER, kProgramKey);
+        ConverterTest::TearDown();
+    }
+};
+
 // Waits for the row's status to settle on one of the end states; the texts seen on the way.
 inline CString WaitForEnd(const ProgramRun& program, HWND list, int row, std::vector<CString>* seen = nullptr)
 {
