@@ -31,24 +31,6 @@ CSorvikApp* GetSorvikApp() { return dynamic_cast<CSorvikApp*>(FwGetApp()); }
 
 namespace {
 
-// The Windows path of a Unix one under Wine (empty elsewhere, or when it has none).
-CString DosPathOfUnixPath(const CString& path)
-{
-    using DosFileName = WCHAR*(CDECL*)(const char*);
-    static const auto dosFileName = reinterpret_cast<DosFileName>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
-    if (!dosFileName)
-        return CString();
-    WCHAR* dos = dosFileName(path.ToUtf8().c_str());
-    if (!dos)
-        return CString();
-    CString result(dos);
-    ::HeapFree(::GetProcessHeap(), 0, dos);
-    if (result.Left(4) == L"\\\\?\\")
-        result = result.Mid(4);
-    return result;
-}
-
 CString FullPath(const CString& path)
 {
     wchar_t full[4096] = L"";

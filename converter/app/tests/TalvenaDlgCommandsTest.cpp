@@ -39,7 +39,11 @@ public:
         }
         return CTalvenaDlg::BeginConvertThread(thread);
     }
-    void ShellOpen(const CString& file) override { m_opened.push_back(file); }
+    ShellOpenResult ShellOpen(const CString& file) override
+    {
+        m_opened.push_back(file);
+        return ShellOpenResult::Opened;
+    }
 
     bool m_refuseThread = false;
     std::vector<CString> m_opened;
