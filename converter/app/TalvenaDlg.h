@@ -222,6 +222,7 @@ private:
     void ShowMenu(int popup, UINT flags, CPoint point, UINT defaultCommand, const RECT* exclude);
     // Starts the row's rename when its output exists.
     void StartRename(int row);
+    void OnRenameTimer();
     bool AllRowsCompleted() const;
     // Closes the window on its own, telling the program whether every row was converted.
     void CloseWhenDone();
