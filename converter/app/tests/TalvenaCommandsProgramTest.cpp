@@ -66,47 +66,49 @@ public:
     StandInPrograms(const CString& record, int programs) : m_record(record)
     {
         const CString command = Quoted(WindowsPath(FAKE_SIBLING_PATH)) + L" -record " + Quoted(record) + L" \"%1\"";
-        for (const wchar_t* scheme : {L"http", L"https", L"mailto"}) {
-            const std::wstring key = std::wstring(scheme) + L"\\shell\\open\\command";
-            m_previous.emplace_back(key, ClassValue(key.c_str()));
-            SetClassValue(key.c_str(), command);
-        }
+        for (const wchar_t* scheme : {L"http", L"https", L"mailto"})
+            Set(std::wstring(scheme) + L"\\shell\\open\\command", command);
         const std::pair<int, const wchar_t*> types[] = {{kGifProgram, L".gif"}, {kVideoProgram, L".mp4"}};
         for (const auto& [program, extension] : types) {
             if (!(programs & program))
                 continue;
             const std::wstring type = std::wstring(L"TalvenaTest") + extension;
-            SetClassValue(extension, type.c_str());
-            SetClassValue((type + L"\\shell\\open\\command").c_str(), command);
-            m_added.push_back(extension);
-            m_added.push_back(type);
+            Set(extension, type.c_str());
+            Set(type + L"\\shell\\open\\command", command);
+            m_types.push_back(type);
         }
     }
+    // The shell's classes as they were.
     ~StandInPrograms()
     {
-        for (const auto& [key, value] : m_previous)
-            SetClassValue(key.c_str(), value);
-        for (const std::wstring& key : m_added)
-            RegDeleteTreeW(HKEY_CLASSES_ROOT, key.c_str());
+        for (auto change = m_previous.rbegin(); change != m_previous.rend(); ++change) {
+            if (change->second.IsEmpty())
+                RegDeleteTreeW(HKEY_CLASSES_ROOT, change->first.c_str());
+            else
+                SetClassValue(change->first.c_str(), change->second);
+        }
+        for (const std::wstring& type : m_types)
+            RegDeleteTreeW(HKEY_CLASSES_ROOT, type.c_str());
     }
-    // Whether a stand-in was started with the argument (a path or link, quoted as the shell
-    // hands it over) within the time.
-    bool Opened(const CString& argument, DWORD timeoutMs = kWaitMs) const
+    // Whether a stand-in was started with an argument that begins with the text (quoted as the
+    // shell hands it over; `whole`: the argument is the text).
+    bool Opened(const CString& text, bool whole = true) const
     {
-        const std::string wanted = Quoted(argument).ToUtf8();
-        return WaitFor([&] { return ReadFileText(m_record).find(wanted) != std::string::npos; }, timeoutMs);
-    }
-    bool OpenedStartingWith(const CString& prefix) const
-    {
-        const std::string wanted = (L"\"" + prefix).ToUtf8();
+        const std::string wanted = (L"\"" + text + (whole ? L"\"" : L"")).ToUtf8();
         return WaitFor([&] { return ReadFileText(m_record).find(wanted) != std::string::npos; }, kWaitMs);
     }
     std::string Record() const { return ReadFileText(m_record); }
 
 private:
+    void Set(const std::wstring& key, const CString& value)
+    {
+        m_previous.emplace_back(key, ClassValue(key.c_str()));
+        SetClassValue(key.c_str(), value);
+    }
+
     CString m_record;
     std::vector<std::pair<std::wstring, CString>> m_previous;
-    std::vector<std::wstring> m_added;
+    std::vector<std::wstring> m_types;
 };
 
 // ---- windows on the screen ---------------------------------------------------------------------
@@ -215,10 +217,7 @@ struct Session {
     int Rows() const { return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
     CString Status(int row) const { return program.ListText(list, row, JOB_COLUMN_STATUS); }
     // A window of the program whose caption begins with the text.
-    HWND Window(const wchar_t* caption, DWORD timeoutMs = kWaitMs) const
-    {
-        return program.FindWindowTitled(caption, timeoutMs);
-    }
+    HWND Window(const wchar_t* caption) const { return program.FindWindowTitled(caption, kWaitMs); }
     // A window of the program (a message, a folder browser) that says the text.
     HWND WindowSaying(const CString& text) const
     {
@@ -270,7 +269,6 @@ public:
     CString InFile(const wchar_t* name) const { return InFolder() + L"\\" + name; }
     using ConverterTest::OutFile;
     using ConverterTest::OutFolder;
-    CString Scratch(const char* name) const { return m_scratch.File(name); }
 
     // The program as the case needs it, or a failure saying why not.
     void Run(const CommandCase& c)
@@ -294,12 +292,12 @@ public:
         Session session{*this, program, window, GetDlgItem(window, IDC_JOB_LIST), programs};
         ASSERT_NO_FATAL_FAILURE(ReachStart(session, c.start));
         ASSERT_TRUE(BringToFront(window));
-        c.act(session);
+        ASSERT_NO_FATAL_FAILURE(c.act(session));
         c.effect(session);
         CloseOthers(program.m_process.dwProcessId);
         if (IsWindow(window)) {
             PostMessageW(window, WM_CLOSE, 0, 0);
-            if (program.WaitExit(10000) || c.start == Start::Converting)
+            if (program.WaitExit(10000))
                 return;
             // A window the case left open keeps the program; it goes with the run.
             ADD_FAILURE() << "the program did not end on closing; windows:" << VisibleWindows();
@@ -439,27 +437,20 @@ void StepDown(int place)
     }
 }
 
-// The entry chosen with the keyboard: down to it (into a submenu with Right) and Enter.
+// The entry chosen with the keyboard: down to it and Enter.
 std::function<void(Session&)> Menu(Popup popup, UINT command)
 {
     return [popup, command](Session& s) {
         const std::vector<int> places = CommandPlaces(popup, command);
-        ASSERT_FALSE(places.empty()) << "no entry " << command << " in popup " << popup;
+        ASSERT_EQ(1u, places.size()) << "no entry " << command << " in popup " << popup;
         ASSERT_TRUE(OpenPopup(s, popup));
         StepDown(places[0]);
-        if (places.size() > 1) {
-            PressKey(VK_RIGHT);
-            ASSERT_TRUE(WaitFor([] { return OpenMenus() == 2; }, 5000)) << "the submenu did not open";
-            // A submenu opened from the keyboard shows its first entry highlighted.
-            for (int i = 0; i < places[1]; ++i)
-                PressKey(VK_DOWN);
-        }
         PressKey(VK_RETURN);
     };
 }
 
-// An entry of the Help submenu of Menu: Up to Help, the last entry, then Right, as the issue
-// tried; or with the pointer resting on Help until its submenu opens.
+// An entry of the Help submenu of Menu: Up to Help, the last entry, then Right; or with the
+// pointer resting on Help until its submenu opens. Either way the submenu stays open.
 enum class HelpWay { UpRight, Pointer };
 
 std::function<void(Session&)> HelpMenu(UINT command, HelpWay way)
@@ -494,6 +485,7 @@ std::function<void(Session&)> HelpMenu(UINT command, HelpWay way)
             MoveMouseTo(submenu.left + 30, submenu.top + 10);
             Sleep(300);
         }
+        // A submenu entered from the keyboard, or by the pointer, has its first entry highlighted.
         for (int i = 0; i < places[1]; ++i)
             PressKey(VK_DOWN);
         PressKey(VK_RETURN);
@@ -727,7 +719,7 @@ std::function<void(Session&)> OpensLink(const CString& link)
 
 std::function<void(Session&)> OpensLinkStartingWith(const CString& prefix)
 {
-    return [prefix](Session& s) { EXPECT_TRUE(s.programs.OpenedStartingWith(prefix)) << "opened: " << s.programs.Record(); };
+    return [prefix](Session& s) { EXPECT_TRUE(s.programs.Opened(prefix, false)) << "opened: " << s.programs.Record(); };
 }
 
 // A folder window shows the folder (by its name, in its caption).
@@ -888,14 +880,7 @@ std::function<void(Session&)> PasteLinks(std::function<void(Session&)> paste)
         windows.Replace(L'\\', L'/');
         const CString text = L"file://" + unix(L"anim.gif") + L"\r\nfile://localhost" + unix(L"second.gif") + L"\r\n" +
                              unix(L"sub\\deeper.gif") + L"\r\nfile:///" + windows + L"\r\n";
-        ASSERT_TRUE(OpenClipboard(nullptr));
-        EmptyClipboard();
-        const size_t bytes = (static_cast<size_t>(text.GetLength()) + 1) * sizeof(wchar_t);
-        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-        memcpy(GlobalLock(memory), text.GetString(), bytes);
-        GlobalUnlock(memory);
-        SetClipboardData(CF_UNICODETEXT, memory);
-        CloseClipboard();
+        ASSERT_TRUE(PutTextOnClipboard(nullptr, text));
         paste(s);
     };
 }
