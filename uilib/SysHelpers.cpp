@@ -120,23 +120,6 @@ CString GetTempFilePath()
     return name;
 }
 
-CString DosPathOfUnixPath(const CString& path)
-{
-    using DosFileName = WCHAR*(CDECL*)(const char*);
-    static const auto dosFileName = reinterpret_cast<DosFileName>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
-    if (!dosFileName)
-        return CString();
-    WCHAR* dos = dosFileName(path.ToUtf8().c_str());
-    if (!dos)
-        return CString();
-    CString result(dos);
-    ::HeapFree(::GetProcessHeap(), 0, dos);
-    if (result.Left(4) == L"\\\\?\\")
-        result = result.Mid(4);
-    return result;
-}
-
 int WideToAnsi(const wchar_t* text, std::string& out)
 {
     out.clear();

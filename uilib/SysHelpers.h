@@ -36,8 +36,6 @@ CString GetAppFolder();
 CString GetAppDataFolder();
 // A new empty file "~Wu....tmp" in the temporary folder; the caller deletes it.
 CString GetTempFilePath();
-// The Windows path of a Unix one under Wine (empty elsewhere, or when it has none).
-CString DosPathOfUnixPath(const CString& path);
 
 // The text in the system code page; the byte count with the NUL, or -1.
 int WideToAnsi(const wchar_t* text, std::string& out);

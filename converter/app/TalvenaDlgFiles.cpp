@@ -13,6 +13,7 @@
 #include "AppGlobals.h"
 #include "AppSettings.h"
 #include "CFileFind.h"
+#include "CommandLinePaths.h"
 #include "ConvertListItem.h"
 #include "ConverterPaths.h"
 #include "FileFilter.h"
@@ -21,7 +22,6 @@
 #include "JobStates.h"
 #include "OCFileDialog.h"
 #include "PathLists.h"
-#include "SysHelpers.h"
 #include "TalvenaDlgHelpers.h"
 
 namespace {
