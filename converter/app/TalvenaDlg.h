@@ -12,6 +12,7 @@
 #include "CToolBar.h"
 #include "Controls.h"
 #include "DialogCommands.h"
+#include "FileShell.h"
 #include "FormatComboBox.h"
 #include "ColumnComboBox.h"
 #include "FrameDlg.h"
@@ -127,7 +128,7 @@ public:
 protected:
     // Seams for the tests: the thread's start and the shell's open verb.
     virtual BOOL BeginConvertThread(CMyMediaConvertThread* thread);
-    virtual void ShellOpen(const CString& file);
+    virtual ShellOpenResult ShellOpen(const CString& file);
 
     int OnCreate(LPCREATESTRUCTW create);
     void OnDestroy();
@@ -227,6 +228,7 @@ private:
     void ShowMenu(int popup, UINT flags, CPoint point, UINT defaultCommand, const RECT* exclude);
     // Starts the row's rename when its output exists.
     void StartRename(int row);
+    void OnRenameTimer();
     bool AllRowsCompleted() const;
     // Closes the window on its own, telling the program whether every row was converted.
     void CloseWhenDone();
