@@ -66,18 +66,27 @@ double SorvikExitMs(const std::filesystem::path& folder, int items)
         const std::wstring text = main && ::GetWindowTextW(main, title, 64) ? title : L"";
         if (!main || (text.size() >= all.size() && text.compare(text.size() - all.size(), all.size(), all) == 0))
             break;
-        if (::GetTickCount() - start > 600000) {
+        if (::WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) {
+            std::printf("the viewer ended before it had every item (at \"%ls\")\n", text.c_str());
+            main = nullptr;
+            break;
+        }
+        if (::GetTickCount() - start > 300000) {
             main = nullptr;
             break;
         }
         ::Sleep(50);
     }
+    if (!main)
+        std::printf("the viewer did not take the %d items in time\n", items);
     double ms = -1;
     if (main) {
         const double closed = NowMs();
         ::PostMessageW(main, WM_CLOSE, 0, 0);
-        if (::WaitForSingleObject(process.hProcess, 600000) == WAIT_OBJECT_0)
+        if (::WaitForSingleObject(process.hProcess, 240000) == WAIT_OBJECT_0)
             ms = NowMs() - closed;
+        else
+            std::printf("the viewer did not end after its window closed\n");
     }
     if (::WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT)
         ::TerminateProcess(process.hProcess, 3);
