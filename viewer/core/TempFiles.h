@@ -22,9 +22,10 @@ public:
     CString m_strRecordPath;
 
     // A new empty file in `folder` ("%08d", numbered on from the last one given, so a long list
-    // costs one look per name), noted in the record at once as the viewer's own (a run ended
-    // halfway leaves no file it does not know of); the folder is made when it is missing. Empty
-    // when the folder cannot be made or takes no files.
+    // costs one look per name), noted in the record as soon as it is made: a run ended from
+    // outside leaves at most the one file it was making, still empty, that it does not know of
+    // (noting a name before its file exists could later claim a file of someone else's). The
+    // folder is made when it is missing. Empty when the folder cannot be made or takes no files.
     CString NewFilePath(const CString& folder);
     // Deletes every file of the record (and every one noted since) that `keep` does not name, then
     // the folders the viewer made once they are empty; the record keeps the rest.

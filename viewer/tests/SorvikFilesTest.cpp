@@ -248,11 +248,21 @@ TEST_F(SorvikFilesTest, ThumbnailsOfARunEndedWhileWritingThemGoAtTheNext)
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(CloseAndEnd(main));
     // Left: the user's file, and the thumbnails the saved playlist names (when it was saved
-    // before the end came); nothing else of the viewer's.
+    // before the end came). Of the viewer's others at most the one it was making at the end,
+    // still empty: the end may come between making a file and noting it.
     std::set<std::wstring> expected{L"20240101"};
     for (const SavedItem& item : LastPlaylist())
         expected.insert(ViewerFiles::FileNamePart(item.thumbnailFile).str());
-    EXPECT_EQ(files(), expected);
+    const std::set<std::wstring> left = files();
+    std::vector<std::wstring> unknown;
+    for (const std::wstring& name : left)
+        if (!expected.count(name))
+            unknown.push_back(name);
+    for (const std::wstring& name : expected)
+        EXPECT_TRUE(left.count(name)) << "gone: " << CString(name.c_str()).ToUtf8();
+    EXPECT_LE(unknown.size(), 1u) << "files of the viewer's stayed";
+    for (const std::wstring& name : unknown)
+        EXPECT_EQ(std::filesystem::file_size(m_folder / "temp" / name), 0u) << "a thumbnail written whole stayed";
 }
 
 TEST_F(SorvikFilesTest, AFolderThatLinksBackToItselfIsWalkedOnce)
