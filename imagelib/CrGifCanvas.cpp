@@ -23,15 +23,31 @@ inline void PutColor(uint8_t* d, const CrRgbQuad& q)
     d[2] = q.rgbRed;
 }
 
+inline bool SameRgb(const CrRgbQuad& a, const CrRgbQuad& b)
+{
+    return a.rgbBlue == b.rgbBlue && a.rgbGreen == b.rgbGreen && a.rgbRed == b.rgbRed;
+}
+
+uint32_t DepthFor(uint32_t colors) { return colors <= 2 ? 1 : colors <= 16 ? 4 : 8; }
+
+// Each entry's blue, green and red bytes in memory order, ready to be stored as one word.
+void PackColors(const CrGifPalette& palette, uint32_t* out)
+{
+    for (uint32_t i = 0; i < 256; ++i) {
+        const uint8_t bytes[4] = {palette.entries[i].rgbBlue, palette.entries[i].rgbGreen, palette.entries[i].rgbRed, 0};
+        std::memcpy(&out[i], bytes, 4);
+    }
+}
+
 } // namespace
 
 bool CrGifCanvas::Start(uint32_t width, uint32_t height, const CrGifPalette& first, uint8_t background,
-                        int32_t transIndex, bool tiles)
+                        int32_t transIndex, bool tiles, bool trueColor)
 {
     m_width = width;
     m_height = height;
     m_tiles = tiles;
-    m_rgb = tiles;
+    m_rgb = tiles || trueColor;
     m_palette = first;
     m_transIndex = transIndex;
     m_background = transIndex >= 0 ? uint8_t(transIndex) : background;
@@ -49,7 +65,7 @@ bool CrGifCanvas::Start(uint32_t width, uint32_t height, const CrGifPalette& fir
     }
     if (m_rgb) {
         // One still cut into tiles starts black, or in its transparent colour.
-        if (transIndex < 0)
+        if (tiles && transIndex < 0)
             std::fill(m_pixels.begin(), m_pixels.end(), uint8_t(0));
         else
             Fill(Rect{0, 0, int32_t(width), int32_t(height)});
@@ -61,13 +77,26 @@ uint32_t CrGifCanvas::IndexedDepth(const CrGifPalette& first, uint8_t background
 {
     const uint32_t start = transIndex >= 0 ? uint32_t(transIndex) : background;
     const uint32_t needed = std::max({first.colors, start + 1, uint32_t(transIndex + 1)});
-    return needed <= 2 ? 1 : needed <= 16 ? 4 : 8;
+    return DepthFor(needed);
 }
 
 bool CrGifCanvas::SharesColors(const CrGifPalette& screen, const CrGifPalette& palette)
 {
+    if (palette.colors == 0)
+        return screen.colors == 0;
     return palette.colors <= screen.colors &&
            std::memcmp(palette.entries, screen.entries, palette.colors * sizeof(CrRgbQuad)) == 0;
+}
+
+bool CrGifCanvas::IsGrayRamp(const CrGifPalette& first, uint32_t depth)
+{
+    const uint32_t n = 1u << depth;
+    for (uint32_t i = 0; i < n; ++i) {
+        const CrRgbQuad& q = first.entries[i];
+        if (q.rgbRed != i || q.rgbGreen != i || q.rgbBlue != i)
+            return false;
+    }
+    return true;
 }
 
 bool CrGifCanvas::ToRgb()
@@ -81,15 +110,60 @@ bool CrGifCanvas::ToRgb()
     } catch (const std::bad_alloc&) {
         return false;
     }
+    if (m_transIndex >= 0)
+        SeparateKeyColor();
+    uint32_t colors[256];
+    PackColors(m_palette, colors);
     for (uint32_t s = 0; s < m_height; ++s) {
         const uint8_t* src = m_pixels.data() + size_t(s) * m_stride;
         uint8_t* dst = rgb.data() + size_t(s) * stride;
         for (uint32_t x = 0; x < m_width; ++x)
-            PutColor(dst + 3 * x, m_palette.entries[src[x]]);
+            std::memcpy(dst + 3 * x, &colors[src[x]], 3);
     }
     m_pixels.swap(rgb);
     m_stride = stride;
     m_rgb = true;
+    return true;
+}
+
+void CrGifCanvas::SeparateKeyColor()
+{
+    // In colour the key must be a colour no opaque pixel of the screen has: another entry of the same
+    // colour on the screen moves it.
+    bool used[256] = {};
+    for (uint32_t s = 0; s < m_height; ++s) {
+        const uint8_t* row = m_pixels.data() + size_t(s) * m_stride;
+        for (uint32_t x = 0; x < m_width; ++x)
+            used[row[x]] = true;
+    }
+    const CrRgbQuad key = m_palette.entries[m_transIndex];
+    bool clash = false;
+    for (uint32_t i = 0; i < 256; ++i)
+        clash = clash || (used[i] && int32_t(i) != m_transIndex && SameRgb(m_palette.entries[i], key));
+    if (!clash)
+        return;
+    bool taken[256] = {};
+    MarkBlues(m_palette, key, taken);
+    SetKeyColor(key, taken);
+}
+
+void CrGifCanvas::MarkBlues(const CrGifPalette& palette, const CrRgbQuad& key, bool* taken)
+{
+    for (const CrRgbQuad& q : palette.entries)
+        if (q.rgbRed == key.rgbRed && q.rgbGreen == key.rgbGreen)
+            taken[q.rgbBlue] = true;
+}
+
+bool CrGifCanvas::SetKeyColor(const CrRgbQuad& key, bool* taken)
+{
+    taken[key.rgbBlue] = true;
+    const bool* free = std::find(taken, taken + 256, false);
+    if (free == taken + 256) {
+        // Every neighbouring colour is in use: the pictures mark nothing transparent from here on.
+        m_transIndex = -1;
+        return false;
+    }
+    m_palette.entries[m_transIndex].rgbBlue = uint8_t(free - taken);
     return true;
 }
 
@@ -143,7 +217,7 @@ void CrGifCanvas::Restore()
 }
 
 void CrGifCanvas::DrawRow(int32_t y, const uint8_t* src, int32_t left, int32_t width, int32_t trans,
-                          const CrGifPalette& palette)
+                          const uint32_t* colors)
 {
     if (y < 0 || y >= int32_t(m_height))
         return;
@@ -160,9 +234,95 @@ void CrGifCanvas::DrawRow(int32_t y, const uint8_t* src, int32_t left, int32_t w
             d[i] = src[i] == trans ? d[i] : src[i];
         return;
     }
+    if (trans < 0) {
+        // Four bytes a pixel, each store's fourth byte overwritten by the next pixel; the last takes three.
+        for (int32_t i = 0; i + 1 < n; ++i, d += 3)
+            std::memcpy(d, &colors[src[i]], 4);
+        std::memcpy(d, &colors[src[n - 1]], 3);
+        return;
+    }
     for (int32_t i = 0; i < n; ++i, d += 3)
         if (src[i] != trans)
-            PutColor(d, palette.entries[src[i]]);
+            std::memcpy(d, &colors[src[i]], 3);
+}
+
+bool CrGifCanvas::DrawsKey(const CrGifFrameRecord& frame, const uint8_t* indices, size_t count,
+                           const CrGifPalette& palette) const
+{
+    const int32_t trans = frame.TransIndex();
+    if (!m_rgb)
+        return trans != m_transIndex && std::memchr(indices, m_transIndex, count) != nullptr;
+    // On a colour screen any index of the key's colour is the key.
+    const CrRgbQuad key = m_palette.entries[m_transIndex];
+    bool keyed[256];
+    bool any = false;
+    for (int32_t i = 0; i < 256; ++i) {
+        keyed[i] = i != trans && SameRgb(palette.entries[i], key);
+        any = any || keyed[i];
+    }
+    return any && std::any_of(indices, indices + count, [&](uint8_t v) { return keyed[v]; });
+}
+
+void CrGifCanvas::MoveKey(const uint8_t* indices, size_t count, const CrGifPalette& palette)
+{
+    if (!m_rgb && MoveKeyIndex(indices, count))
+        return;
+    if (!m_rgb && !ToRgb()) {
+        m_transIndex = -1;
+        return;
+    }
+    MoveKeyColor(palette);
+}
+
+bool CrGifCanvas::MoveKeyIndex(const uint8_t* indices, size_t count)
+{
+    bool used[256] = {};
+    for (uint32_t s = 0; s < m_height; ++s) {
+        const uint8_t* row = m_pixels.data() + size_t(s) * m_stride;
+        for (uint32_t x = 0; x < m_width; ++x)
+            used[row[x]] = true;
+    }
+    for (size_t i = 0; i < count; ++i)
+        used[indices[i]] = true;
+    // Only an entry past the shared colours can be spared: the frames' own indices stay below them.
+    int32_t spare = 255;
+    while (spare >= int32_t(m_palette.colors) && used[spare])
+        --spare;
+    if (spare < int32_t(m_palette.colors))
+        return false;
+    const uint8_t key = uint8_t(m_transIndex);
+    m_palette.entries[spare] = m_palette.entries[key];
+    for (uint32_t s = 0; s < m_height; ++s) {
+        uint8_t* row = m_pixels.data() + size_t(s) * m_stride;
+        for (uint32_t x = 0; x < m_width; ++x)
+            row[x] = row[x] == key ? uint8_t(spare) : row[x];
+    }
+    m_transIndex = spare;
+    m_background = uint8_t(spare);
+    m_bpp = std::max(m_bpp, DepthFor(uint32_t(spare) + 1));
+    return true;
+}
+
+void CrGifCanvas::MoveKeyColor(const CrGifPalette& palette)
+{
+    const CrRgbQuad key = m_palette.entries[m_transIndex];
+    bool taken[256] = {};
+    MarkBlues(palette, key, taken);
+    for (uint32_t s = 0; s < m_height; ++s) {
+        const uint8_t* p = m_pixels.data() + size_t(s) * m_stride;
+        for (uint32_t x = 0; x < m_width; ++x, p += 3)
+            if (p[1] == key.rgbGreen && p[2] == key.rgbRed)
+                taken[p[0]] = true;
+    }
+    if (!SetKeyColor(key, taken))
+        return;
+    const CrRgbQuad moved = m_palette.entries[m_transIndex];
+    for (uint32_t s = 0; s < m_height; ++s) {
+        uint8_t* p = m_pixels.data() + size_t(s) * m_stride;
+        for (uint32_t x = 0; x < m_width; ++x, p += 3)
+            if (p[0] == key.rgbBlue && p[1] == key.rgbGreen && p[2] == key.rgbRed)
+                PutColor(p, moved);
+    }
 }
 
 void CrGifCanvas::Draw(const CrGifFrameRecord& frame, const uint8_t* indices, size_t count,
@@ -176,6 +336,8 @@ void CrGifCanvas::Draw(const CrGifFrameRecord& frame, const uint8_t* indices, si
     }
     if (!m_rgb && !SharesColors(m_palette, palette))
         ToRgb(); // when even that cannot be held, the frame is drawn by index
+    if (!m_tiles && m_transIndex >= 0 && DrawsKey(frame, indices, count, palette))
+        MoveKey(indices, count, palette);
 
     Rect r;
     r.x0 = std::min(frame.left, int32_t(m_width));
@@ -191,6 +353,9 @@ void CrGifCanvas::Draw(const CrGifFrameRecord& frame, const uint8_t* indices, si
     const int32_t fw = frame.width;
     if (fw <= 0)
         return;
+    uint32_t colors[256];
+    if (m_rgb)
+        PackColors(palette, colors);
     const size_t fullRows = count / size_t(fw);
     const int32_t rest = int32_t(count % size_t(fw));
     const int32_t trans = frame.TransIndex();
@@ -206,7 +371,7 @@ void CrGifCanvas::Draw(const CrGifFrameRecord& frame, const uint8_t* indices, si
                 return;
             if (!frame.interlaced && frame.top + y >= int32_t(m_height))
                 return;
-            DrawRow(frame.top + y, indices + row * size_t(fw), frame.left, row < fullRows ? fw : rest, trans, palette);
+            DrawRow(frame.top + y, indices + row * size_t(fw), frame.left, row < fullRows ? fw : rest, trans, colors);
         }
     }
 }

@@ -86,6 +86,10 @@ GifLzwResult GifLzwDecode(const uint8_t* data, size_t size, int minCodeSize, uin
             out[pos] = uint8_t(code);
             length = 1;
             havePrev = true;
+            // At size 1 the first free code (4) is past the 2-bit codes already: only the first code
+            // after a clear is 2 bits wide, as common decoders read it.
+            if (next >= (1u << width))
+                ++width;
         } else {
             if (code < clear) {
                 out[pos] = uint8_t(code);
@@ -118,7 +122,7 @@ GifLzwResult GifLzwDecode(const uint8_t* data, size_t size, int minCodeSize, uin
                 offsets[next] = prevOffset;
                 lengths[next] = uint16_t(prevLength + 1);
                 ++next;
-                if (next == (1u << width) && width < 12)
+                if (next >= (1u << width) && width < 12)
                     ++width;
             }
         }

@@ -23,7 +23,8 @@ constexpr double kFrameArrayBudget = 4 * CRIMAGE_MAX_MEMORY;
 void BuildPalette(const CrRgbColor* table, uint32_t colors, bool transparent, CrGifPalette& palette)
 {
     // Entries past the table: white under transparency, as the screen may be cleared with such an index.
-    CrRgbQuad pad = transparent ? CrRgbQuad{255, 255, 255, 0} : CrRgbQuad{0, 0, 0, 0};
+    // A frame without any table draws black.
+    CrRgbQuad pad = transparent && colors > 0 ? CrRgbQuad{255, 255, 255, 0} : CrRgbQuad{0, 0, 0, 0};
     for (uint32_t i = 0; i < 256; ++i)
         palette.entries[i] = i < colors ? CrRgbQuad{table[i].b, table[i].g, table[i].r, 0} : pad;
     palette.colors = colors;
@@ -75,9 +76,17 @@ uint8_t ScreenBackground(const CrGifStreamInfo& stream, const CrGifPalette& firs
     return stream.background < first.colors ? stream.background : 0;
 }
 
+// Whether the screen is composed in true colour from the first frame on: asked for, unless the indexed
+// pictures would have a grey ramp for a palette (they show the same at a third of the memory).
+bool TrueColorScreen(bool asked, const CrGifStreamInfo& stream, const CrGifPalette& first, int32_t transIndex)
+{
+    return asked &&
+           !CrGifCanvas::IsGrayRamp(first, CrGifCanvas::IndexedDepth(first, ScreenBackground(stream, first), transIndex));
+}
+
 // Bytes the frames of a load of every frame take: the screen's indexed depth while the frames share
 // the first frame's colours, true colour from the first that brings others (as the canvas does it).
-double FrameArrayBytes(CrGifReader& reader, const CrGifStreamInfo& stream)
+double FrameArrayBytes(CrGifReader& reader, const CrGifStreamInfo& stream, bool trueColor)
 {
     const std::vector<CrGifFrameRecord>& frames = stream.frames;
     const int32_t width = int32_t(stream.screenWidth), height = int32_t(stream.screenHeight);
@@ -89,7 +98,7 @@ double FrameArrayBytes(CrGifReader& reader, const CrGifStreamInfo& stream)
     const double rgb =
         CrImage::FitsMemoryLimit(width, height, 24) ? double(CrImage::ImageBytes(width, height, 24)) : indexed;
     double bytes = 0;
-    bool turned = false;
+    bool turned = TrueColorScreen(trueColor, stream, first, frames[0].TransIndex());
     for (const CrGifFrameRecord& frame : frames) {
         if (!turned) {
             FramePalette(reader, stream, frame, local, palette);
@@ -131,7 +140,7 @@ size_t DecodeFrameData(CrGifReader& reader, const CrGifStreamInfo& stream, const
 
 } // namespace
 
-CrImageGIF::CrImageGIF() : CrImage(CRIMAGE_FORMAT_GIF), m_loops(0)
+CrImageGIF::CrImageGIF() : CrImage(CRIMAGE_FORMAT_GIF), m_loops(0), m_trueColorFrames(false)
 {
     m_comment[0] = 0;
     SetDisposalMethod(0);
@@ -153,7 +162,7 @@ bool CrImageGIF::Decode(CrFile* file)
 
 bool CrImageGIF::CheckFrameBudget(CrGifReader& reader, const CrGifStreamInfo& stream)
 {
-    const double bytes = FrameArrayBytes(reader, stream);
+    const double bytes = FrameArrayBytes(reader, stream, m_trueColorFrames);
     if (bytes <= kFrameArrayBudget)
         return true;
     char text[160];
@@ -205,9 +214,10 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
     const std::vector<CrGifFrameRecord>& frames = stream.frames;
     const uint32_t width = stream.screenWidth, height = stream.screenHeight;
 
-    // Tiles of one true-colour still: no global table, several images, the first not the whole screen.
+    // Tiles of one true-colour still: no global table, several images, the first narrower and lower
+    // than the screen. A first frame of the screen's width or height begins an animation.
     const bool tiles = frames.size() > 1 && stream.globalColors == 0 &&
-                       (uint32_t(frames[0].width) != width || uint32_t(frames[0].height) != height);
+                       (uint32_t(frames[0].width) != width && uint32_t(frames[0].height) != height);
     const int32_t count = tiles ? 1 : int32_t(frames.size());
     m_info.frameCount = count;
     if (m_info.requestedFrame < 0 || m_info.requestedFrame >= count)
@@ -269,7 +279,9 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
         if (!last) {
             // The screen starts transparent when the first frame has transparency, else in the
             // background colour of the header.
-            if (!canvas.Start(width, height, palette, ScreenBackground(stream, palette), frame.TransIndex(), tiles)) {
+            const bool trueColor = TrueColorScreen(m_trueColorFrames, stream, palette, frame.TransIndex());
+            if (!canvas.Start(width, height, palette, ScreenBackground(stream, palette), frame.TransIndex(), tiles,
+                              trueColor)) {
                 SetLastError(CRIMAGE_NO_MEMORY);
                 lost = true;
                 break;

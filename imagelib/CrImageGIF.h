@@ -25,6 +25,11 @@ public:
     void SetLoops(int32_t loops) { m_loops = loops; }
     // Copies the comment of the last decode (at most 255 characters and the terminator).
     void GetComment(char* buffer) const;
+    // Composed pictures (and every kept frame) at 24 bits per pixel, for a caller that shows them so:
+    // they are composed in true colour straight away instead of being raised afterwards. A picture whose
+    // palette is a grey ramp stays indexed until a frame brings other colours.
+    void SetTrueColorFrames(bool on) { m_trueColorFrames = on; }
+    bool GetTrueColorFrames() const { return m_trueColorFrames; }
 
 protected:
     struct DecodeOutcome {
@@ -45,4 +50,5 @@ private:
 
     int32_t m_loops;
     char m_comment[256];
+    bool m_trueColorFrames;
 };
