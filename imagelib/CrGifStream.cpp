@@ -178,7 +178,10 @@ bool ScanImage(CrGifReader& reader, CrGifStreamInfo& info, PendingControl& contr
     if (f.transByte >= (f.localColors ? f.localColors : info.globalColors))
         f.controlFlags &= uint8_t(~1u);
     control = PendingControl(); // graphic control values belong to this one image
-    if (info.frames.empty()) {
+    // A screen of no size takes that of the first frame that has one (a frame of none draws nothing).
+    auto sized = [](const CrGifFrameRecord& r) { return r.width > 0 && r.height > 0; };
+    if ((info.screenWidth == 0 || info.screenHeight == 0) && sized(f) &&
+        std::none_of(info.frames.begin(), info.frames.end(), sized)) {
         if (info.screenWidth == 0)
             info.screenWidth = uint32_t(f.width);
         if (info.screenHeight == 0)
