@@ -260,13 +260,13 @@ struct RgbScreen {
     }
 };
 
-// giflib reads the file and every frame is composed as the viewer keeps it: each image drawn in
-// its own colours (transparency and disposal applied) onto a 24-bit screen, and that screen kept.
-Result Giflib24(const std::vector<uint8_t>& bytes)
+// giflib reads the file the viewer reads, and every frame is composed as the viewer keeps it: each
+// image drawn in its own colours (transparency and disposal applied) onto a 24-bit screen, and that
+// screen kept.
+Result Giflib24(const std::string& path)
 {
-    MemReader reader{bytes.data(), bytes.size(), 0};
     int error = 0;
-    GifFileType* gif = DGifOpen(&reader, ReadMem, &error);
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
     if (!gif)
         return {};
     if (DGifSlurp(gif) != GIF_OK) {
@@ -316,8 +316,9 @@ Result Giflib24(const std::vector<uint8_t>& bytes)
     return r;
 }
 
-// The viewer's load path: the playlist item decodes every frame through CrImageGIFEx, and its load
-// callback prepares each frame as it is stored (24 bits, as the play view shows it).
+// The viewer's load path: the playlist item decodes every frame of its file through CrImageGIFEx, and
+// its load callback prepares each frame as it is stored (24 bits, as the play view shows it). The file
+// is a copy of the input in the temporary folder, which the giflib peer reads as well.
 struct ViewerLoad {
     std::string path;
     CPlaylistItem item;
@@ -485,7 +486,7 @@ int main(int argc, char** argv)
         ViewerLoad viewer(in);
         int viewerFrames = 0, gifFrames = 0;
         double ours = Time([&] { return viewer.Run(); }, quick, viewerFrames);
-        double gl = Time([&] { return Giflib24(in.bytes); }, quick, gifFrames);
+        double gl = Time([&] { return Giflib24(viewer.path); }, quick, gifFrames);
         if (viewerFrames == 0)
             ok = false;
         std::printf("%-34s %6d | %9.2f |", in.name.c_str(), viewerFrames, ours * 1e3);
@@ -496,11 +497,11 @@ int main(int argc, char** argv)
         std::printf("  ");
         PrintMegabytes(PeakMegabytes([&] { return viewer.Run(); }));
         std::printf("  ");
-        PrintMegabytes(PeakMegabytes([&] { return Giflib24(in.bytes); }));
+        PrintMegabytes(PeakMegabytes([&] { return Giflib24(viewer.path); }));
         std::printf("\n");
     }
-    std::printf("viewer = a playlist item loading every frame with the load thread's callback (frames kept at\n"
-                "24 bits); giflib = DGifSlurp and every frame composed into a kept 24-bit picture;\n"
-                "ratio = giflib time / viewer time; MB = peak resident memory one load adds\n");
+    std::printf("viewer = a playlist item loading every frame of the file with the load thread's callback\n"
+                "(frames kept at 24 bits); giflib = DGifOpenFileName, DGifSlurp and every frame composed into\n"
+                "a kept 24-bit picture; ratio = giflib time / viewer time; MB = peak resident memory one load adds\n");
     return ok ? 0 : 1;
 }

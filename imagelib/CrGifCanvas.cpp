@@ -1,5 +1,6 @@
 #include "CrGifCanvas.h"
 
+#include "CrDibArena.h"
 #include "CrGifStream.h"
 #include "CrImage.h"
 
@@ -8,8 +9,6 @@
 #include <new>
 
 namespace {
-
-uint32_t StrideFor(uint32_t width, uint32_t bpp) { return ((width * bpp + 31) / 32) * 4; }
 
 bool Affordable(uint32_t width, uint32_t height, uint32_t bpp)
 {
@@ -42,7 +41,7 @@ void PackColors(const CrGifPalette& palette, uint32_t* out)
 } // namespace
 
 bool CrGifCanvas::Start(uint32_t width, uint32_t height, const CrGifPalette& first, uint8_t background,
-                        int32_t transIndex, bool tiles, bool trueColor)
+                        int32_t transIndex, bool tiles, bool trueColor, CrDibArena* arena)
 {
     m_width = width;
     m_height = height;
@@ -57,19 +56,21 @@ bool CrGifCanvas::Start(uint32_t width, uint32_t height, const CrGifPalette& fir
     m_saved.clear();
     if (width == 0 || height == 0 || !Affordable(width, height, m_rgb ? 24 : 8))
         return false;
-    m_stride = StrideFor(width, m_rgb ? 24 : 8);
-    try {
-        m_pixels.assign(size_t(m_stride) * height, m_background);
-    } catch (const std::bad_alloc&) {
+    m_arena = arena;
+    if (!NewScreen(m_screen, m_rgb))
         return false;
-    }
-    if (m_rgb) {
-        // One still cut into tiles starts black, or in its transparent colour.
-        if (tiles && transIndex < 0)
-            std::fill(m_pixels.begin(), m_pixels.end(), uint8_t(0));
-        else
-            Fill(Rect{0, 0, int32_t(width), int32_t(height)});
-    }
+    if (m_rgb && tiles && transIndex < 0)
+        return true; // one still cut into tiles starts black
+    Fill(Rect{0, 0, int32_t(width), int32_t(height)});
+    return true;
+}
+
+bool CrGifCanvas::NewScreen(CrImage& screen, bool rgb)
+{
+    if (!screen.Create(int32_t(m_width), int32_t(m_height), rgb ? 24 : 8, CRIMAGE_FORMAT_GIF, m_arena))
+        return false;
+    m_base = screen.GetBits(0);
+    m_stride = screen.GetRowBytes();
     return true;
 }
 
@@ -103,25 +104,26 @@ bool CrGifCanvas::ToRgb()
 {
     if (!Affordable(m_width, m_height, 24))
         return false;
-    uint32_t stride = StrideFor(m_width, 24);
-    std::vector<uint8_t> rgb;
-    try {
-        rgb.resize(size_t(stride) * m_height);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
     if (m_transIndex >= 0)
         SeparateKeyColor();
+    CrImage indexed;
+    indexed.Transfer(m_screen, false);
+    const uint8_t* from = m_base;
+    const uint32_t fromStride = m_stride;
+    if (!NewScreen(m_screen, true)) {
+        m_screen.Transfer(indexed, false);
+        m_base = m_screen.GetBits(0);
+        m_stride = fromStride;
+        return false;
+    }
     uint32_t colors[256];
     PackColors(m_palette, colors);
     for (uint32_t s = 0; s < m_height; ++s) {
-        const uint8_t* src = m_pixels.data() + size_t(s) * m_stride;
-        uint8_t* dst = rgb.data() + size_t(s) * stride;
+        const uint8_t* src = from + size_t(s) * fromStride;
+        uint8_t* dst = Stored(s);
         for (uint32_t x = 0; x < m_width; ++x)
             std::memcpy(dst + 3 * x, &colors[src[x]], 3);
     }
-    m_pixels.swap(rgb);
-    m_stride = stride;
     m_rgb = true;
     return true;
 }
@@ -132,7 +134,7 @@ void CrGifCanvas::SeparateKeyColor()
     // colour on the screen moves it.
     bool used[256] = {};
     for (uint32_t s = 0; s < m_height; ++s) {
-        const uint8_t* row = m_pixels.data() + size_t(s) * m_stride;
+        const uint8_t* row = Stored(s);
         for (uint32_t x = 0; x < m_width; ++x)
             used[row[x]] = true;
     }
@@ -169,18 +171,20 @@ bool CrGifCanvas::SetKeyColor(const CrRgbQuad& key, bool* taken)
 
 void CrGifCanvas::Fill(const Rect& r)
 {
-    for (int32_t y = r.y0; y < r.y1; ++y) {
-        uint8_t* d = Row(y) + size_t(r.x0) * PixelBytes();
-        if (!m_rgb) {
-            std::memset(d, m_background, size_t(r.x1 - r.x0));
-            continue;
-        }
-        CrRgbQuad q = m_palette.entries[m_background];
-        if (m_tiles && m_transIndex < 0)
-            q = CrRgbQuad{0, 0, 0, 0};
-        for (int32_t x = r.x0; x < r.x1; ++x, d += 3)
-            PutColor(d, q);
+    if (r.Empty())
+        return;
+    const size_t bytes = size_t(r.x1 - r.x0) * PixelBytes();
+    uint8_t* first = Row(r.y0) + size_t(r.x0) * PixelBytes();
+    if (!m_rgb) {
+        std::memset(first, m_background, bytes);
+    } else {
+        const CrRgbQuad q = m_tiles && m_transIndex < 0 ? CrRgbQuad{0, 0, 0, 0} : m_palette.entries[m_background];
+        for (int32_t x = r.x0; x < r.x1; ++x)
+            PutColor(first + size_t(x - r.x0) * 3, q);
     }
+    // The other rows copy the first.
+    for (int32_t y = r.y0 + 1; y < r.y1; ++y)
+        std::memcpy(Row(y) + size_t(r.x0) * PixelBytes(), first, bytes);
 }
 
 void CrGifCanvas::Save(const Rect& r)
@@ -278,7 +282,7 @@ bool CrGifCanvas::MoveKeyIndex(const uint8_t* indices, size_t count)
 {
     bool used[256] = {};
     for (uint32_t s = 0; s < m_height; ++s) {
-        const uint8_t* row = m_pixels.data() + size_t(s) * m_stride;
+        const uint8_t* row = Stored(s);
         for (uint32_t x = 0; x < m_width; ++x)
             used[row[x]] = true;
     }
@@ -293,7 +297,7 @@ bool CrGifCanvas::MoveKeyIndex(const uint8_t* indices, size_t count)
     const uint8_t key = uint8_t(m_transIndex);
     m_palette.entries[spare] = m_palette.entries[key];
     for (uint32_t s = 0; s < m_height; ++s) {
-        uint8_t* row = m_pixels.data() + size_t(s) * m_stride;
+        uint8_t* row = Stored(s);
         for (uint32_t x = 0; x < m_width; ++x)
             row[x] = row[x] == key ? uint8_t(spare) : row[x];
     }
@@ -309,7 +313,7 @@ void CrGifCanvas::MoveKeyColor(const CrGifPalette& palette)
     bool taken[256] = {};
     MarkBlues(palette, key, taken);
     for (uint32_t s = 0; s < m_height; ++s) {
-        const uint8_t* p = m_pixels.data() + size_t(s) * m_stride;
+        const uint8_t* p = Stored(s);
         for (uint32_t x = 0; x < m_width; ++x, p += 3)
             if (p[1] == key.rgbGreen && p[2] == key.rgbRed)
                 taken[p[0]] = true;
@@ -318,7 +322,7 @@ void CrGifCanvas::MoveKeyColor(const CrGifPalette& palette)
         return;
     const CrRgbQuad moved = m_palette.entries[m_transIndex];
     for (uint32_t s = 0; s < m_height; ++s) {
-        uint8_t* p = m_pixels.data() + size_t(s) * m_stride;
+        uint8_t* p = Stored(s);
         for (uint32_t x = 0; x < m_width; ++x, p += 3)
             if (p[0] == key.rgbBlue && p[1] == key.rgbGreen && p[2] == key.rgbRed)
                 PutColor(p, moved);
@@ -379,32 +383,45 @@ void CrGifCanvas::Draw(const CrGifFrameRecord& frame, const uint8_t* indices, si
 bool CrGifCanvas::Store(CrImage& image, CrDibArena* arena) const
 {
     uint32_t bpp = m_rgb ? 24 : m_bpp;
-    if (!image.Create(int32_t(m_width), int32_t(m_height), bpp, CRIMAGE_FORMAT_GIF, arena))
+    const bool made = image.IsValid() && image.GetWidth() == int32_t(m_width) &&
+                      image.GetHeight() == int32_t(m_height) && image.GetBpp() == bpp;
+    if (!made && !image.Create(int32_t(m_width), int32_t(m_height), bpp, CRIMAGE_FORMAT_GIF, arena))
         return false;
+    if (bpp == 24 || bpp == 8)
+        std::memcpy(image.GetBits(0), m_base, size_t(m_stride) * m_height);
+    for (uint32_t s = 0; bpp < 8 && s < m_height; ++s) {
+        const uint8_t* src = Stored(s);
+        uint8_t* dst = image.GetBits(s);
+        std::memset(dst, 0, image.GetRowBytes());
+        if (bpp == 4) {
+            for (uint32_t x = 0; x < m_width; ++x)
+                dst[x >> 1] |= uint8_t((src[x] & 15) << ((x & 1) ? 0 : 4));
+        } else {
+            for (uint32_t x = 0; x < m_width; ++x)
+                dst[x >> 3] |= uint8_t((src[x] & 1) << (7 - (x & 7)));
+        }
+    }
+    SetColors(image);
+    return true;
+}
+
+void CrGifCanvas::SetColors(CrImage& image) const
+{
     if (m_rgb) {
-        std::memcpy(image.GetBits(0), m_pixels.data(), m_pixels.size());
         if (m_transIndex >= 0)
             image.SetTransColor(m_palette.entries[m_transIndex]);
         image.SetTransIndex(m_transIndex >= 0 ? 0 : -1);
-        return true;
+        return;
     }
     image.SetPalette(m_palette.entries, 256);
-    if (bpp == 8) {
-        std::memcpy(image.GetBits(0), m_pixels.data(), m_pixels.size());
-    } else {
-        for (uint32_t s = 0; s < m_height; ++s) {
-            const uint8_t* src = m_pixels.data() + size_t(s) * m_stride;
-            uint8_t* dst = image.GetBits(s);
-            std::memset(dst, 0, image.GetRowBytes());
-            if (bpp == 4) {
-                for (uint32_t x = 0; x < m_width; ++x)
-                    dst[x >> 1] |= uint8_t((src[x] & 15) << ((x & 1) ? 0 : 4));
-            } else {
-                for (uint32_t x = 0; x < m_width; ++x)
-                    dst[x >> 3] |= uint8_t((src[x] & 1) << (7 - (x & 7)));
-            }
-        }
-    }
     image.SetTransIndex(m_transIndex);
-    return true;
+}
+
+CrImage* CrGifCanvas::Finish()
+{
+    if (!m_screen.IsValid() || (!m_rgb && m_bpp != 8))
+        return nullptr;
+    SetColors(m_screen);
+    m_base = nullptr;
+    return &m_screen;
 }

@@ -65,7 +65,7 @@ bool CrGifReader::Seek(int32_t position)
     return ok;
 }
 
-bool CrGifReader::ReadSubBlocks(std::vector<uint8_t>* out)
+bool CrGifReader::ReadSubBlocks(std::vector<uint8_t>* out, uint32_t* bytes)
 {
     for (;;) {
         int len = GetByte();
@@ -73,6 +73,8 @@ bool CrGifReader::ReadSubBlocks(std::vector<uint8_t>* out)
             return false;
         if (len == 0)
             return true;
+        if (bytes)
+            *bytes += uint32_t(len);
         if (!out) {
             if (!Skip(uint32_t(len)))
                 return false;
@@ -192,7 +194,7 @@ bool ScanImage(CrGifReader& reader, CrGifStreamInfo& info, PendingControl& contr
         return false;
     const int codeSize = reader.GetByte();
     info.frames.back().codeSize = codeSize;
-    return codeSize >= 0 && reader.ReadSubBlocks(nullptr);
+    return codeSize >= 0 && reader.ReadSubBlocks(nullptr, &info.frames.back().dataBytes);
 }
 
 } // namespace

@@ -109,17 +109,18 @@ double FrameArrayBytes(CrGifReader& reader, const CrGifStreamInfo& stream, bool 
     return bytes;
 }
 
-// Reads the frame's colour table and code stream and decodes it; the result is the number of indices.
-size_t DecodeFrameData(CrGifReader& reader, const CrGifStreamInfo& stream, const CrGifFrameRecord& frame,
-                       FrameWork& work, CrGifPalette& palette)
+// Decodes the frame's code stream, from the reader's position (its code size byte), into `out` when
+// its `room` bytes hold the indices, else into the work buffer; the result is the number of indices,
+// at `indices`.
+size_t DecodeIndices(CrGifReader& reader, const CrGifStreamInfo& stream, const CrGifFrameRecord& frame,
+                     FrameWork& work, uint8_t* out, size_t room, const uint8_t*& indices)
 {
-    reader.Seek(frame.dataPos);
-    FramePalette(reader, stream, frame, work.local, palette);
-
+    indices = work.pixels.get();
     const int codeSize = reader.GetByte();
     if (!GifLzwCodeSizeValid(codeSize))
         return 0;
     work.data.clear();
+    work.data.reserve(size_t(frame.dataBytes) + kGifLzwSlack);
     reader.ReadSubBlocks(&work.data);
     size_t size = work.data.size();
     work.data.resize(size + kGifLzwSlack, 0);
@@ -129,9 +130,14 @@ size_t DecodeFrameData(CrGifReader& reader, const CrGifStreamInfo& stream, const
     if (!frame.interlaced)
         rows = std::min<size_t>(rows, size_t(std::max<int64_t>(0, int64_t(stream.screenHeight) - frame.top)));
     size_t needed = std::min({size_t(frame.width) * rows, size_t(CRIMAGE_MAX_MEMORY), GifLzwMostPixels(size, codeSize)});
+    if (out && needed + kGifLzwSlack <= room) {
+        indices = out;
+        return GifLzwDecode(work.data.data(), size, codeSize, out, needed).pixels;
+    }
     if (needed + kGifLzwSlack > work.capacity) {
         work.pixels.reset(new (std::nothrow) uint8_t[needed + kGifLzwSlack]);
         work.capacity = work.pixels ? needed + kGifLzwSlack : 0;
+        indices = work.pixels.get();
         if (!work.pixels)
             return 0;
     }
@@ -172,24 +178,35 @@ bool CrImageGIF::CheckFrameBudget(CrGifReader& reader, const CrGifStreamInfo& st
     return false;
 }
 
-bool CrImageGIF::StoreFrame(const CrGifCanvas& canvas, int32_t index, const CrGifFrameRecord& record,
-                            CrDibArena& arena)
+std::unique_ptr<CrImage> CrImageGIF::NewFrame(uint32_t width, uint32_t height, uint32_t bpp, CrDibArena& arena) const
 {
-    CrImage* frame = new (std::nothrow) CrImage(CRIMAGE_FORMAT_GIF);
-    if (!frame) {
-        SetLastError(CRIMAGE_NO_MEMORY);
-        return false;
+    std::unique_ptr<CrImage> frame(new (std::nothrow) CrImage(CRIMAGE_FORMAT_GIF));
+    if (frame) {
+        frame->CopyInfo(*this);
+        frame->Create(int32_t(width), int32_t(height), bpp, CRIMAGE_FORMAT_GIF, &arena);
     }
-    frame->CopyInfo(*this);
+    return frame;
+}
+
+bool CrImageGIF::StoreFrame(const CrGifCanvas& canvas, int32_t index, const CrGifFrameRecord& record,
+                            CrDibArena& arena, std::unique_ptr<CrImage> frame)
+{
+    if (!frame) {
+        frame.reset(new (std::nothrow) CrImage(CRIMAGE_FORMAT_GIF));
+        if (!frame) {
+            SetLastError(CRIMAGE_NO_MEMORY);
+            return false;
+        }
+        frame->CopyInfo(*this);
+    }
     if (!canvas.Store(*frame, &arena)) {
         SetLastError(frame->GetLastError());
-        delete frame;
         return false;
     }
     frame->SetFrameDelay(record.delay);
     frame->SetDisposalMethod(record.Disposal());
     frame->SetRetrieveAllFrames(false);
-    return PutFrame(index, frame);
+    return PutFrame(index, frame.release());
 }
 
 CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* callback)
@@ -242,11 +259,12 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
     if (all && !AllocFrames(count))
         return {false, -1};
 
-    CrGifCanvas canvas;
     CrGifPalette palette;
     FrameWork work;
-    // Every frame kept is a full screen: they come from one arena.
-    CrDibArena arena(all ? size_t(count) : 0);
+    // Every frame kept is a full screen, and so is the screen they are composed on: they come from
+    // one arena. The screen becomes this image's picture at the end.
+    CrDibArena arena(all ? size_t(count) + 1 : 1);
+    CrGifCanvas canvas;
     const CrGifFrameRecord* last = nullptr;
     // A frame whose codes cannot be read draws nothing and the frames around it are composed as
     // usual; only a file none of whose frames can be read is refused.
@@ -261,11 +279,6 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
             break;
         }
         const CrGifFrameRecord& frame = frames[i];
-        size_t decoded = DecodeFrameData(reader, stream, frame, work, palette);
-        if (GetEscape() != 0) {
-            escaped = true;
-            break;
-        }
         if (CodeSizeRefused(frame.codeSize)) {
             // The first such frame is named; the load goes on without its pixels.
             if (!refused)
@@ -276,19 +289,36 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
                 break;
             }
         }
+        reader.Seek(frame.dataPos);
+        FramePalette(reader, stream, frame, work.local, palette);
         if (!last) {
             // The screen starts transparent when the first frame has transparency, else in the
             // background colour of the header.
             const bool trueColor = TrueColorScreen(m_trueColorFrames, stream, palette, frame.TransIndex());
             if (!canvas.Start(width, height, palette, ScreenBackground(stream, palette), frame.TransIndex(), tiles,
-                              trueColor)) {
+                              trueColor, &arena)) {
                 SetLastError(CRIMAGE_NO_MEMORY);
                 lost = true;
                 break;
             }
         }
-        canvas.Draw(frame, work.pixels.get(), decoded, palette);
+        // A frame kept in true colour is made first: its pixels hold the indices until the picture
+        // is copied over them.
+        std::unique_ptr<CrImage> kept;
+        if (all && !tiles && canvas.IsTrueColor())
+            kept = NewFrame(width, height, 24, arena);
+        const uint8_t* indices = nullptr;
+        const size_t decoded =
+            DecodeIndices(reader, stream, frame, work, kept ? kept->GetBits(0) : nullptr,
+                          kept ? size_t(kept->GetRowBytes()) * height : 0, indices);
+        if (GetEscape() != 0) {
+            escaped = true;
+            break;
+        }
+        canvas.Draw(frame, indices, decoded, palette);
         last = &frame;
+        if (i + 1 == frames.size())
+            work = FrameWork(); // not needed for the copies still to be made
         if (tiles)
             continue;
         if (!all) {
@@ -296,7 +326,7 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
                 break;
             continue;
         }
-        if (!StoreFrame(canvas, int32_t(i), frame, arena)) {
+        if (!StoreFrame(canvas, int32_t(i), frame, arena, std::move(kept))) {
             lost = true;
             break;
         }
@@ -309,20 +339,23 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
         }
     }
 
-    bool stored = last && canvas.Store(*this);
+    // The tiles' one frame is a copy of the picture, which this image then takes over.
+    bool tileFrame = false;
+    if (tiles && all && last && !escaped) {
+        lost = !StoreFrame(canvas, 0, *last, arena);
+        tileFrame = !lost;
+    }
+    bool stored = last && !lost && TakePicture(canvas);
     if (stored) {
         SetFrameDelay(last->delay);
         SetDisposalMethod(last->Disposal());
     }
     if (escaped)
         return {false, 0};
-    if (tiles && all && stored) {
-        lost = !StoreFrame(canvas, 0, *last, arena);
-        if (!lost && callback) {
-            load.frameIndex = 0;
-            answer = callback->OnFrameDecoded(this, &load);
-            ++load.frameIndex;
-        }
+    if (tileFrame && callback) {
+        load.frameIndex = 0;
+        answer = callback->OnFrameDecoded(this, &load);
+        ++load.frameIndex;
     }
     if (lost) {
         // Never a load that looks whole with frames missing: the reason stands as the last error.
@@ -333,6 +366,25 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
     if (callback)
         callback->OnLoadFinished(this, &load);
     return {stored, stored ? answer : -1};
+}
+
+bool CrImageGIF::TakePicture(CrGifCanvas& canvas)
+{
+    CrImage* picture = canvas.Finish();
+    if (!picture)
+        return canvas.Store(*this);
+    // Its pixels, header and colours; this image keeps its own info block (and its frames).
+    CrImageInfo info = m_info;
+    if (!Transfer(*picture, false))
+        return false;
+    info.rowBytes = m_info.rowBytes;
+    info.pFirstRow = m_info.pFirstRow;
+    info.transIndex = m_info.transIndex;
+    info.transColor = m_info.transColor;
+    info.formatId = CRIMAGE_FORMAT_GIF;
+    info.nearestValid = false;
+    m_info = info;
+    return true;
 }
 
 bool CrImageGIF::Encode(CrFile* file)

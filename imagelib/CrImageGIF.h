@@ -3,6 +3,8 @@
 // frame of the animation, and encodes an image, an animation or a true-colour picture.
 #include "CrImage.h"
 
+#include <memory>
+
 class CrDibArena;
 class CrGifCanvas;
 class CrGifReader;
@@ -44,9 +46,14 @@ private:
 
     // False, with the reason as the last error, when keeping every frame would pass the budget.
     bool CheckFrameBudget(CrGifReader& reader, const CrGifStreamInfo& stream);
-    // Adds a copy of the composed picture to the frame array; false, with the reason as the last
-    // error, when it cannot be held.
-    bool StoreFrame(const CrGifCanvas& canvas, int32_t index, const CrGifFrameRecord& record, CrDibArena& arena);
+    // A frame image of the given size and depth, pixels from `arena` (none when they cannot be had).
+    std::unique_ptr<CrImage> NewFrame(uint32_t width, uint32_t height, uint32_t bpp, CrDibArena& arena) const;
+    // Adds a copy of the composed picture to the frame array, into `frame` when one was made for it;
+    // false, with the reason as the last error, when it cannot be held.
+    bool StoreFrame(const CrGifCanvas& canvas, int32_t index, const CrGifFrameRecord& record, CrDibArena& arena,
+                    std::unique_ptr<CrImage> frame = nullptr);
+    // Makes the composed picture this image's own, taking the canvas's pixels over where it can.
+    bool TakePicture(CrGifCanvas& canvas);
 
     int32_t m_loops;
     char m_comment[256];
