@@ -489,9 +489,9 @@ int main(int argc, char** argv)
         double gl = Time([&] { return Giflib24(viewer.path); }, quick, gifFrames);
         if (viewerFrames == 0)
             ok = false;
-        std::printf("%-34s %6d | %9.2f |", in.name.c_str(), viewerFrames, ours * 1e3);
+        std::printf("%-34s %6d | %9.3f |", in.name.c_str(), viewerFrames, ours * 1e3);
         if (gifFrames > 0)
-            std::printf(" %9.2f %5.2fx |", gl * 1e3, gl / ours);
+            std::printf(" %9.3f %5.2fx |", gl * 1e3, gl / ours);
         else
             std::printf(" %9s %6s |", "failed", "-");
         std::printf("  ");

@@ -35,7 +35,6 @@ struct FrameWork {
     std::vector<uint8_t> data;
     std::unique_ptr<uint8_t[]> pixels;
     size_t capacity = 0;
-    CrRgbColor local[256];
 };
 
 // A frame whose codes cannot be read; a stream that ends before its code size is merely cut short.
@@ -55,20 +54,34 @@ std::string CodeSizeText(int codeSize)
     return text;
 }
 
-// The frame's colours: its own table, read into `local`, or the global one.
-void FramePalette(CrGifReader& reader, const CrGifStreamInfo& stream, const CrGifFrameRecord& frame, CrRgbColor* local,
-                  CrGifPalette& palette)
-{
-    const CrRgbColor* table = stream.globalTable;
-    uint32_t colors = stream.globalColors;
-    if (frame.localColors) {
+// The colours frames are drawn in: the global table's, made once for opaque and once for transparent
+// frames, and a frame's own table when it brings one.
+class FramePalettes {
+public:
+    explicit FramePalettes(const CrGifStreamInfo& stream) : m_stream(stream) {}
+    // Reads the frame's own table (leaving the reader after it) when it has one.
+    const CrGifPalette& For(CrGifReader& reader, const CrGifFrameRecord& frame)
+    {
+        const bool transparent = frame.TransIndex() >= 0;
+        if (!frame.localColors) {
+            if (!m_built[transparent])
+                BuildPalette(m_stream.globalTable, m_stream.globalColors, transparent, m_global[transparent]);
+            m_built[transparent] = true;
+            return m_global[transparent];
+        }
         reader.Seek(frame.dataPos);
-        GifReadColorTable(reader, local, frame.localColors);
-        table = local;
-        colors = frame.localColors;
+        GifReadColorTable(reader, m_table, frame.localColors);
+        BuildPalette(m_table, frame.localColors, transparent, m_local);
+        return m_local;
     }
-    BuildPalette(table, colors, frame.TransIndex() >= 0, palette);
-}
+
+private:
+    const CrGifStreamInfo& m_stream;
+    bool m_built[2] = {false, false};
+    CrGifPalette m_global[2];  // opaque, transparent
+    CrGifPalette m_local;
+    CrRgbColor m_table[256];
+};
 
 // The index the screen starts with when the first frame is not transparent.
 uint8_t ScreenBackground(const CrGifStreamInfo& stream, const CrGifPalette& first)
@@ -90,9 +103,8 @@ double FrameArrayBytes(CrGifReader& reader, const CrGifStreamInfo& stream, bool 
 {
     const std::vector<CrGifFrameRecord>& frames = stream.frames;
     const int32_t width = int32_t(stream.screenWidth), height = int32_t(stream.screenHeight);
-    CrRgbColor local[256];
-    CrGifPalette first, palette;
-    FramePalette(reader, stream, frames[0], local, first);
+    FramePalettes palettes(stream);
+    const CrGifPalette first = palettes.For(reader, frames[0]);
     const uint32_t depth = CrGifCanvas::IndexedDepth(first, ScreenBackground(stream, first), frames[0].TransIndex());
     const double indexed = double(CrImage::ImageBytes(width, height, depth));
     const double rgb =
@@ -100,10 +112,8 @@ double FrameArrayBytes(CrGifReader& reader, const CrGifStreamInfo& stream, bool 
     double bytes = 0;
     bool turned = TrueColorScreen(trueColor, stream, first, frames[0].TransIndex());
     for (const CrGifFrameRecord& frame : frames) {
-        if (!turned) {
-            FramePalette(reader, stream, frame, local, palette);
-            turned = !CrGifCanvas::SharesColors(first, palette);
-        }
+        if (!turned)
+            turned = !CrGifCanvas::SharesColors(first, palettes.For(reader, frame));
         bytes += turned ? rgb : indexed;
     }
     return bytes;
@@ -168,6 +178,11 @@ bool CrImageGIF::Decode(CrFile* file)
 
 bool CrImageGIF::CheckFrameBudget(CrGifReader& reader, const CrGifStreamInfo& stream)
 {
+    // Frames that fit even in true colour need no closer look at their colours.
+    const int32_t width = int32_t(stream.screenWidth), height = int32_t(stream.screenHeight);
+    if (CrImage::FitsMemoryLimit(width, height, 24) &&
+        double(stream.frames.size()) * double(CrImage::ImageBytes(width, height, 24)) <= kFrameArrayBudget)
+        return true;
     const double bytes = FrameArrayBytes(reader, stream, m_trueColorFrames);
     if (bytes <= kFrameArrayBudget)
         return true;
@@ -259,7 +274,7 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
     if (all && !AllocFrames(count))
         return {false, -1};
 
-    CrGifPalette palette;
+    FramePalettes palettes(stream);
     FrameWork work;
     // Every frame kept is a full screen, and so is the screen they are composed on: they come from
     // one arena. The screen becomes this image's picture at the end.
@@ -290,7 +305,7 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
             }
         }
         reader.Seek(frame.dataPos);
-        FramePalette(reader, stream, frame, work.local, palette);
+        const CrGifPalette& palette = palettes.For(reader, frame);
         if (!last) {
             // The screen starts transparent when the first frame has transparency, else in the
             // background colour of the header.
