@@ -37,19 +37,6 @@ std::unique_ptr<CrImageGIF> DecodeAll(const std::vector<uint8_t>& bytes, bool tr
     return gif;
 }
 
-// Whether the picture marks the pixel (y from the top) transparent: its index, or on a 24-bit
-// picture its colour, is the key.
-bool Transparent(const CrImage& image, int x, int y)
-{
-    if (!image.IsTransparent())
-        return false;
-    const int row = image.GetHeight() - 1 - y;
-    if (image.IsIndexed())
-        return image.GetPixelIndex(x, row) == image.GetTransIndex();
-    const CrRgbQuad key = image.GetTransColor();
-    return At(image, x, y) == CrRgbColor{key.rgbRed, key.rgbGreen, key.rgbBlue};
-}
-
 // One row of a picture: the colour of every opaque pixel, "-" for a transparent one.
 std::vector<std::string> Row(const CrImage& image)
 {

@@ -289,6 +289,32 @@ inline std::vector<std::string> Picture(const CrImage& image)
     return out;
 }
 
+// Whether the picture marks the pixel (y from the top) transparent: its index, or on a 24-bit
+// picture its colour, is the key.
+inline bool Transparent(const CrImage& image, int x, int y)
+{
+    if (!image.IsTransparent())
+        return false;
+    const int row = image.GetHeight() - 1 - y;
+    if (image.IsIndexed())
+        return image.GetPixelIndex(x, row) == image.GetTransIndex();
+    const CrRgbQuad key = image.GetTransColor();
+    return At(image, x, y) == CrRgbColor{key.rgbRed, key.rgbGreen, key.rgbBlue};
+}
+
+// What the picture shows, top row first: each pixel's colour, or "-" where it is transparent.
+inline std::vector<std::string> Seen(const CrImage& image)
+{
+    std::vector<std::string> out;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        std::string row;
+        for (int x = 0; x < image.GetWidth(); ++x)
+            row += Transparent(image, x, y) ? "-" : Text(At(image, x, y));
+        out.push_back(row);
+    }
+    return out;
+}
+
 // Pixels of the image (top row first) whose colour is not that of the index at their place.
 inline size_t WrongPixels(const CrImage& image, const std::vector<uint8_t>& indices,
                           const std::vector<CrRgbColor>& table)
