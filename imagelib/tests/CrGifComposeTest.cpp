@@ -12,18 +12,6 @@ using namespace giftest;
 
 namespace {
 
-ImageSpec Spec(int left, int top, int w, int h, std::vector<uint8_t> pixels, std::vector<CrRgbColor> local = {})
-{
-    ImageSpec s;
-    s.left = left;
-    s.top = top;
-    s.width = w;
-    s.height = h;
-    s.pixels = std::move(pixels);
-    s.local = std::move(local);
-    return s;
-}
-
 // Every frame, composed in true colour or as the colours allow; null when the stream does not decode.
 std::unique_ptr<CrImageGIF> DecodeAll(const std::vector<uint8_t>& bytes, bool trueColor = false)
 {

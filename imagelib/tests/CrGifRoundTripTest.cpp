@@ -48,18 +48,6 @@ bool Encode(CrImage& image, std::vector<uint8_t>& out)
     return true;
 }
 
-ImageSpec Spec(int left, int top, int w, int h, std::vector<uint8_t> pixels, std::vector<CrRgbColor> local = {})
-{
-    ImageSpec s;
-    s.left = left;
-    s.top = top;
-    s.width = w;
-    s.height = h;
-    s.pixels = std::move(pixels);
-    s.local = std::move(local);
-    return s;
-}
-
 // Frames in colours of their own over a transparent screen, with every kind of disposal: composed,
 // they are true-colour pictures with see-through pixels.
 std::vector<uint8_t> OwnColoursOverTransparency()

@@ -36,17 +36,6 @@ std::unique_ptr<CrImageGIF> DecodeAll(std::vector<uint8_t>& bytes)
 
 std::vector<uint8_t> Fill(int w, int h, uint8_t v) { return std::vector<uint8_t>(size_t(w * h), v); }
 
-ImageSpec Spec(int left, int top, int w, int h, std::vector<uint8_t> pixels)
-{
-    ImageSpec s;
-    s.left = left;
-    s.top = top;
-    s.width = w;
-    s.height = h;
-    s.pixels = std::move(pixels);
-    return s;
-}
-
 std::vector<uint8_t> Ramp(int n, int mod)
 {
     std::vector<uint8_t> v(static_cast<size_t>(n));

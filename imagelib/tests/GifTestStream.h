@@ -124,6 +124,20 @@ struct ImageSpec {
     bool dictionary = false;            // coded with DeferredClearCodes instead of plain codes
 };
 
+// An image of the given place and size, in the global colours unless `local` is given.
+inline ImageSpec Spec(int left, int top, int w, int h, std::vector<uint8_t> pixels,
+                      std::vector<CrRgbColor> local = {})
+{
+    ImageSpec s;
+    s.left = left;
+    s.top = top;
+    s.width = w;
+    s.height = h;
+    s.pixels = std::move(pixels);
+    s.local = std::move(local);
+    return s;
+}
+
 class GifBytes {
 public:
     std::vector<uint8_t> b;
