@@ -254,6 +254,8 @@ bool CrGifCanvas::DrawsKey(const CrGifFrameRecord& frame, const uint8_t* indices
                            const CrGifPalette& palette) const
 {
     const int32_t trans = frame.TransIndex();
+    if (count == 0)
+        return false;
     if (!m_rgb)
         return trans != m_transIndex && std::memchr(indices, m_transIndex, count) != nullptr;
     // On a colour screen any index of the key's colour is the key.
