@@ -384,10 +384,15 @@ void CrGifCanvas::Draw(const CrGifFrameRecord& frame, const uint8_t* indices, si
 
 bool CrGifCanvas::Store(CrImage& image, CrDibArena* arena) const
 {
-    uint32_t bpp = m_rgb ? 24 : m_bpp;
-    const bool made = image.IsValid() && image.GetWidth() == int32_t(m_width) &&
-                      image.GetHeight() == int32_t(m_height) && image.GetBpp() == bpp;
-    if (!made && !image.Create(int32_t(m_width), int32_t(m_height), bpp, CRIMAGE_FORMAT_GIF, arena))
+    return image.Create(int32_t(m_width), int32_t(m_height), StoredBpp(), CRIMAGE_FORMAT_GIF, arena) &&
+           StoreInto(image);
+}
+
+bool CrGifCanvas::StoreInto(CrImage& image) const
+{
+    const uint32_t bpp = StoredBpp();
+    if (!image.IsValid() || image.GetWidth() != int32_t(m_width) || image.GetHeight() != int32_t(m_height) ||
+        image.GetBpp() != bpp)
         return false;
     if (bpp == 24 || bpp == 8)
         std::memcpy(image.GetBits(0), m_base, size_t(m_stride) * m_height);

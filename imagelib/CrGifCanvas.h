@@ -36,8 +36,11 @@ public:
     // frame (in stream order, interlaced or not), clipped to the screen.
     void Draw(const CrGifFrameRecord& frame, const uint8_t* indices, size_t count, const CrGifPalette& palette);
     // Makes `image` the composed picture (it keeps its info block and its frames), its pixels taken
-    // from `arena` when there is one; an image of the picture's size and depth keeps its own pixel block.
+    // from `arena` when there is one.
     bool Store(CrImage& image, CrDibArena* arena = nullptr) const;
+    // The same into an image already made at the picture's size and depth (StoredBpp).
+    bool StoreInto(CrImage& image) const;
+    uint32_t StoredBpp() const { return m_rgb ? 24 : m_bpp; }
     bool IsTrueColor() const { return m_rgb; }
     // The composed picture itself, its colours and transparency set, for a caller to take over when it is
     // kept at the screen's own depth; null when it must be stored (converted) instead. Nothing can be

@@ -206,7 +206,8 @@ std::unique_ptr<CrImage> CrImageGIF::NewFrame(uint32_t width, uint32_t height, u
 bool CrImageGIF::StoreFrame(const CrGifCanvas& canvas, int32_t index, const CrGifFrameRecord& record,
                             CrDibArena& arena, std::unique_ptr<CrImage> frame)
 {
-    if (!frame) {
+    const bool made = frame && frame->IsValid();
+    if (!made) {
         frame.reset(new (std::nothrow) CrImage(CRIMAGE_FORMAT_GIF));
         if (!frame) {
             SetLastError(CRIMAGE_NO_MEMORY);
@@ -214,7 +215,7 @@ bool CrImageGIF::StoreFrame(const CrGifCanvas& canvas, int32_t index, const CrGi
         }
         frame->CopyInfo(*this);
     }
-    if (!canvas.Store(*frame, &arena)) {
+    if (!(made ? canvas.StoreInto(*frame) : canvas.Store(*frame, &arena))) {
         SetLastError(frame->GetLastError());
         return false;
     }
