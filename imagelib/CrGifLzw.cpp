@@ -38,20 +38,27 @@ inline void CopyString(uint8_t* dst, const uint8_t* src, size_t len)
         std::memcpy(dst, src, len);
 }
 
-// Each byte value sixteen times over, the string of a root.
-struct RootBytes {
+// The strings of the roots: each byte value sixteen times over, and where and how long every root's
+// string is, ready to start a table with.
+struct RootTable {
     uint8_t bytes[256][16];
+    const uint8_t* starts[1u << kGifMostCodeSize];
+    uint16_t lengths[1u << kGifMostCodeSize];
 };
 
-const RootBytes& Roots()
+const RootTable& Roots()
 {
-    static const RootBytes roots = [] {
-        RootBytes r;
+    static const RootTable* roots = [] {
+        static RootTable r;
         for (int v = 0; v < 256; ++v)
             std::memset(r.bytes[v], v, sizeof r.bytes[v]);
-        return r;
+        for (uint32_t c = 0; c < (1u << kGifMostCodeSize); ++c) {
+            r.starts[c] = r.bytes[c & 255];
+            r.lengths[c] = 1;
+        }
+        return &r;
     }();
-    return roots;
+    return *roots;
 }
 
 } // namespace
@@ -66,13 +73,10 @@ GifLzwResult GifLzwDecode(const uint8_t* data, size_t size, int minCodeSize, uin
     // one byte kept apart, so every code below the next free one is copied the same way.
     const uint8_t* starts[kMaxCodes];
     uint16_t lengths[kMaxCodes];
-    const RootBytes& roots = Roots();
-
     const uint32_t clear = 1u << minCodeSize;
-    for (uint32_t c = 0; c < clear; ++c) {
-        starts[c] = roots.bytes[c & 255];
-        lengths[c] = 1;
-    }
+    const RootTable& roots = Roots();
+    std::memcpy(starts, roots.starts, clear * sizeof starts[0]);
+    std::memcpy(lengths, roots.lengths, clear * sizeof lengths[0]);
     const uint32_t end = clear + 1;
     uint32_t width = minCodeSize + 1;
     uint32_t next = clear + 2;
