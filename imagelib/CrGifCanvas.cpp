@@ -29,15 +29,6 @@ inline bool SameRgb(const CrRgbQuad& a, const CrRgbQuad& b)
 
 uint32_t DepthFor(uint32_t colors) { return colors <= 2 ? 1 : colors <= 16 ? 4 : 8; }
 
-// Each entry's blue, green and red bytes in memory order, ready to be stored as one word.
-void PackColors(const CrGifPalette& palette, uint32_t* out)
-{
-    for (uint32_t i = 0; i < 256; ++i) {
-        const uint8_t bytes[4] = {palette.entries[i].rgbBlue, palette.entries[i].rgbGreen, palette.entries[i].rgbRed, 0};
-        std::memcpy(&out[i], bytes, 4);
-    }
-}
-
 } // namespace
 
 bool CrGifCanvas::Start(uint32_t width, uint32_t height, const CrGifPalette& first, uint8_t background,
@@ -116,8 +107,7 @@ bool CrGifCanvas::ToRgb()
         m_stride = fromStride;
         return false;
     }
-    uint32_t colors[256];
-    PackColors(m_palette, colors);
+    const CrRgbQuad* colors = m_palette.entries;
     for (uint32_t s = 0; s < m_height; ++s) {
         const uint8_t* src = from + size_t(s) * fromStride;
         uint8_t* dst = Stored(s);
@@ -221,7 +211,7 @@ void CrGifCanvas::Restore()
 }
 
 void CrGifCanvas::DrawRow(int32_t y, const uint8_t* src, int32_t left, int32_t width, int32_t trans,
-                          const uint32_t* colors)
+                          const CrRgbQuad* colors)
 {
     if (y < 0 || y >= int32_t(m_height))
         return;
@@ -359,9 +349,8 @@ void CrGifCanvas::Draw(const CrGifFrameRecord& frame, const uint8_t* indices, si
     const int32_t fw = frame.width;
     if (fw <= 0)
         return;
-    uint32_t colors[256];
-    if (m_rgb)
-        PackColors(palette, colors);
+    // Palette entries are blue, green, red and a fourth byte: a pixel is the first three.
+    const CrRgbQuad* colors = palette.entries;
     const size_t fullRows = count / size_t(fw);
     const int32_t rest = int32_t(count % size_t(fw));
     const int32_t trans = frame.TransIndex();

@@ -70,7 +70,7 @@ private:
     void Fill(const Rect& r);
     void Save(const Rect& r);
     void Restore();
-    void DrawRow(int32_t y, const uint8_t* src, int32_t left, int32_t width, int32_t trans, const uint32_t* colors);
+    void DrawRow(int32_t y, const uint8_t* src, int32_t left, int32_t width, int32_t trans, const CrRgbQuad* colors);
     // Whether the frame's opaque pixels (its first `count` indices) include the transparency key.
     bool DrawsKey(const CrGifFrameRecord& frame, const uint8_t* indices, size_t count, const CrGifPalette& palette) const;
     // Moves the key to an index, or a colour, that neither the screen nor this frame has.

@@ -24,9 +24,10 @@ void BuildPalette(const CrRgbColor* table, uint32_t colors, bool transparent, Cr
 {
     // Entries past the table: white under transparency, as the screen may be cleared with such an index.
     // A frame without any table draws black.
-    CrRgbQuad pad = transparent && colors > 0 ? CrRgbQuad{255, 255, 255, 0} : CrRgbQuad{0, 0, 0, 0};
-    for (uint32_t i = 0; i < 256; ++i)
-        palette.entries[i] = i < colors ? CrRgbQuad{table[i].b, table[i].g, table[i].r, 0} : pad;
+    const CrRgbQuad pad = transparent && colors > 0 ? CrRgbQuad{255, 255, 255, 0} : CrRgbQuad{0, 0, 0, 0};
+    for (uint32_t i = 0; i < colors; ++i)
+        palette.entries[i] = CrRgbQuad{table[i].b, table[i].g, table[i].r, 0};
+    std::fill(palette.entries + colors, palette.entries + 256, pad);
     palette.colors = colors;
 }
 
