@@ -7,8 +7,8 @@
 
 // ---- CrGifReader ----
 
-CrGifReader::CrGifReader(CrFile& file)
-    : m_file(file), m_base(std::max<int32_t>(file.Tell(), 0)), m_pos(0), m_fill(0)
+CrGifReader::CrGifReader(CrFile& file, int32_t start)
+    : m_file(file), m_base(start >= 0 ? start : std::max<int32_t>(file.Tell(), 0)), m_pos(0), m_fill(0)
 {
 }
 

@@ -10,7 +10,9 @@ class CrFile;
 
 class CrGifReader {
 public:
-    explicit CrGifReader(CrFile& file);
+    // `start`: the file's position when the caller knows it (a file just opened), else -1 and the
+    // file is asked.
+    explicit CrGifReader(CrFile& file, int32_t start = -1);
     CrGifReader(const CrGifReader&) = delete;
     CrGifReader& operator=(const CrGifReader&) = delete;
 

@@ -226,12 +226,12 @@ bool CrImageGIF::StoreFrame(const CrGifCanvas& canvas, int32_t index, const CrGi
     return PutFrame(index, frame.release());
 }
 
-CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* callback)
+CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* callback, int32_t start)
 {
     m_tooLarge = false;
     if (!file)
         return {false, -1};
-    CrGifReader reader(*file);
+    CrGifReader reader(*file, start);
     CrGifStreamInfo stream;
     if (!GifReadHeader(reader, stream))
         return {false, -1};

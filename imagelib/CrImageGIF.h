@@ -38,8 +38,9 @@ protected:
         bool success;
         int32_t answer;  // -1 not a GIF, 0 done or cancelled, else a callback's answer
     };
-    // The decoder both public decoders run; the callback (may be null) hears of the frames.
-    DecodeOutcome DecodeStream(CrFile* file, ILoadCallback* callback);
+    // The decoder both public decoders run; the callback (may be null) hears of the frames. `start` is
+    // the file's position when the caller knows it, else -1.
+    DecodeOutcome DecodeStream(CrFile* file, ILoadCallback* callback, int32_t start = -1);
 
 private:
     friend class CrGifEncoder;
