@@ -1,6 +1,8 @@
 // Harrowin: the converter's probe. "Harrowin INPUT -o XMLPATH [more options]" describes the
 // input with the system's ffprobe (run through the unixrun helper beside it) and writes the
 // "MediaInfo" XML document to XMLPATH. Options after these are accepted and not used.
+// Containers whose length ffprobe only estimates (MPEG program and transport streams), or that
+// state none (SWF), are measured from their packets, in a second run of ffprobe.
 // Exit codes: 0 written, 1 the input cannot be described, 2 bad command line, 3 cannot run ffprobe.
 #include <windows.h>
 #include <shellapi.h>
@@ -35,6 +37,26 @@ bool ReadArguments(CString& input, CString& xmlPath)
     return !input.IsEmpty() && !xmlPath.IsEmpty();
 }
 
+// Runs ffprobe with the arguments through the helper; its output, or false with its words on
+// why it failed. `started` tells whether ffprobe could be run at all.
+bool RunFfprobe(const std::vector<std::string>& arguments, std::string& output, std::string& failure, bool& started)
+{
+    CUnixChild child;
+    std::vector<std::string> argv = {"ffprobe", "-v", "error"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    started = child.Create() == 0 && child.Start(argv, {}) == 0;
+    if (!started) {
+        failure = child.GetError().ToUtf8();
+        return false;
+    }
+    child.WaitDone(INFINITE);
+    output = child.ReadJobFile(L"stdout");
+    if (child.GetExitCode() == 0)
+        return true;
+    failure = child.GetStatus() + ": " + child.ReadJobFile(L"stderr");
+    return false;
+}
+
 } // namespace
 
 int main()
@@ -49,18 +71,25 @@ int main()
         Report("no such file: " + input.ToUtf8());
         return 1;
     }
-    CUnixChild child;
-    if (child.Create() != 0 ||
-        child.Start({"ffprobe", "-v", "error", "-print_format", "xml", "-show_format", "-show_streams",
-                     "-count_packets", unixInput},
-                    {}) != 0) {
-        Report(child.GetError().ToUtf8());
-        return 3;
+    std::string described, failure;
+    bool started = false;
+    if (!RunFfprobe({"-print_format", "xml", "-show_format", "-show_streams", "-count_packets", unixInput}, described,
+                    failure, started)) {
+        Report(failure);
+        return started ? 1 : 3;
     }
-    child.WaitDone(INFINITE);
+    // A length the container only estimates is measured from the packets themselves.
+    std::string packets;
+    if (NeedsPacketTimes(described) &&
+        !RunFfprobe({"-print_format", "xml", "-show_entries", "packet=stream_index,pts_time,dts_time,duration_time,size",
+                     unixInput},
+                    packets, failure, started)) {
+        Report(failure);
+        return started ? 1 : 3;
+    }
     std::string xml;
-    if (child.GetExitCode() != 0 || !TranslateProbeXml(child.ReadJobFile(L"stdout"), xml)) {
-        Report(child.GetStatus() + ": " + child.ReadJobFile(L"stderr"));
+    if (!TranslateProbeXml(described, xml, packets)) {
+        Report("not an ffprobe description: " + described.substr(0, 200));
         return 1;
     }
     if (!WriteWholeFile(xmlPath, xml)) {

@@ -39,7 +39,11 @@ public:
         }
         return CTalvenaDlg::BeginConvertThread(thread);
     }
-    void ShellOpen(const CString& file) override { m_opened.push_back(file); }
+    ShellOpenResult ShellOpen(const CString& file) override
+    {
+        m_opened.push_back(file);
+        return ShellOpenResult::Opened;
+    }
 
     bool m_refuseThread = false;
     std::vector<CString> m_opened;
@@ -68,18 +72,6 @@ HDROP MakeDrop(const std::vector<CString>& paths)
     }
     GlobalUnlock(memory);
     return static_cast<HDROP>(memory);
-}
-
-void PutTextOnClipboard(HWND owner, const CString& text)
-{
-    ASSERT_TRUE(OpenClipboard(owner));
-    EmptyClipboard();
-    const size_t bytes = (static_cast<size_t>(text.GetLength()) + 1) * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    memcpy(GlobalLock(memory), text.GetString(), bytes);
-    GlobalUnlock(memory);
-    SetClipboardData(CF_UNICODETEXT, memory);
-    CloseClipboard();
 }
 
 class TalvenaDlgCommandsTest : public MainDialogTest<SeamDlg> {
@@ -148,7 +140,7 @@ TEST_F(TalvenaDlgCommandsTest, PastedListsOfPathsBecomeRows)
     CString url = L"file:///" + second;
     url.Replace(L'\\', L'/');
     url.Replace(L" ", L"%20");
-    PutTextOnClipboard(dialog.m_hWnd, L"\"" + first + L"\"\r\n\r\n  " + url + L"\n");
+    ASSERT_TRUE(PutTextOnClipboard(dialog.m_hWnd, L"\"" + first + L"\"\r\n\r\n  " + url + L"\n"));
     Command(ID_EDIT_PASTE_FILES);
     ASSERT_EQ(2, Rows());
     EXPECT_EQ(CString(L"pasted one.gif"), Cell(0, 1));
@@ -243,7 +235,7 @@ TEST_F(TalvenaDlgCommandsTest, ARunThatCannotStartPutsTheWindowBackAndSaysWhy)
     EXPECT_EQ(-1, g_nConvertRow.load());
 
     dialog.m_refuseThread = false;
-    FakeScript script(L"-write-output 500");
+    FakeScript script(L"-write-video -send 5");
     Command(IDC_CONVERT);
     ASSERT_TRUE(PumpUntil([&] { return !dialog.IsConverting(); }, kRunLimitMs));
     EXPECT_EQ(JOB_COMPLETED, State(0)) << "the next try runs";
@@ -251,7 +243,7 @@ TEST_F(TalvenaDlgCommandsTest, ARunThatCannotStartPutsTheWindowBackAndSaysWhy)
 
 TEST_F(TalvenaDlgCommandsTest, PlayOpensEachOutputByItself)
 {
-    FakeScript script(L"-write-output 500");
+    FakeScript script(L"-write-video -send 5");
     m_line.m_sources.Add(PutSampleGif(m_scratch, "anim.gif"));
     m_line.m_sources.Add(PutSampleGif(m_scratch, "second.gif"));
     m_line.m_sources.Add(m_scratch.File("missing.gif"));
@@ -275,7 +267,7 @@ TEST_F(TalvenaDlgCommandsTest, PlayOpensEachOutputByItself)
 
 TEST_F(TalvenaDlgCommandsTest, AutoPlayAtTheEndOpensEachOutputToo)
 {
-    FakeScript script(L"-write-output 500");
+    FakeScript script(L"-write-video -send 5");
     m_settings.m_autoPlay = 1;
     m_line.m_sources.Add(PutSampleGif(m_scratch, "anim.gif"));
     m_line.m_sources.Add(PutSampleGif(m_scratch, "second.gif"));
@@ -373,7 +365,7 @@ TEST_F(TalvenaDlgCommandsTest, TheActivityLineMovesOnTheWindowsOwnTimer)
 
 TEST_F(TalvenaDlgCommandsTest, TheMediaInformationOfARowShowsItsFiles)
 {
-    FakeScript script(L"-write-output 500");
+    FakeScript script(L"-write-video -send 5");
     m_line.m_sources.Add(PutSampleGif(m_scratch, "anim.gif"));
     Open();
     ASSERT_TRUE(RunToEnd());
