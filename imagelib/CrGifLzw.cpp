@@ -27,8 +27,10 @@ inline void CopyString(uint8_t* dst, const uint8_t* src, size_t len)
         std::memcpy(dst, src, len);
         return;
     }
-    for (size_t i = 0; i < len; i += 16)
+    size_t i = 0;
+    do
         std::memmove(dst + i, src + i, 16);
+    while ((i += 16) < len);
 }
 
 // The strings of the roots: each byte value sixteen times over, and where and how long every root's
@@ -73,7 +75,8 @@ GifLzwResult GifLzwDecode(const uint8_t* data, size_t size, int minCodeSize, uin
     std::memcpy(lengths, roots.lengths, clear * sizeof lengths[0]);
 
     // Most images spend a handful of instructions a code, so the loop keeps in hand only what each
-    // code needs: the width's mask, the free code at which the codes widen, and the previous string.
+    // code needs: the width's mask, the free code at which the codes widen, and the length of the
+    // previous string, which ends where the next one goes.
     const uint8_t* in = data;
     const uint8_t* const inEnd = data + size;
     uint64_t acc = 0;
@@ -81,7 +84,6 @@ GifLzwResult GifLzwDecode(const uint8_t* data, size_t size, int minCodeSize, uin
     uint32_t width = 0, mask = 0, grow = 0, next = 0;
     uint8_t* dst = out;
     uint8_t* const outEnd = out + capacity;
-    const uint8_t* prev = nullptr;
     uint32_t prevLength = 0;
 
     // Eight bytes are read at a time; the last read may reach into the slack, whose bits never count.
@@ -132,8 +134,7 @@ GifLzwResult GifLzwDecode(const uint8_t* data, size_t size, int minCodeSize, uin
                 ++r.badCodes; // only roots are known right after a clear
                 code = 0;
             }
-            *dst = uint8_t(code);
-            prev = dst++;
+            *dst++ = uint8_t(code);
             prevLength = 1;
             cleared = false;
             // At size 1 the first free code (4) is past the 2-bit codes already: only the first code
@@ -167,6 +168,7 @@ GifLzwResult GifLzwDecode(const uint8_t* data, size_t size, int minCodeSize, uin
             // Codes beyond it are damage; they are read the same way.
             if (code > next)
                 ++r.badCodes;
+            const uint8_t* prev = dst - prevLength;
             length = prevLength + 1;
             if (length > size_t(outEnd - dst)) {
                 std::memcpy(dst, prev, size_t(outEnd - dst));
@@ -177,9 +179,8 @@ GifLzwResult GifLzwDecode(const uint8_t* data, size_t size, int minCodeSize, uin
             dst[prevLength] = *prev;
         }
         // The new entry is the previous string and the first byte after it, contiguous in the output.
-        starts[next] = prev;
+        starts[next] = dst - prevLength;
         lengths[next] = uint16_t(prevLength + 1);
-        prev = dst;
         prevLength = length;
         dst += length;
         if (++next >= grow)
