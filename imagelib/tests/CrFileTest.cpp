@@ -84,7 +84,7 @@ TEST(CrMemFile, GetSStopsAfterNewlineAndReportsTheEnd)
     ASSERT_EQ(line, file.GetS(line, 10));
     EXPECT_STREQ("ab\n", line);
     EXPECT_EQ(nullptr, file.GetS(line, 10));
-    EXPECT_STREQ("cdefg", line);
+    EXPECT_STREQ("cd", line);
     EXPECT_TRUE(file.Eof());
 
     CrMemFile shortRead(data, sizeof(data));
