@@ -241,9 +241,11 @@ TEST_F(CrIOFileTest, CallersStreamStaysOpen)
     EXPECT_EQ(0, fclose(stream));
 }
 
-TEST(CrIOFile, WithoutStream)
+namespace {
+
+// What every operation answers on a file object with nothing open.
+void ExpectNothingOpen(CrFile& file, int32_t scanfAnswer)
 {
-    CrIOFile file;
     char line[4];
     uint8_t byte = 0;
     EXPECT_EQ(0u, file.Read(&byte, 1, 1));
@@ -257,8 +259,16 @@ TEST(CrIOFile, WithoutStream)
     EXPECT_FALSE(file.PutC(1));
     EXPECT_EQ(-1, file.GetC());
     EXPECT_EQ(nullptr, file.GetS(line, 4));
-    EXPECT_EQ(-1, file.Scanf("%d", line));
+    EXPECT_EQ(scanfAnswer, file.Scanf("%d", line));
     EXPECT_TRUE(file.Close());
+}
+
+} // namespace
+
+TEST(CrIOFile, WithoutStream)
+{
+    CrIOFile file;
+    ExpectNothingOpen(file, -1);
 }
 
 namespace {
@@ -343,21 +353,7 @@ TEST_F(CrHandleFileTest, AFileChangedWhileOpenIsReadAsItIsNow)
 TEST(CrHandleFile, WithoutFile)
 {
     CrHandleFile file;
-    char line[4];
-    uint8_t byte = 0;
     EXPECT_FALSE(file.IsOpen());
-    EXPECT_EQ(0u, file.Read(&byte, 1, 1));
-    EXPECT_EQ(0u, file.Write(&byte, 1, 1));
-    EXPECT_FALSE(file.Seek(0, 0));
-    EXPECT_EQ(0, file.Tell());
-    EXPECT_EQ(-1, file.Size());
-    EXPECT_FALSE(file.Flush());
-    EXPECT_TRUE(file.Eof());
-    EXPECT_EQ(-1, file.Error());
-    EXPECT_FALSE(file.PutC(1));
-    EXPECT_EQ(-1, file.GetC());
-    EXPECT_EQ(nullptr, file.GetS(line, 4));
-    EXPECT_EQ(0, file.Scanf("%d", line));
-    EXPECT_TRUE(file.Close());
+    ExpectNothingOpen(file, 0);
     EXPECT_FALSE(file.OpenForReading(nullptr));
 }
