@@ -3,7 +3,6 @@
 // "MediaInfo" XML document to XMLPATH. Options after these are accepted and not used.
 // Exit codes: 0 written, 1 the input cannot be described, 2 bad command line, 3 cannot run ffprobe.
 #include <windows.h>
-#include <shellapi.h>
 
 #include <cstdio>
 #include <string>
@@ -20,27 +19,24 @@ void Report(const std::string& text)
 }
 
 // The first argument that is no option, and the one after "-o".
-bool ReadArguments(CString& input, CString& xmlPath)
+bool ReadArguments(int argc, wchar_t** argv, CString& input, CString& xmlPath)
 {
-    int count = 0;
-    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
-    for (int i = 1; i < count; ++i) {
+    for (int i = 1; i < argc; ++i) {
         const CString arg = argv[i];
-        if (arg == L"-o" && i + 1 < count)
+        if (arg == L"-o" && i + 1 < argc)
             xmlPath = argv[++i];
         else if (input.IsEmpty() && !arg.IsEmpty() && arg[0] != L'-')
             input = arg;
     }
-    LocalFree(argv);
     return !input.IsEmpty() && !xmlPath.IsEmpty();
 }
 
 } // namespace
 
-int main()
+int wmain(int argc, wchar_t** argv)
 {
     CString input, xmlPath;
-    if (!ReadArguments(input, xmlPath)) {
+    if (!ReadArguments(argc, argv, input, xmlPath)) {
         Report("usage: Harrowin INPUT -o XMLPATH");
         return 2;
     }

@@ -9,13 +9,13 @@
 struct CGifTiming {
     int m_width = 0;
     int m_height = 0;
-    // Hundredths of a second per frame, as the viewer plays them: a delay under 5 (a frame
-    // without a delay too) shows for 10.
+    // Hundredths of a second per frame, as web browsers play them (and ffmpeg reads them): a
+    // delay of 0 or 1 (a frame without a delay too) shows for 10, every other as written.
     std::vector<int> m_delays;
 };
 
 // Below this many hundredths a delay is played at kGifDefaultDelay.
-constexpr int kGifMinDelay = 5;
+constexpr int kGifMinDelay = 2;
 constexpr int kGifDefaultDelay = 10;
 
 // True when the bytes are a GIF with at least one frame; a file cut short keeps the frames
