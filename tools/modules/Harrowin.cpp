@@ -1,6 +1,7 @@
 // Harrowin: the converter's probe. "Harrowin INPUT -o XMLPATH [more options]" describes the
-// input with the system's ffprobe (run through the unixrun helper beside it) and writes the
-// "MediaInfo" XML document to XMLPATH. Options after these are accepted and not used.
+// input and writes the "MediaInfo" XML document to XMLPATH: a GIF from its own blocks, anything
+// else with the system's ffprobe (run through the unixrun helper beside it). Options after
+// these are accepted and not used.
 // Exit codes: 0 written, 1 the input cannot be described, 2 bad command line, 3 cannot run ffprobe.
 #include <windows.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "GifTiming.h"
 #include "ProbeTranslation.h"
 #include "UnixChild.h"
 
@@ -31,6 +33,30 @@ bool ReadArguments(int argc, wchar_t** argv, CString& input, CString& xmlPath)
     return !input.IsEmpty() && !xmlPath.IsEmpty();
 }
 
+// A GIF's description read here, as ffprobe would give it: a probe of a source costs no start
+// of ffprobe, whose libraries alone take longer to load than the whole GIF to read.
+bool DescribeGifFile(const CString& input, std::string& xml)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    FILE* file = GetFileAttributesExW(input, GetFileExInfoStandard, &data) ? _wfopen(input, L"rb") : nullptr;
+    if (!file)
+        return false;
+    CGifTiming timing;
+    const bool gif = ReadGifTimingFile(file, timing);
+    std::fclose(file);
+    if (gif)
+        xml = DescribeGif(timing, (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+    return gif;
+}
+
+bool WriteDescription(const CString& xmlPath, const std::string& xml)
+{
+    if (WriteWholeFile(xmlPath, xml))
+        return true;
+    Report("cannot write " + xmlPath.ToUtf8());
+    return false;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -45,6 +71,9 @@ int wmain(int argc, wchar_t** argv)
         Report("no such file: " + input.ToUtf8());
         return 1;
     }
+    std::string xml;
+    if (DescribeGifFile(input, xml))
+        return WriteDescription(xmlPath, xml) ? 0 : 1;
     CUnixChild child;
     if (child.Create() != 0 ||
         child.Start({"ffprobe", "-v", "error", "-print_format", "xml", "-show_format", "-show_streams",
@@ -54,14 +83,9 @@ int wmain(int argc, wchar_t** argv)
         return 3;
     }
     child.WaitDone(INFINITE);
-    std::string xml;
     if (child.GetExitCode() != 0 || !TranslateProbeXml(child.ReadJobFile(L"stdout"), xml)) {
         Report(child.GetStatus() + ": " + child.ReadJobFile(L"stderr"));
         return 1;
     }
-    if (!WriteWholeFile(xmlPath, xml)) {
-        Report("cannot write " + xmlPath.ToUtf8());
-        return 1;
-    }
-    return 0;
+    return WriteDescription(xmlPath, xml) ? 0 : 1;
 }

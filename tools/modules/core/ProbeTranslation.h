@@ -8,8 +8,14 @@
 // attached picture (cover art).
 #include <string>
 
+#include "GifTiming.h"
+
 // false when the text is not an ffprobe document with a "format" element.
 bool TranslateProbeXml(const std::string& ffprobeXml, std::string& mediaInfoXml);
+
+// The "MediaInfo" document of a GIF file of `size` bytes, from its own blocks: what ffprobe
+// reads of it (its delays as web browsers play them), with the mean frame rate.
+std::string DescribeGif(const CGifTiming& timing, long long size);
 
 // "12.345678" seconds as microseconds; 0 when it is no time ("N/A", empty).
 long long SecondsToMicroseconds(const char* text);

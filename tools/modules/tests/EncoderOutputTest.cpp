@@ -18,8 +18,11 @@
 #include "EncoderPlan.h"
 #include "FrameRate.h"
 #include "GifTiming.h"
+#include "ProbeTranslation.h"
 #include "ScratchFolder.h"
 #include "TestGif.h"
+
+#include <pugixml.hpp>
 
 #include <gtest/gtest.h>
 
@@ -395,6 +398,56 @@ TEST_F(EncoderOutputTest, FirstPresetOfEveryFormat)
                                    plan.m_arguments.end();
             ExpectGifTiming(ReadBack(o.m_output), delays, oneForOne, false, what);
         }
+}
+
+// The probe describes a GIF from its own blocks as ffprobe reads it: every fact the same, and for
+// even delays the frame rate within the 1 % by which ffprobe rounds it to a common one (for
+// uneven ones ffprobe guesses from a part of the file; the probe's is the mean).
+TEST_F(EncoderOutputTest, GifsDescribedAsFfprobeReadsThem)
+{
+    struct Case {
+        std::vector<int> delays;
+        uint8_t aspect;  // the screen's pixel aspect byte
+        bool evenDelays;
+    } const cases[] = {
+        {{10, 10, 10, 10}, 0, true},      {{4, 4, 4, 4, 4, 4}, 49, true}, {{0, 1, 0}, 0, true},
+        {{25}, 0, true},                  {{7, 7, 7}, 33, true},          {{10, 50, 100, 30, 4}, 0, false},
+        {{6, 7, 6, 7, 6, 7, 6, 7}, 0, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string bytes = MakeTestGif(33, 25, c.delays);
+        bytes[12] = char(c.aspect);
+        const CString gif = Path("described" + std::to_string(n++) + ".gif");
+        std::ofstream(gif.ToUtf8(), std::ios::binary) << bytes;
+        CGifTiming timing;
+        ASSERT_TRUE(ReadFileTiming(gif, timing));
+        pugi::xml_document ours, theirs;
+        ASSERT_TRUE(ours.load_string(DescribeGif(timing, static_cast<long long>(bytes.size())).c_str()));
+        std::string ffprobe, translated;
+        ASSERT_TRUE(RunCommand("ffprobe -v error -print_format xml -show_format -show_streams -count_packets " +
+                                   Quoted(gif.ToUtf8()),
+                               &ffprobe));
+        ASSERT_TRUE(TranslateProbeXml(ffprobe, translated));
+        ASSERT_TRUE(theirs.load_string(translated.c_str()));
+        const pugi::xml_node file = ours.child("MediaInfo").child("File"), other = theirs.child("MediaInfo").child("File");
+        for (const char* name : {"Type", "Flags", "Format", "Size", "StartTime", "Duration", "BitRate", "Streams"})
+            EXPECT_STREQ(file.attribute(name).value(), other.attribute(name).value()) << gif.ToUtf8() << " " << name;
+        const pugi::xml_node stream = file.child("Streams").child("Stream");
+        const pugi::xml_node otherStream = other.child("Streams").child("Stream");
+        for (const char* name : {"Type", "Flags", "Format", "StartTime", "Duration", "Frames", "Resolution", "Aspect"})
+            EXPECT_STREQ(stream.attribute(name).value(), otherStream.attribute(name).value()) << gif.ToUtf8() << " " << name;
+        double ourRate = 0, theirRate = 0;
+        int num = 0, den = 1;
+        if (std::sscanf(stream.attribute("FrameRate").value(), "%d/%d", &num, &den) == 2)
+            ourRate = double(num) / den;
+        if (std::sscanf(otherStream.attribute("FrameRate").value(), "%d/%d", &num, &den) == 2)
+            theirRate = double(num) / den;
+        if (c.evenDelays) {
+            EXPECT_NEAR(ourRate, theirRate, theirRate / 100) << gif.ToUtf8();
+        }
+        EXPECT_GT(ourRate, 0) << gif.ToUtf8();
+    }
 }
 
 // The top-level atoms of an MP4-like file, in order.
