@@ -193,16 +193,6 @@ CString Number(int value)
     return CString::FromUtf8(std::to_string(value).c_str());
 }
 
-int Gcd(int a, int b)
-{
-    while (b) {
-        const int rest = a % b;
-        a = b;
-        b = rest;
-    }
-    return a;
-}
-
 CString Extension(const CString& path)
 {
     const int dot = path.ReverseFind(L'.');
@@ -255,9 +245,9 @@ struct COutputAdditions {
 // only the last one keeps it, so the rate is that of the last delay.
 std::vector<CString> FrameTimeOptions(const std::vector<Item>& items, const CString& muxer, const std::vector<int>& delays)
 {
-    int step = 0;
+    long long step = 0;
     for (int d : delays)
-        step = Gcd(step, d);
+        step = GreatestCommonDivisor(step, d);
     const int last = delays.empty() ? kGifDefaultDelay : delays.back();
     std::vector<CString> options = {L"-fps_mode", L"vfr", L"-enc_time_base", RateText(step > 0 ? step : last, 100),
                                     L"-r", RateText(100, last)};

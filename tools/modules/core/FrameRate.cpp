@@ -14,16 +14,6 @@ const int kStandardRates[] = {24, 25, 30, 50, 60};
 // average of uneven delays (6 and 7 give 6.5), coarse enough to keep the search short.
 constexpr long long kQuarters = 4;
 
-long long Gcd(long long a, long long b)
-{
-    while (b) {
-        const long long rest = a % b;
-        a = b;
-        b = rest;
-    }
-    return a;
-}
-
 // One GIF frame as the hundredths it shows from and to.
 struct Span {
     long long start;
@@ -69,9 +59,19 @@ long long FrameAtRate(long long hundredths, long long num, long long den)
     return (2 * hundredths * num + 100 * den) / (200 * den);
 }
 
+long long GreatestCommonDivisor(long long a, long long b)
+{
+    while (b) {
+        const long long rest = a % b;
+        a = b;
+        b = rest;
+    }
+    return a;
+}
+
 CString RateText(long long num, long long den)
 {
-    const long long common = Gcd(num, den);
+    const long long common = GreatestCommonDivisor(num, den);
     num /= common;
     den /= common;
     const std::string text = std::to_string(num) + (den > 1 ? "/" + std::to_string(den) : "");

@@ -20,3 +20,5 @@ long long FrameAtRate(long long hundredths, long long num, long long den);
 
 // "num/den" reduced, or "num" when the denominator is 1.
 CString RateText(long long num, long long den);
+
+long long GreatestCommonDivisor(long long a, long long b);

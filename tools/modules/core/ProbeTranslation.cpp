@@ -9,6 +9,8 @@
 
 #include <pugixml.hpp>
 
+#include "FrameRate.h"
+
 namespace {
 
 enum { kFileVideo = 1, kFileAudio = 2 };
@@ -139,20 +141,10 @@ std::string Seconds(long long hundredths)
     return text;
 }
 
-long long Gcd(long long a, long long b)
-{
-    while (b) {
-        const long long rest = a % b;
-        a = b;
-        b = rest;
-    }
-    return a;
-}
-
 // "num:den" reduced.
 std::string RatioText(long long num, long long den)
 {
-    const long long common = Gcd(num, den);
+    const long long common = GreatestCommonDivisor(num, den);
     return std::to_string(num / common) + ":" + std::to_string(den / common);
 }
 
