@@ -10,6 +10,7 @@
 #include "JobStatusSink.h"
 #include "MediaFormatInfo.h"
 #include "ModulePaths.h"
+#include "OutputCheck.h"
 #include "SysHelpers.h"
 #include "TempFileGuard.h"
 
@@ -117,11 +118,27 @@ int CConvertJob::Convert()
         SetState(JOB_ENCODE_FAILED);
         return -1;
     }
-    if (Run(m_stop) == 0)
+    // Done only as the encoder said so, with an output that checks out: a killed encoder's exit
+    // code reads 0 under Wine.
+    if (Run(m_stop) == 0 && WasFinishReported() && CheckOutput(temporary.GetPath()) == 0)
         return ReplaceOutput(temporary.GetPath());
     if (IsStopSet(m_stop))
         return 1;
-    SetState(JOB_ENCODE_FAILED);
+    SetState(GetRunEnd() == MODULE_EXITED && GetExitCode() != 0 ? EncoderFailureState(static_cast<int>(GetExitCode()))
+                                                                 : JOB_ENCODE_FAILED);
+    return -1;
+}
+
+int CConvertJob::CheckOutput(const CString& path)
+{
+    // The description is the one the row shows afterwards: the output is probed once, here.
+    CConvertItem& item = *m_item;
+    const int64_t expected = ExpectedOutputLength(item.m_inputInfo.m_duration, m_options.m_startTime, m_options.m_duration);
+    if (item.m_outputInfo.Probe(path, m_stop) == 0 && HoldsWholeVideo(item.m_outputInfo, expected)) {
+        item.m_flags |= ITEM_OUTPUT_PROBED;
+        return 0;
+    }
+    item.m_outputInfo.Reset();
     return -1;
 }
 

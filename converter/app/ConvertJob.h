@@ -34,6 +34,8 @@ public:
     int OnFinish() override { return 0; }
 
 private:
+    // 0 when the encoder's output holds the whole video (see HoldsWholeVideo), else -1.
+    int CheckOutput(const CString& path);
     int ReplaceOutput(const CString& temporaryPath);
 
     CConvertItem* m_item;

@@ -1,5 +1,7 @@
 #include "JobStates.h"
 
+#include "EncoderExitCodes.h"
+
 namespace {
 
 struct StateRow {
@@ -19,6 +21,9 @@ const StateRow kStates[] = {
     {JOB_SOURCE_UNSUPPORTED, {L"Failed: source file not supported.", -1, 3}},
     {JOB_FOLDER_FAILED, {L"Failed: can't create output folder.", -1, 3}},
     {JOB_ENCODE_FAILED, {L"Failed: can't convert to the specified format.", -1, 3}},
+    {JOB_DISK_FULL, {L"Failed: the output disk is full.", -1, 3}},
+    {JOB_OUTPUT_NOT_WRITABLE, {L"Failed: can't write to the output folder.", -1, 3}},
+    {JOB_SOURCE_UNREADABLE, {L"Failed: can't read the source file.", -1, 3}},
 };
 
 } // namespace
@@ -29,4 +34,23 @@ JobStateLook GetJobStateLook(int state)
         if (row.state == state)
             return row.look;
     return {nullptr, -1, -1};
+}
+
+bool IsJobFailure(int state)
+{
+    return state >= JOB_FAILED && state <= JOB_SOURCE_UNREADABLE;
+}
+
+int EncoderFailureState(int exitCode)
+{
+    switch (exitCode) {
+    case ENCODER_EXIT_DISK_FULL:
+        return JOB_DISK_FULL;
+    case ENCODER_EXIT_OUTPUT_NOT_WRITABLE:
+        return JOB_OUTPUT_NOT_WRITABLE;
+    case ENCODER_EXIT_SOURCE_UNREADABLE:
+        return JOB_SOURCE_UNREADABLE;
+    default:
+        return JOB_ENCODE_FAILED;
+    }
 }

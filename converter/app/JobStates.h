@@ -17,6 +17,10 @@ enum : int {
     JOB_SOURCE_UNSUPPORTED = 142,
     JOB_FOLDER_FAILED = 143,
     JOB_ENCODE_FAILED = 144,
+    // Encoder failures with a cause the user can act on.
+    JOB_DISK_FULL = 145,
+    JOB_OUTPUT_NOT_WRITABLE = 146,
+    JOB_SOURCE_UNREADABLE = 147,
 };
 
 // What a state changes in its row; null text, colour -1 and image -1 leave the row as it was.
@@ -27,3 +31,9 @@ struct JobStateLook {
 };
 
 JobStateLook GetJobStateLook(int state);
+
+// The failed states: the row then shows nothing of an output, which never stays.
+bool IsJobFailure(int state);
+// The failed state for an encoder that ended with the exit code: its cause where the code names
+// one, else the format could not be made.
+int EncoderFailureState(int exitCode);

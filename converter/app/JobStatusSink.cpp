@@ -20,11 +20,12 @@ void CJobStatusSink::OnStatus(CConvertItem* item)
         SetSizes(-1, item->m_outputSize);
         SetTimes(-1, item->m_progress.m_time > 0 ? item->m_progress.m_time : -1);
         break;
-    case JOB_CANCELED:
-        SetSizes(-1, -1);
-        SetTimes(-1, -1);
-        break;
     default:
+        // Nothing of a partial output stays, so nothing of it shows.
+        if (item->m_state == JOB_CANCELED || IsJobFailure(item->m_state)) {
+            SetSizes(-1, -1);
+            SetTimes(-1, -1);
+        }
         break;
     }
     const JobStateLook look = GetJobStateLook(item->m_state);

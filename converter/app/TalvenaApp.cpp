@@ -6,6 +6,7 @@
 
 #include "AppGlobals.h"
 #include "COleMessageFilter.h"
+#include "CommandLinePaths.h"
 #include "ConverterInfo.h"
 #include "SupportMail.h"
 #include "SysHelpers.h"
@@ -33,6 +34,15 @@ CString GetViewerPath()
 CString MakerPageUrl(const wchar_t* path)
 {
     return CString(kMakerSite) + path;
+}
+
+CString UnreadableCatalogText(const CString& backup)
+{
+    CString text;
+    text.Format(L"The list of formats and presets (%s) could not be read. Talvena starts with its own "
+                L"formats and presets and writes the list anew.\n\nThe old file was kept as:\n%s",
+                CAppFormatCatalog::FileName().GetString(), backup.GetString());
+    return text;
 }
 
 CString RecommendMailBody()
@@ -81,12 +91,17 @@ BOOL CTalvenaApp::InitInstance()
     m_settings.LoadMediaChoice(m_catalog);
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    m_commandLine.Parse(argv ? argc : 0, argv);
+    m_commandLine.Parse(argv ? argc : 0, argv, LeadArgumentPath);
     LocalFree(argv);
     if (m_commandLine.m_usage) {
         MessageBoxW(nullptr, CTalvenaCommandLine::UsageText(), m_strAppName, MB_OK);
         return FALSE;
     }
+    // Told once, before the window opens: the catalogue is written anew at exit.
+    if (!m_catalog.m_unreadableBackup.IsEmpty())
+        MessageBoxW(nullptr, UnreadableCatalogText(m_catalog.m_unreadableBackup), m_strAppName, MB_OK | MB_ICONWARNING);
+    if (m_commandLine.m_unknown.GetSize() > 0)
+        MessageBoxW(nullptr, m_commandLine.UnknownArgumentsText(), m_strAppName, MB_OK | MB_ICONWARNING);
 
     m_listLock = std::make_unique<CCriticalSection>();
     g_pListLock = m_listLock.get();

@@ -45,5 +45,7 @@ private:
 CString GetViewerPath();
 // The maker's pages.
 CString MakerPageUrl(const wchar_t* path);
+// What start-up says of a catalogue file it could not read, kept under the backup name.
+CString UnreadableCatalogText(const CString& backup);
 // The recommend-by-mail body, as plain text.
 CString RecommendMailBody();

@@ -1,12 +1,23 @@
 #include "TalvenaCommandLine.h"
 
-int CTalvenaCommandLine::Parse(int argc, const wchar_t* const* argv)
+namespace {
+
+bool IsLed(const CString& argument)
+{
+    return !argument.IsEmpty() && (argument[0] == L'-' || argument[0] == L'/');
+}
+
+} // namespace
+
+int CTalvenaCommandLine::Parse(int argc, const wchar_t* const* argv, const LeadArgumentResolver& resolve)
 {
     if (argc < 2)
         return 0;
+    // What a led argument names when it is a path; empty for a switch.
+    const auto pathOf = [&](const CString& argument) { return resolve ? resolve(argument) : CString(); };
     for (int i = 1; i < argc; ++i) {
         const CString argument = argv[i] ? argv[i] : L"";
-        if (argument.IsEmpty() || (argument[0] != L'-' && argument[0] != L'/')) {
+        if (!IsLed(argument)) {
             m_sources.Add(argument);
             continue;
         }
@@ -14,10 +25,19 @@ int CTalvenaCommandLine::Parse(int argc, const wchar_t* const* argv)
         if (name == L"?" || name == L"h") {
             m_usage = 1;
         } else if (name == L"o") {
-            if (i + 1 < argc)
-                m_outputFolder = argv[++i];
+            if (i + 1 < argc) {
+                const CString folder = argv[++i] ? argv[i] : L"";
+                const CString path = IsLed(folder) ? pathOf(folder) : CString();
+                m_outputFolder = path.IsEmpty() ? folder : path;
+            }
         } else if (name == L"s") {
             m_scanSubfolders = 1;
+        } else {
+            const CString path = pathOf(argument);
+            if (path.IsEmpty())
+                m_unknown.Add(argument);
+            else
+                m_sources.Add(path);
         }
     }
     return 1;
@@ -26,4 +46,15 @@ int CTalvenaCommandLine::Parse(int argc, const wchar_t* const* argv)
 const wchar_t* CTalvenaCommandLine::UsageText()
 {
     return L"Usage: Talvena <source file1> [<source file2> <source file3> ...] [/o <output folder>]";
+}
+
+CString CTalvenaCommandLine::UnknownArgumentsText() const
+{
+    if (m_unknown.GetSize() == 0)
+        return CString();
+    CString text = m_unknown.GetSize() == 1 ? L"This argument is neither a switch nor a file, and is left out:\n"
+                                            : L"These arguments are neither switches nor files, and are left out:\n";
+    for (int i = 0; i < m_unknown.GetSize(); ++i)
+        text += L"\n" + m_unknown[i];
+    return text + L"\n\n" + UsageText();
 }

@@ -10,6 +10,8 @@ int CAppFormatCatalog::Load(const CString& path)
         for (const auto& format : group->m_formats) {
             for (const auto& preset : format->m_presets)
                 preset->m_settings.audioFlags |= MEDIA_NO_STREAM | MEDIA_STREAM_LOCKED;
+            if (format->m_customPreset)
+                format->m_customPreset->m_settings.audioFlags |= MEDIA_NO_STREAM | MEDIA_STREAM_LOCKED;
         }
     }
     return 0;

@@ -4,8 +4,8 @@
 
 class CAppFormatCatalog : public CMediaFormatCatalog {
 public:
-    // Loads as the base does, then turns audio off (and locks it) in every preset of the preset
-    // lists: conversions from GIF carry no sound. Custom presets keep their own audio flags.
+    // Loads as the base does, then turns audio off (and locks it) in every preset, the custom
+    // ones too: conversions from GIF carry no sound.
     int Load(const CString& path) override;
     void Clear() override;
     int Build() override;

@@ -24,6 +24,7 @@ int CEncodeTask::Setup(const CString& encoder, const CString& presetsFolder, HWN
 
 int CEncodeTask::Run(CStopFlag* stop)
 {
+    m_finishReported = false;
     m_options.MakeEvenSize();
     const int result = RunOptions(m_options, stop);
     if (m_sink)
@@ -108,6 +109,8 @@ int CEncodeTask::ExtractFrames(const CString& input, int firstMs, int lastMs, co
 
 int CEncodeTask::OnCallbackData(const CEncoderMessage& message)
 {
+    if (message.m_kind == ENCODER_MESSAGE_FINISH)
+        m_finishReported = true;
     if (!m_sink)
         return ENCODER_ANSWER_REFUSED;
     switch (message.m_kind) {

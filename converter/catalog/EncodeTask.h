@@ -3,6 +3,8 @@
 // ready-made runs the converter uses (stream copy, one frame, video only, frame sequence).
 #include <windows.h>
 
+#include <atomic>
+
 #include "EncodeOptions.h"
 #include "EncoderMessage.h"
 #include "EncoderProcess.h"
@@ -24,6 +26,10 @@ public:
     virtual int Setup(const CString& encoder, const CString& presetsFolder, HWND callbackWindow, IEncoderSink* sink);
     // Runs with the task's own options (sizes made even first), then tells the sink it finished.
     virtual int Run(CStopFlag* stop);
+    // Whether the encoder of the last run sent its finish message, which it does only for
+    // outputs it made whole. An exit code alone proves nothing: under Wine a killed encoder's
+    // reads 0.
+    bool WasFinishReported() const { return m_finishReported; }
     virtual int CopyStreams(const CString& input, int videoStream, const CString& input2, int audioStream,
                             const CString& output, const CString& format, CStopFlag* stop);
     virtual int GrabFrame(const CString& input, const CString& image, int timeMs, int width, int height,
@@ -40,6 +46,8 @@ public:
 
 private:
     void SetOutputSize(int width, int height);
+
+    std::atomic<bool> m_finishReported{false};  // set on the window's thread, read by the runner's
 };
 
 // A thumbnail grab that takes longer than this is taken for hung and ended.

@@ -9,6 +9,7 @@ int CMediaFormatCatalog::Load(const CString& path)
     if (Build() != 0)
         return -1;
     m_path = path;
+    m_unreadableBackup.Empty();
     LoadFile();
     return 0;
 }
@@ -25,7 +26,11 @@ int CMediaFormatCatalog::LoadFile()
     // Whatever the user had in a file we cannot take stays available beside the rewritten one;
     // when no copy can be made the file is not rewritten unasked.
     const bool rejected = !m_path.IsEmpty() && CatalogFiles::Exists(m_path);
-    m_modified = !rejected || CatalogFiles::Copy(m_path, BackupPath(m_path)) == 0 ? 1 : 0;
+    const bool kept = rejected && CatalogFiles::Copy(m_path, BackupPath(m_path)) == 0;
+    m_modified = !rejected || kept ? 1 : 0;
+    // A file of another version is expected after an update; one that cannot be read is news.
+    if (kept && result == -1)
+        m_unreadableBackup = BackupPath(m_path);
     return 0;
 }
 

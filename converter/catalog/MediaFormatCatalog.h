@@ -47,5 +47,8 @@ public:
     CString m_version = L"2.3.0";
     int32_t m_modified = 0;
     CString m_path;
+    // Where the last load kept a file it could not read before it gets rewritten; empty when the
+    // file was read, missing, of another version or could not be kept.
+    CString m_unreadableBackup;
     std::vector<std::unique_ptr<CMediaFormatGroup>> m_groups;
 };

@@ -1,7 +1,9 @@
 // Harrowin: the converter's probe. "Harrowin INPUT -o XMLPATH [more options]" describes the
 // input and writes the "MediaInfo" XML document to XMLPATH: a GIF from its own blocks, anything
 // else with the system's ffprobe (run through the unixrun helper beside it). Options after
-// these are accepted and not used.
+// these are accepted and not used. Containers whose length ffprobe only estimates (MPEG program
+// and transport streams), or that state none (SWF), are measured from their packets, in a second
+// run of ffprobe.
 // Exit codes: 0 written, 1 the input cannot be described, 2 bad command line, 3 cannot run ffprobe.
 #include <windows.h>
 
@@ -57,6 +59,26 @@ bool WriteDescription(const CString& xmlPath, const std::string& xml)
     return false;
 }
 
+// Runs ffprobe with the arguments through the helper; its output, or false with its words on
+// why it failed. `started` tells whether ffprobe could be run at all.
+bool RunFfprobe(const std::vector<std::string>& arguments, std::string& output, std::string& failure, bool& started)
+{
+    CUnixChild child;
+    std::vector<std::string> argv = {"ffprobe", "-v", "error"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    started = child.Create() == 0 && child.Start(argv, {}) == 0;
+    if (!started) {
+        failure = child.GetError().ToUtf8();
+        return false;
+    }
+    child.WaitDone(INFINITE);
+    output = child.ReadJobFile(L"stdout");
+    if (child.GetExitCode() == 0)
+        return true;
+    failure = child.GetStatus() + ": " + child.ReadJobFile(L"stderr");
+    return false;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -74,17 +96,24 @@ int wmain(int argc, wchar_t** argv)
     std::string xml;
     if (DescribeGifFile(input, xml))
         return WriteDescription(xmlPath, xml) ? 0 : 1;
-    CUnixChild child;
-    if (child.Create() != 0 ||
-        child.Start({"ffprobe", "-v", "error", "-print_format", "xml", "-show_format", "-show_streams",
-                     "-count_packets", unixInput},
-                    {}) != 0) {
-        Report(child.GetError().ToUtf8());
-        return 3;
+    std::string described, failure;
+    bool started = false;
+    if (!RunFfprobe({"-print_format", "xml", "-show_format", "-show_streams", "-count_packets", unixInput}, described,
+                    failure, started)) {
+        Report(failure);
+        return started ? 1 : 3;
     }
-    child.WaitDone(INFINITE);
-    if (child.GetExitCode() != 0 || !TranslateProbeXml(child.ReadJobFile(L"stdout"), xml)) {
-        Report(child.GetStatus() + ": " + child.ReadJobFile(L"stderr"));
+    // A length the container only estimates is measured from the packets themselves.
+    std::string packets;
+    if (NeedsPacketTimes(described) &&
+        !RunFfprobe({"-print_format", "xml", "-show_entries", "packet=stream_index,pts_time,dts_time,duration_time,size",
+                     unixInput},
+                    packets, failure, started)) {
+        Report(failure);
+        return started ? 1 : 3;
+    }
+    if (!TranslateProbeXml(described, xml, packets)) {
+        Report("not an ffprobe description: " + described.substr(0, 200));
         return 1;
     }
     return WriteDescription(xmlPath, xml) ? 0 : 1;

@@ -1,8 +1,11 @@
 // Tollwick: the converter's encoder. Takes the command line the converter builds, encodes with
-// the system's ffmpeg (run through the unixrun helper beside it), reports start, progress and
-// finish to the window named after -callbackwindow, stops when a progress answer asks so, and
-// exits 0 only when every output is complete and not empty.
-// Exit codes: 0 done, 1 stopped, 2 bad command line or encoding failed, 3 cannot run ffmpeg.
+// the system's ffmpeg (run through the unixrun helper beside it), reports start and progress to
+// the window named after -callbackwindow and finish once every output is complete, not empty and
+// holds frames. It stops when a progress answer asks so or when that window is gone (the
+// converter was ended), and then leaves none of its output behind.
+// Exit codes (EncoderExitCodes.h): 0 done, 1 stopped, 2 bad command line or encoding failed,
+// 3 cannot run ffmpeg, 4 the output's disk is full, 5 the output's folder cannot be written,
+// 6 no frame could be read from the input.
 #include <windows.h>
 
 #include <algorithm>
@@ -11,8 +14,10 @@
 #include <vector>
 
 #include "CallbackWindow.h"
+#include "EncoderExitCodes.h"
 #include "EncoderMessage.h"
 #include "EncoderPlan.h"
+#include "FailureCause.h"
 #include "FfmpegProgress.h"
 #include "GifTiming.h"
 #include "OutputFiles.h"
@@ -36,6 +41,9 @@ public:
     CProgressMessenger(CCallbackWindow& window, int64_t context) : m_window(window), m_context(static_cast<uint32_t>(context))
     {
     }
+
+    // The converter named a window and it is gone: nobody waits for this run any more.
+    bool IsWindowGone() const { return m_window.IsGone(); }
 
     int Send(int32_t kind, const CEncoderProgress& progress) const
     {
@@ -141,6 +149,13 @@ public:
 
     void Poll()
     {
+        if (m_stopping)
+            return;
+        if (m_messenger.IsWindowGone()) {
+            m_child.RequestStop();
+            m_stopping = true;
+            return;
+        }
         // The input's length is in the log before the first progress block.
         if (m_inputDuration < 0 && !m_progressSeen)
             m_inputDuration = ParseInputDuration(m_child.ReadJobFile(L"stderr"));
@@ -166,17 +181,16 @@ public:
     }
 
     bool IsStopping() const { return m_stopping; }
+    int64_t FramesWritten() const { return m_record.m_frames; }
 
-    void Finish(bool complete)
+    // Said only of a run whose outputs are whole: the converter takes nothing else for done.
+    void Finish()
     {
-        if (complete) {
-            Poll();
-            if (!m_started)
-                m_messenger.Send(ENCODER_MESSAGE_START, m_record);
-            // ffmpeg's last time is that of the last packet; the output is whole now.
-            m_record.m_time = std::max(m_record.m_time, m_record.m_duration);
-            m_messenger.Send(ENCODER_MESSAGE_PROGRESS, m_record);
-        }
+        if (!m_started)
+            m_messenger.Send(ENCODER_MESSAGE_START, m_record);
+        // ffmpeg's last time is that of the last packet; the output is whole now.
+        m_record.m_time = std::max(m_record.m_time, m_record.m_duration);
+        m_messenger.Send(ENCODER_MESSAGE_PROGRESS, m_record);
         m_messenger.Send(ENCODER_MESSAGE_FINISH, m_record);
     }
 
@@ -210,6 +224,29 @@ private:
     DWORD m_lastSent = 0;
 };
 
+bool WritesVideo(const CEncoderPlan& plan)
+{
+    return std::find(plan.m_arguments.begin(), plan.m_arguments.end(), "-vn") == plan.m_arguments.end();
+}
+
+// How a run that ffmpeg ended by itself went: its exit code, or why its output is no video.
+int RunExitCode(const CUnixChild& child, const CEncoderPlan& plan, int64_t frames)
+{
+    const std::string log = child.ReadJobFile(L"stderr");
+    if (child.GetExitCode() != 0)
+        return FailureExitCode(log, FfmpegInputs(plan.m_arguments), plan.m_unixOutputs);
+    const int unwritten = UnwrittenOutputExitCode(log, plan.m_unixOutputs);
+    if (unwritten != ENCODER_EXIT_DONE)
+        return unwritten;
+    if (!OutputsComplete(plan.m_outputs))
+        return ENCODER_EXIT_FAILED;
+    // ffmpeg ends well with not one frame when it could read none; from a later start on, the
+    // input may simply have ended before it.
+    if (frames <= 0 && WritesVideo(plan))
+        return plan.m_startUs > 0 ? ENCODER_EXIT_FAILED : ENCODER_EXIT_SOURCE_UNREADABLE;
+    return ENCODER_EXIT_DONE;
+}
+
 } // namespace
 
 int wmain(int count, wchar_t** args)
@@ -218,12 +255,12 @@ int wmain(int count, wchar_t** args)
     if (PlanEncoderRun(std::vector<CString>(args + std::min(count, 1), args + count), CUnixChild::ToUnixPath, PresetFile,
                        ReadInputTiming, plan) != 0) {
         Report(plan.m_error);
-        return 2;
+        return ENCODER_EXIT_FAILED;
     }
     CUnixChild child;
     if (child.Create() != 0) {
         Report(child.GetError());
-        return 3;
+        return ENCODER_EXIT_CANNOT_RUN;
     }
     std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-progress",
                                      child.UnixJobFile("progress"), "-stats_period", "0.1"};
@@ -231,7 +268,7 @@ int wmain(int count, wchar_t** args)
     const std::vector<FILETIME> before = WriteTimes(plan.m_outputs);
     if (child.Start(argv, plan.m_unixOutputs) != 0) {
         Report(child.GetError());
-        return 3;
+        return ENCODER_EXIT_CANNOT_RUN;
     }
 
     // The window's user32 loads while ffmpeg starts.
@@ -241,12 +278,14 @@ int wmain(int count, wchar_t** args)
         run.Poll();
         child.WaitDone(kPollPeriod);
     }
-    const bool ok = !run.IsStopping() && child.GetExitCode() == 0 && OutputsComplete(plan.m_outputs);
-    if (!ok) {
+    run.Poll();  // the last progress block
+    const int exitCode = run.IsStopping() ? ENCODER_EXIT_STOPPED : RunExitCode(child, plan, run.FramesWritten());
+    if (exitCode != ENCODER_EXIT_DONE) {
         RemoveOutputs(plan.m_outputs, before);
-        if (!run.IsStopping())
+        if (exitCode != ENCODER_EXIT_STOPPED)
             ReportFailure(child);
+        return exitCode;
     }
-    run.Finish(ok);
-    return ok ? 0 : run.IsStopping() ? 1 : 2;
+    run.Finish();
+    return ENCODER_EXIT_DONE;
 }

@@ -30,7 +30,8 @@ const std::vector<int> kDone{JOB_STARTED, JOB_PREPARING, JOB_OUTPUT_NAMED, JOB_C
                              JOB_COMPLETED};
 const std::vector<int> kSkipped{JOB_STARTED, JOB_PREPARING, JOB_SKIPPED_EXISTS};
 const std::vector<int> kEncodeFailed{JOB_STARTED, JOB_PREPARING, JOB_OUTPUT_NAMED, JOB_CONVERTING, JOB_ENCODE_FAILED};
-const wchar_t kWrite[] = L"-write-output 500";
+// An encoder that did its work: a whole video, then its finish message.
+const wchar_t kWrite[] = L"-write-video -send 5";
 
 class ConvertJobRun : public ConverterTest, public ::testing::WithParamInterface<JobCase> {
 protected:
@@ -119,7 +120,19 @@ const JobCase kJobCases[] = {
     {"FailedPromptCancels", FAKE, kWrite, 0, true, {{-1, nullptr}}, nullptr, 1, kSkipped, nullptr, 0},
     {"FailedEncodeKeepsTheOldOutput", FAKE, L"-write-output 500 -exit 2", 12, true, {}, nullptr, -1, kEncodeFailed,
      nullptr, 12},
-    {"EmptyEncodeKeepsTheOldOutput", FAKE, L"-write-output 0", 12, true, {}, nullptr, -1, kEncodeFailed, nullptr, 12},
+    {"EmptyEncodeKeepsTheOldOutput", FAKE, L"-write-output 0 -send 5", 12, true, {}, nullptr, -1, kEncodeFailed,
+     nullptr, 12},
+    // Ended without saying it finished, as a killed encoder is (its exit code reads 0).
+    {"NoFinishMessageIsNoSuccess", FAKE, L"-write-video", 12, true, {}, nullptr, -1, kEncodeFailed, nullptr, 12},
+    // Finished, but what it left is no video.
+    {"AnOutputThatIsNoVideoFails", FAKE, L"-write-output 500 -send 5", 12, true, {}, nullptr, -1, kEncodeFailed,
+     nullptr, 12},
+    {"ADiskFullSaysSo", FAKE, L"-write-output 500 -exit 4", 12, true, {}, nullptr, -1,
+     {JOB_STARTED, JOB_PREPARING, JOB_OUTPUT_NAMED, JOB_CONVERTING, JOB_DISK_FULL}, nullptr, 12},
+    {"AFolderNotWritableSaysSo", FAKE, L"-exit 5", 12, true, {}, nullptr, -1,
+     {JOB_STARTED, JOB_PREPARING, JOB_OUTPUT_NAMED, JOB_CONVERTING, JOB_OUTPUT_NOT_WRITABLE}, nullptr, 12},
+    {"ASourceNotReadSaysSo", FAKE, L"-exit 6", 12, true, {}, nullptr, -1,
+     {JOB_STARTED, JOB_PREPARING, JOB_OUTPUT_NAMED, JOB_CONVERTING, JOB_SOURCE_UNREADABLE}, nullptr, 12},
     {"MissingEncoder", MISSING, nullptr, 12, true, {}, nullptr, -1, kEncodeFailed, nullptr, 12},
     {"OutputNameLosesItsExtension", FAKE, kWrite, 0, false, {}, L"clip.avi", 0, kDone, L"clip.mp4", 0},
     {"OutputNameLosesItsFolder", FAKE, kWrite, 0, false, {}, L"..\\..\\elsewhere\\clip", 0, kDone, L"clip.mp4", 0},

@@ -28,6 +28,9 @@ TEST(JobStates, EachStateShowsItsTextColourAndImage)
         {JOB_SOURCE_UNSUPPORTED, L"Failed: source file not supported.", -1, 3},
         {JOB_FOLDER_FAILED, L"Failed: can't create output folder.", -1, 3},
         {JOB_ENCODE_FAILED, L"Failed: can't convert to the specified format.", -1, 3},
+        {JOB_DISK_FULL, L"Failed: the output disk is full.", -1, 3},
+        {JOB_OUTPUT_NOT_WRITABLE, L"Failed: can't write to the output folder.", -1, 3},
+        {JOB_SOURCE_UNREADABLE, L"Failed: can't read the source file.", -1, 3},
         {0, nullptr, -1, -1},
         {99, nullptr, -1, -1},
     };
@@ -41,6 +44,19 @@ TEST(JobStates, EachStateShowsItsTextColourAndImage)
         EXPECT_EQ(c.colour, look.colour);
         EXPECT_EQ(c.image, look.image);
     }
+}
+
+TEST(JobStates, EncoderExitCodesNameTheCauseOfAFailure)
+{
+    const int expected[][2] = {{0, JOB_ENCODE_FAILED},   {1, JOB_ENCODE_FAILED},       {2, JOB_ENCODE_FAILED},
+                               {3, JOB_ENCODE_FAILED},   {4, JOB_DISK_FULL},           {5, JOB_OUTPUT_NOT_WRITABLE},
+                               {6, JOB_SOURCE_UNREADABLE}, {7, JOB_ENCODE_FAILED},     {-1, JOB_ENCODE_FAILED}};
+    for (const auto& pair : expected)
+        EXPECT_EQ(pair[1], EncoderFailureState(pair[0])) << pair[0];
+    for (int state = JOB_FAILED; state <= JOB_SOURCE_UNREADABLE; ++state)
+        EXPECT_TRUE(IsJobFailure(state)) << state;
+    for (int state : {int(JOB_COMPLETED), int(JOB_CANCELED), int(JOB_SKIPPED_EXISTS), int(JOB_CONVERTING), 148})
+        EXPECT_FALSE(IsJobFailure(state)) << state;
 }
 
 struct FitCase {

@@ -27,8 +27,11 @@ TEST(JobStatusSink, EachStateMakesItsCallsInOrder)
         {JOB_COMPLETED, {"sizes -1 4096", "times -1 2500000", "image 1", "status Completed."}},
         {JOB_CANCELED, {"sizes -1 -1", "times -1 -1", "image 4", "status Canceled."}},
         {JOB_SKIPPED_EXISTS, {"image 2", "status Canceled: file already exists."}},
-        {JOB_SOURCE_MISSING, {"image 3", "status Failed: source file not exists."}},
-        {JOB_ENCODE_FAILED, {"image 3", "status Failed: can't convert to the specified format."}},
+        // A failed row, like a canceled one, shows nothing of the partial output that went.
+        {JOB_SOURCE_MISSING, {"sizes -1 -1", "times -1 -1", "image 3", "status Failed: source file not exists."}},
+        {JOB_ENCODE_FAILED,
+         {"sizes -1 -1", "times -1 -1", "image 3", "status Failed: can't convert to the specified format."}},
+        {JOB_DISK_FULL, {"sizes -1 -1", "times -1 -1", "image 3", "status Failed: the output disk is full."}},
         {77, {}},
     };
     for (const StatusCase& c : cases) {

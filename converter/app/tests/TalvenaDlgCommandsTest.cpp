@@ -243,7 +243,7 @@ TEST_F(TalvenaDlgCommandsTest, ARunThatCannotStartPutsTheWindowBackAndSaysWhy)
     EXPECT_EQ(-1, g_nConvertRow.load());
 
     dialog.m_refuseThread = false;
-    FakeScript script(L"-write-output 500");
+    FakeScript script(L"-write-video -send 5");
     Command(IDC_CONVERT);
     ASSERT_TRUE(PumpUntil([&] { return !dialog.IsConverting(); }, kRunLimitMs));
     EXPECT_EQ(JOB_COMPLETED, State(0)) << "the next try runs";
@@ -251,7 +251,7 @@ TEST_F(TalvenaDlgCommandsTest, ARunThatCannotStartPutsTheWindowBackAndSaysWhy)
 
 TEST_F(TalvenaDlgCommandsTest, PlayOpensEachOutputByItself)
 {
-    FakeScript script(L"-write-output 500");
+    FakeScript script(L"-write-video -send 5");
     m_line.m_sources.Add(PutSampleGif(m_scratch, "anim.gif"));
     m_line.m_sources.Add(PutSampleGif(m_scratch, "second.gif"));
     m_line.m_sources.Add(m_scratch.File("missing.gif"));
@@ -275,7 +275,7 @@ TEST_F(TalvenaDlgCommandsTest, PlayOpensEachOutputByItself)
 
 TEST_F(TalvenaDlgCommandsTest, AutoPlayAtTheEndOpensEachOutputToo)
 {
-    FakeScript script(L"-write-output 500");
+    FakeScript script(L"-write-video -send 5");
     m_settings.m_autoPlay = 1;
     m_line.m_sources.Add(PutSampleGif(m_scratch, "anim.gif"));
     m_line.m_sources.Add(PutSampleGif(m_scratch, "second.gif"));
@@ -373,7 +373,7 @@ TEST_F(TalvenaDlgCommandsTest, TheActivityLineMovesOnTheWindowsOwnTimer)
 
 TEST_F(TalvenaDlgCommandsTest, TheMediaInformationOfARowShowsItsFiles)
 {
-    FakeScript script(L"-write-output 500");
+    FakeScript script(L"-write-video -send 5");
     m_line.m_sources.Add(PutSampleGif(m_scratch, "anim.gif"));
     Open();
     ASSERT_TRUE(RunToEnd());

@@ -537,7 +537,7 @@ TEST_F(TalvenaDlgLookTest, WithoutITunesAStoredHandOverSaysNothingAfterARun)
 {
     // Stored on a machine with iTunes; here its box is hidden and the user cannot untick it.
     m_settings.m_addToITunes = 1;
-    FakeScript script(L"-write-output 300");
+    FakeScript script(L"-write-video -send 5");
     m_line.m_sources.Add(PutSampleGif(m_scratch, "anim.gif"));
     CTalvenaDlg& dialog = Open();
     ASSERT_FALSE(dialog.GetDlgItem(IDC_ADD_TO_ITUNES)->IsWindowVisible());

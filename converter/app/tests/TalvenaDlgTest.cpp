@@ -152,7 +152,7 @@ TEST_F(TalvenaDlgTest, TheStoredChoicesComeAndGoBack)
 
 TEST_F(TalvenaDlgTest, ARunConvertsEveryRowAndShowsItsState)
 {
-    FakeScript script(L"-write-output 500");
+    FakeScript script(L"-write-video -send 5");
     m_line.m_sources.Add(PutSampleGif(m_scratch, "anim.gif"));
     m_line.m_sources.Add(PutSampleGif(m_scratch, "second.gif"));
     m_line.m_sources.Add(PutSampleGif(m_scratch, "third.gif"));
@@ -180,7 +180,7 @@ TEST_F(TalvenaDlgTest, ARunConvertsEveryRowAndShowsItsState)
 
 TEST_F(TalvenaDlgTest, RowsOfFilesThatAreNoSourceArePassedOver)
 {
-    FakeScript script(L"-write-output 500");
+    FakeScript script(L"-write-video -send 5");
     WriteTextFile(m_scratch.Path("notes.gif"), "no picture in here");
     WriteTextFile(m_scratch.Path("screen.gif"), SparseGifText(65535, 65535, 1));
     m_line.m_sources.Add(m_scratch.File("notes.gif"));
@@ -225,7 +225,7 @@ TEST_F(TalvenaDlgTest, AMissingEncoderFailsEveryRowAndTheRunGoesOn)
 
 TEST_F(TalvenaDlgTest, BesideTheSourcesNoOutputFolderIsNeeded)
 {
-    FakeScript script(L"-write-output 500");
+    FakeScript script(L"-write-video -send 5");
     m_settings.m_sameAsInput = 1;
     m_line.m_sources.Add(PutSampleGif(m_scratch, "anim.gif"));
     CTalvenaDlg& dialog = Open();
@@ -238,7 +238,7 @@ TEST_F(TalvenaDlgTest, BesideTheSourcesNoOutputFolderIsNeeded)
 
 TEST_F(TalvenaDlgTest, RowsAddedDuringTheRunAreConvertedToo)
 {
-    FakeScript script(L"-sleep 1500 -write-output 500");
+    FakeScript script(L"-sleep 1500 -write-video -send 5");
     m_line.m_sources.Add(PutSampleGif(m_scratch, "anim.gif"));
     CTalvenaDlg& dialog = Open();
     Command(IDC_CONVERT);
@@ -288,7 +288,7 @@ TEST_F(TalvenaDlgTest, StopEndsTheRunAndLeavesTheRowsAfter)
 
 TEST_F(TalvenaDlgTest, StopWhileThePromptIsShownEndsIt)
 {
-    FakeScript script(L"-write-output 500");
+    FakeScript script(L"-write-video -send 5");
     WriteTextFile(m_scratch.Path("out") / "anim.mp4", "old");
     m_line.m_sources.Add(PutSampleGif(m_scratch, "anim.gif"));
     m_line.m_sources.Add(PutSampleGif(m_scratch, "second.gif"));

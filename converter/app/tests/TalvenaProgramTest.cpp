@@ -16,6 +16,7 @@
 #include "JobStates.h"
 #include "ControlRules.h"
 #include "MediaInfo.h"
+#include "JobRowScreen.h"
 #include "TalvenaRes.h"
 #include "TalvenaProgramRun.h"
 #include "TalvenaTestSupport.h"
@@ -50,24 +51,6 @@ int InkPixels(const RECT& area)
                                           [&](uint32_t p) { return (p & 0xFFFFFF) != (pixels[0] & 0xFFFFFF); }));
 }
 
-// Which pixels of a screen area stand out from the colour at its top-right corner, row by row.
-std::vector<bool> InkMask(const RECT& area)
-{
-    const ScreenShot shot(area);
-    const COLORREF ground = shot.At(area.right - 1, area.top);
-    std::vector<bool> ink;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x)
-            ink.push_back(!NearColour(shot.At(x, y), ground, 24));
-    return ink;
-}
-
-int ScreenInk(const RECT& area)
-{
-    const std::vector<bool> ink = InkMask(area);
-    return static_cast<int>(std::count(ink.begin(), ink.end(), true));
-}
-
 // The band of a file cell beside its thumbnail box, where the name, the links and the info line
 // go (the box of a fresh profile).
 RECT FileTextOnScreen(const RECT& cell)
@@ -75,21 +58,6 @@ RECT FileTextOnScreen(const RECT& cell)
     const RowRect area = FileTextArea({cell.left, cell.top, cell.right, cell.bottom}, RowMetrics{});
     return RECT{area.left, area.top, area.right, area.bottom};
 }
-
-RECT ToRect(const RowRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
-RowRect ToRowRect(const RECT& r) { return RowRect{r.left, r.top, r.right, r.bottom}; }
-
-// The middle of a band, `half` pixels above and below its centre line: where a band's single
-// line of text is drawn, away from what sits at the band's top and bottom.
-RECT MiddleOf(const RowRect& band, int half)
-{
-    const int middle = (band.top + band.bottom) / 2;
-    return RECT{band.left, middle - half, band.right, middle + half};
-}
-
-// The info line of a file cell (sizes, times, frames) and the status text of a status cell.
-RECT InfoLineOnScreen(const RECT& cell) { return MiddleOf(FileTextArea(ToRowRect(cell), RowMetrics{}), 8); }
-RECT StatusTextOnScreen(const RECT& cell) { return MiddleOf(StatusTextRect(ToRowRect(cell), RowMetrics{}), 8); }
 
 // Where a row's state image goes: the first column, left of the input cell.
 RECT StateImageOnScreen(const ProgramRun& program, HWND list, int row)
@@ -118,16 +86,6 @@ double StateImageShown(const RECT& place, int image)
             shown += NearColour(shot.At(place.left + x, place.top + y), colour) ? 1 : 0;
         }
     return own ? static_cast<double>(shown) / own : 0;
-}
-
-// Waits for the run to end: the Convert button shows again in place of Stop.
-bool WaitForIdle(HWND window)
-{
-    const HWND convert = GetDlgItem(window, IDC_CONVERT);
-    const DWORD start = GetTickCount();
-    while (!IsWindowVisible(convert) && GetTickCount() - start < 30000)
-        Sleep(50);
-    return IsWindowVisible(convert) != FALSE;
 }
 
 // The program's profile starts and ends empty.
@@ -628,14 +586,6 @@ bool DropOnProgram(const ProgramRun& program, HWND window, const std::vector<CSt
 int ProgramRows(HWND list)
 {
     return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-}
-
-// Picks the combo box's entry as a user's choice does: selection, then the change notice.
-void ChooseInCombo(HWND window, int comboId, int index)
-{
-    const HWND combo = GetDlgItem(window, comboId);
-    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    SendMessageW(window, WM_COMMAND, MAKEWPARAM(comboId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
 }
 
 CString RegistryText(const wchar_t* name)

@@ -110,10 +110,10 @@ TEST_F(CatalogModel, CustomPresetIsACopyOfTheFirst)
             EXPECT_EQ(custom.m_videoCodec, first.m_videoCodec);
             EXPECT_EQ(custom.m_audioCodec, first.m_audioCodec);
             EXPECT_EQ(custom.m_settings.width, first.m_settings.width);
-            // Only the presets of the lists lose their sound on load.
-            EXPECT_EQ(custom.m_settings.audioFlags | MEDIA_NO_STREAM | MEDIA_STREAM_LOCKED,
-                      first.m_settings.audioFlags);
-            EXPECT_FALSE(custom.m_settings.audioFlags & MEDIA_NO_STREAM);
+            // Like every preset, it loses its sound on load, for good.
+            EXPECT_EQ(custom.m_settings.audioFlags, first.m_settings.audioFlags);
+            EXPECT_EQ(MEDIA_NO_STREAM | MEDIA_STREAM_LOCKED,
+                      custom.m_settings.audioFlags & (MEDIA_NO_STREAM | MEDIA_STREAM_LOCKED));
         }
     }
 }

@@ -151,6 +151,27 @@ TEST_F(EncodeTaskTest, MessagesReachTheSinkAndAreAnswered)
     EXPECT_EQ(sink.m_last.m_frames, 3);
 }
 
+TEST_F(EncodeTaskTest, ARunIsFinishedOnlyWhenTheEncoderSaidSo)
+{
+    // An exit code of 0 alone proves nothing: a killed encoder's reads 0 under Wine.
+    struct Case {
+        const wchar_t* script;
+        bool sink;
+        bool finished;
+    } const cases[] = {{L"-send 2 -send 3 -exit 0", true, false},
+                       {L"-send 2 -send 3 -send 5", true, true},
+                       {L"-send 5", false, true},
+                       {L"-send 5 -exit 2", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CString(c.script).ToUtf8());
+        RecordingSink sink;
+        CEncodeTask task;
+        Prepare(task, c.script, m_window.Handle(), c.sink ? &sink : nullptr);
+        RunPumping([&] { return task.Run(nullptr); });
+        EXPECT_EQ(c.finished, task.WasFinishReported());
+    }
+}
+
 TEST_F(EncodeTaskTest, WithoutSinkEveryMessageIsRefused)
 {
     CEncodeTask task;

@@ -8,6 +8,8 @@
 //   -progress-for MS     sends progress every 50 ms until answered 1 or MS have passed
 //   -ignore-stop         goes on with -progress-for after an answer of 1
 //   -write-output BYTES  writes that many bytes to the output (the argument after -y)
+//   -write-video         writes a whole video (2 s, 20 frames) to the output, as an encoder
+//                        that did its work; with "-send 5" after it the run counts as done
 //   -copy-to-xml PATH    copies PATH to the probe's XML file (the argument after -o)
 //   -sleep MS, -exit CODE
 #include <windows.h>
@@ -154,6 +156,8 @@ int main()
                 return 1;
         } else if (a == L"-write-output" && hasValue) {
             WriteBytes(ArgumentAfter(args, L"-y"), _wtoi(args[++i].c_str()));
+        } else if (a == L"-write-video") {
+            CopyFileW(SAMPLE_VIDEO, ArgumentAfter(args, L"-y").c_str(), FALSE);
         } else if (a == L"-copy-to-xml" && hasValue) {
             CopyFileW(args[++i].c_str(), ArgumentAfter(args, L"-o").c_str(), FALSE);
         } else if (a == L"-sleep" && hasValue) {

@@ -156,6 +156,7 @@ TEST_F(MediaFormatsFile, OtherVersionIsKeptAsBackupAndReplaced)
     EXPECT_EQ(catalog.FindFormat(L"MC_mp4")->m_presets.size(), 15u);
     ASSERT_TRUE(HasBackup());
     EXPECT_EQ(ReadTextFile(m_folder.Path("MediaFormats.xml.bak")), original);
+    EXPECT_TRUE(catalog.m_unreadableBackup.IsEmpty()) << "a file of another version is nothing to tell of";
     ASSERT_EQ(catalog.Save(), 0);
     EXPECT_NE(ReadTextFile(m_folder.Path("MediaFormats.xml")).find("Version=\"2.3.0\""), std::string::npos);
 }
@@ -187,6 +188,7 @@ TEST_F(MediaFormatsFile, RejectedFilesFallBackToTheBuiltins)
         ASSERT_EQ(catalog.Load(m_path), 0) << c.what;
         EXPECT_EQ(catalog.m_modified, 1) << c.what;
         EXPECT_TRUE(HasBackup()) << c.what;
+        EXPECT_EQ(CMediaFormatCatalog::BackupPath(m_path), catalog.m_unreadableBackup) << c.what << ": to be told";
         EXPECT_EQ(catalog.FindFormat(L"MC_Nokia")->m_presets.size(), 20u) << c.what;
     }
     // What the earlier groups gave stays.
@@ -207,6 +209,7 @@ TEST_F(MediaFormatsFile, WithoutBackupARejectedFileIsNotOverwritten)
     ASSERT_EQ(catalog.Load(m_path), 0);
     EXPECT_EQ(catalog.FindFormat(L"MC_mp4")->m_presets.size(), 15u);
     EXPECT_EQ(catalog.m_modified, 0);
+    EXPECT_TRUE(catalog.m_unreadableBackup.IsEmpty());
     EXPECT_EQ(catalog.Save(), 1);
     EXPECT_EQ(ReadTextFile(m_folder.Path("MediaFormats.xml")), "<MediaFormats Version=\"9\"/>");
 }
@@ -218,6 +221,7 @@ TEST_F(MediaFormatsFile, MissingFileMakesNoBackup)
     EXPECT_EQ(catalog.m_path, m_path);
     EXPECT_EQ(catalog.m_modified, 1);
     EXPECT_FALSE(HasBackup());
+    EXPECT_TRUE(catalog.m_unreadableBackup.IsEmpty());
 }
 
 TEST_F(MediaFormatsFile, DefaultIndexesAreClamped)

@@ -94,13 +94,11 @@ TEST_F(PresetCommandLine, SpreadOfBuiltinPresets)
         EXPECT_EQ(Middle(c.format, c.preset, Options()), CString(c.items)) << CString(c.preset).ToUtf8();
 }
 
-TEST_F(PresetCommandLine, CustomPresetKeepsItsAudio)
+TEST_F(PresetCommandLine, CustomPresetIsVideoOnlyLikeTheRest)
 {
-    EXPECT_EQ(Middle(L"MC_mp4", L"Custom", Options()),
-              CString(L"-f mp4 -vcodec libx264 -q:v 0 -acodec libfdk_aac -q:a 0"));
+    EXPECT_EQ(Middle(L"MC_mp4", L"Custom", Options()), CString(L"-f mp4 -vcodec libx264 -q:v 0 -an"));
     EXPECT_EQ(Middle(L"MC_DVD", L"custom", Options()),
-              CString(L"-f dvd -vcodec mpeg2video -s 720x480 -r 30000/1001 -b:v 7000000 -acodec ac3 -ac 2 -ar 48000 "
-                      L"-b:a 192000"));
+              CString(L"-f dvd -vcodec mpeg2video -s 720x480 -r 30000/1001 -b:v 7000000 -an"));
     // GIF output never has sound.
     EXPECT_EQ(Middle(L"MC_gif", L"Custom", Options()), CString(L"-f gif -q:v 0 -an"));
 }
@@ -127,6 +125,7 @@ TEST_F(PresetCommandLine, ConstrainedEntryBendsTheCustomPreset)
 {
     CMediaFormatInfo* dvd = m_catalog.FindFormat(L"MC_DVD");
     MEDIA_PRESET_SETTINGS& s = dvd->m_customPreset->m_settings;
+    s.audioFlags &= ~MEDIA_NO_STREAM;  // sound given back by hand, to be bent too
     s.width = 640;
     s.rateNum = 24;
     s.rateDen = 1;
@@ -141,6 +140,7 @@ TEST_F(PresetCommandLine, WithoutSourceStreamTheValuesAreTakenAsTheyStand)
 {
     CMediaFormatInfo* dvd = m_catalog.FindFormat(L"MC_DVD");
     MEDIA_PRESET_SETTINGS& s = dvd->m_customPreset->m_settings;
+    s.audioFlags &= ~MEDIA_NO_STREAM;  // sound given back by hand, to be bent too
     s.width = 640;
     CEncodeOptions o = Options();
     ASSERT_EQ(Apply(o, *dvd->m_customPreset, false), 1);
@@ -171,13 +171,14 @@ TEST_F(PresetCommandLine, XvidGetsThePictureAspect)
     s.height = 480;
     ASSERT_EQ(custom.SetSettings(s), 1);
     EXPECT_EQ(Middle(L"MC_mp4", L"Custom", Options()),
-              CString(L"-f mp4 -vcodec libxvid -s 720x480 -aspect 720:480 -q:v 0 -acodec libfdk_aac -q:a 0"));
+              CString(L"-f mp4 -vcodec libxvid -s 720x480 -aspect 720:480 -q:v 0 -an"));
 }
 
 TEST_F(PresetCommandLine, NoVideoWhenThePresetSwitchesItOff)
 {
     CMediaFormatInfo* mp4 = m_catalog.FindFormat(L"MC_mp4");
     mp4->m_customPreset->m_settings.videoFlags = MEDIA_NO_STREAM;
+    mp4->m_customPreset->m_settings.audioFlags &= ~MEDIA_NO_STREAM;
     EXPECT_EQ(Middle(L"MC_mp4", L"Custom", Options()), CString(L"-f mp4 -vn -acodec libfdk_aac -q:a 0"));
 }
 

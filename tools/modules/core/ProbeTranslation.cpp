@@ -1,10 +1,12 @@
 #include "ProbeTranslation.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <sstream>
 
 #include <pugixml.hpp>
@@ -63,7 +65,73 @@ void SetIfPositive(pugi::xml_node node, const char* name, long long value)
         node.append_attribute(name) = value;
 }
 
-void WriteStream(const pugi::xml_node& in, long long fileDuration, pugi::xml_node streams, unsigned& fileFlags)
+long long SaturatingAdd(long long a, long long b)
+{
+    if (b > 0 && a > LLONG_MAX - b)
+        return LLONG_MAX;
+    if (b < 0 && a < LLONG_MIN - b)
+        return LLONG_MIN;
+    return a + b;
+}
+
+// Bytes over a time as bits a second, within the 32 bits the description has for a rate.
+long long BitsPerSecond(long long bytes, long long durationUs)
+{
+    if (bytes <= 0 || durationUs <= 0)
+        return 0;
+    const double rate = static_cast<double>(bytes) * 8e6 / static_cast<double>(durationUs);
+    return rate < static_cast<double>(INT_MAX) ? static_cast<long long>(rate) : INT_MAX;
+}
+
+// What one stream's packets hold: how many, from when to when (microseconds), how many bytes.
+struct PacketSpan {
+    long long count = 0;
+    long long first = LLONG_MAX;
+    long long end = LLONG_MIN;    // the latest packet's time plus its duration
+    long long durations = 0;      // the packets' own durations together
+    long long bytes = 0;
+
+    bool HasTimes() const { return first <= end; }
+    // The span of the times, or the packets' durations together where that is longer: a muxer
+    // that leaves out some presentation times would otherwise lose frames at the end.
+    long long Duration() const { return std::max(HasTimes() ? SaturatingAdd(end, -first) : 0, durations); }
+    long long BitRate() const { return BitsPerSecond(bytes, Duration()); }
+};
+using PacketSpans = std::map<int, PacketSpan>;
+
+PacketSpans ReadPacketSpans(const std::string& packetsXml)
+{
+    PacketSpans spans;
+    pugi::xml_document document;
+    if (packetsXml.empty() || !document.load_buffer(packetsXml.data(), packetsXml.size()))
+        return spans;
+    for (const pugi::xml_node& packet : document.child("ffprobe").child("packets").children("packet")) {
+        PacketSpan& span = spans[packet.attribute("stream_index").as_int(-1)];
+        ++span.count;
+        span.bytes = SaturatingAdd(span.bytes, std::max(0LL, packet.attribute("size").as_llong()));
+        const long long duration = std::max(0LL, SecondsToMicroseconds(packet.attribute("duration_time").value()));
+        span.durations = SaturatingAdd(span.durations, duration);
+        // A packet without a presentation time is placed by its decoding time.
+        pugi::xml_attribute time = packet.attribute("pts_time");
+        if (!time)
+            time = packet.attribute("dts_time");
+        if (!time)
+            continue;
+        const long long at = SecondsToMicroseconds(time.value());
+        span.first = std::min(span.first, at);
+        span.end = std::max(span.end, SaturatingAdd(at, duration));
+    }
+    return spans;
+}
+
+const PacketSpan* MeasuredSpan(const PacketSpans& spans, const pugi::xml_node& stream)
+{
+    const auto found = spans.find(stream.attribute("index").as_int(-1));
+    return found != spans.end() && found->second.count > 0 ? &found->second : nullptr;
+}
+
+void WriteStream(const pugi::xml_node& in, long long fileDuration, const PacketSpan* measured, pugi::xml_node streams,
+                 unsigned& fileFlags)
 {
     const int type = StreamType(in.attribute("codec_type").value());
     pugi::xml_node out = streams.append_child("Stream");
@@ -73,12 +141,19 @@ void WriteStream(const pugi::xml_node& in, long long fileDuration, pugi::xml_nod
                            (disposition.attribute("attached_pic").as_int() ? 2u : 0u);
     out.append_attribute("Flags") = flags;
     out.append_attribute("Format") = in.attribute("codec_name").value();
-    out.append_attribute("StartTime") = SecondsToMicroseconds(in.attribute("start_time").value());
-    const long long duration = SecondsToMicroseconds(in.attribute("duration").value());
-    out.append_attribute("Duration") = duration > 0 ? duration : fileDuration;
-    const long long frames = in.attribute("nb_frames").as_llong();
-    out.append_attribute("Frames") = frames > 0 ? frames : in.attribute("nb_read_packets").as_llong();
-    SetIfPositive(out, "BitRate", in.attribute("bit_rate").as_llong());
+    if (measured) {
+        out.append_attribute("StartTime") = measured->HasTimes() ? measured->first : 0LL;
+        out.append_attribute("Duration") = measured->Duration();
+        out.append_attribute("Frames") = measured->count;
+        SetIfPositive(out, "BitRate", measured->BitRate());
+    } else {
+        out.append_attribute("StartTime") = SecondsToMicroseconds(in.attribute("start_time").value());
+        const long long duration = SecondsToMicroseconds(in.attribute("duration").value());
+        out.append_attribute("Duration") = duration > 0 ? duration : fileDuration;
+        const long long frames = in.attribute("nb_frames").as_llong();
+        out.append_attribute("Frames") = frames > 0 ? frames : in.attribute("nb_read_packets").as_llong();
+        SetIfPositive(out, "BitRate", in.attribute("bit_rate").as_llong());
+    }
     if (type == 1) {
         fileFlags |= kFileVideo;
         const std::string size = std::to_string(in.attribute("width").as_int()) + "x" +
@@ -221,7 +296,25 @@ std::string DescribeGif(const CGifTiming& timing, long long size)
     return xml;
 }
 
-bool TranslateProbeXml(const std::string& ffprobeXml, std::string& mediaInfoXml)
+bool NeedsPacketTimes(const std::string& ffprobeXml)
+{
+    pugi::xml_document in;
+    if (!in.load_buffer(ffprobeXml.data(), ffprobeXml.size()))
+        return false;
+    const pugi::xml_node format = in.child("ffprobe").child("format");
+    if (!format)
+        return false;
+    // Some containers state no length at all (SWF).
+    if (SecondsToMicroseconds(format.attribute("duration").value()) <= 0)
+        return true;
+    const std::string name = format.attribute("format_name").value();
+    for (const char* estimated : {"mpeg", "mpegts", "mpegvideo"})
+        if (name == estimated)
+            return true;
+    return false;
+}
+
+bool TranslateProbeXml(const std::string& ffprobeXml, std::string& mediaInfoXml, const std::string& packetsXml)
 {
     pugi::xml_document in;
     if (!in.load_buffer(ffprobeXml.data(), ffprobeXml.size()))
@@ -230,6 +323,15 @@ bool TranslateProbeXml(const std::string& ffprobeXml, std::string& mediaInfoXml)
     const pugi::xml_node format = root.child("format");
     if (!format)
         return false;
+    const PacketSpans spans = ReadPacketSpans(packetsXml);
+    // The file lasts as long as its longest measured stream, from the earliest of them.
+    PacketSpan whole;
+    for (const pugi::xml_node& stream : root.child("streams").children("stream"))
+        if (const PacketSpan* measured = MeasuredSpan(spans, stream)) {
+            whole.first = std::min(whole.first, measured->HasTimes() ? measured->first : 0LL);
+            whole.durations = std::max(whole.durations, measured->Duration());
+        }
+    const bool fileMeasured = whole.durations > 0;
 
     pugi::xml_document out;
     pugi::xml_node declaration = out.append_child(pugi::node_declaration);
@@ -239,17 +341,19 @@ bool TranslateProbeXml(const std::string& ffprobeXml, std::string& mediaInfoXml)
     pugi::xml_attribute type = file.append_attribute("Type");
     pugi::xml_attribute flags = file.append_attribute("Flags");
     file.append_attribute("Format") = format.attribute("format_name").value();
-    file.append_attribute("Size") = format.attribute("size").as_llong();
-    file.append_attribute("StartTime") = SecondsToMicroseconds(format.attribute("start_time").value());
-    const long long duration = SecondsToMicroseconds(format.attribute("duration").value());
+    const long long size = format.attribute("size").as_llong();
+    file.append_attribute("Size") = size;
+    file.append_attribute("StartTime") =
+        fileMeasured ? whole.first : SecondsToMicroseconds(format.attribute("start_time").value());
+    const long long duration = fileMeasured ? whole.durations : SecondsToMicroseconds(format.attribute("duration").value());
     file.append_attribute("Duration") = duration;
-    file.append_attribute("BitRate") = format.attribute("bit_rate").as_llong();
+    file.append_attribute("BitRate") = fileMeasured ? BitsPerSecond(size, duration) : format.attribute("bit_rate").as_llong();
     file.append_attribute("Streams") = format.attribute("nb_streams").as_int();
 
     unsigned fileFlags = 0;
     pugi::xml_node streams = file.append_child("Streams");
     for (const pugi::xml_node& stream : root.child("streams").children("stream"))
-        WriteStream(stream, duration, streams, fileFlags);
+        WriteStream(stream, duration, MeasuredSpan(spans, stream), streams, fileFlags);
     flags = fileFlags;
     type = (fileFlags & kFileVideo) ? 1 : (fileFlags & kFileAudio) ? 2 : 0;
     WriteMetaData(format, file);

@@ -10,8 +10,15 @@
 
 #include "GifTiming.h"
 
-// false when the text is not an ffprobe document with a "format" element.
-bool TranslateProbeXml(const std::string& ffprobeXml, std::string& mediaInfoXml);
+// false when the text is not an ffprobe document with a "format" element. The packets, when
+// given (ffprobe's XML of -show_entries packet=stream_index,pts_time,dts_time,duration_time,size),
+// measure each stream instead of what the container says of it: frames, times and bit rates.
+bool TranslateProbeXml(const std::string& ffprobeXml, std::string& mediaInfoXml,
+                       const std::string& packetsXml = std::string());
+
+// True when the document's container states no duration, or one that ffprobe only estimates
+// (MPEG program and transport streams, bare MPEG video): such a file is measured by its packets.
+bool NeedsPacketTimes(const std::string& ffprobeXml);
 
 // The "MediaInfo" document of a GIF file of `size` bytes, from its own blocks: what ffprobe
 // reads of it (its delays as web browsers play them), with the mean frame rate.

@@ -83,6 +83,49 @@ TEST(ProbeTranslation, SoundStreamAndTags)
     EXPECT_FALSE(meta.child("Album"));
 }
 
+TEST(ProbeTranslation, MpegProgramStreamIsMeasuredByItsPackets)
+{
+    // A second of NTSC VCD: 30 frames of 1001/30000 s, whose container ffprobe puts a frame short
+    // and whose stream states the MPEG-1 "variable" bit rate.
+    const std::string described = Fixture("vcd-ntsc.ffprobe.xml");
+    ASSERT_TRUE(NeedsPacketTimes(described));
+    std::string xml;
+    ASSERT_TRUE(TranslateProbeXml(described, xml, Fixture("vcd-ntsc.packets.xml")));
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(xml.c_str()));
+    const pugi::xml_node file = document.child("MediaInfo").child("File");
+    EXPECT_EQ(file.attribute("Duration").as_llong(), 1001010);
+    EXPECT_EQ(file.attribute("StartTime").as_llong(), 533367);
+    EXPECT_EQ(file.attribute("BitRate").as_int(), 769271) << "the file's bytes over its length";
+    const pugi::xml_node stream = file.child("Streams").child("Stream");
+    EXPECT_EQ(stream.attribute("Frames").as_int(), 30);
+    EXPECT_EQ(stream.attribute("Duration").as_llong(), 1001010);
+    EXPECT_EQ(stream.attribute("StartTime").as_llong(), 533367);
+    EXPECT_EQ(stream.attribute("BitRate").as_int(), 744767) << "the packets' bytes over their length";
+    EXPECT_STREQ(stream.attribute("FrameRate").value(), "30000/1001");
+}
+
+TEST(ProbeTranslation, OnlyEstimatedLengthsAreMeasured)
+{
+    for (const char* name : {"gif.ffprobe.xml", "webm.ffprobe.xml", "mp4-with-sound.ffprobe.xml"})
+        EXPECT_FALSE(NeedsPacketTimes(Fixture(name))) << name;
+    // A container that states no length at all is measured too.
+    EXPECT_TRUE(NeedsPacketTimes("<ffprobe><format format_name=\"swf\" size=\"9\"/></ffprobe>"));
+    EXPECT_FALSE(NeedsPacketTimes("<ffprobe/>"));
+    // Packets of streams the document does not have, or without times, change nothing.
+    const char* packets[] = {
+        "<ffprobe><packets><packet stream_index=\"7\" pts_time=\"1.0\" duration_time=\"9.0\" size=\"9\"/></packets></ffprobe>",
+        "<ffprobe><packets/></ffprobe>",
+        "no xml",
+    };
+    for (const char* list : packets) {
+        std::string plain, measured;
+        ASSERT_TRUE(TranslateProbeXml(Fixture("gif.ffprobe.xml"), plain));
+        ASSERT_TRUE(TranslateProbeXml(Fixture("gif.ffprobe.xml"), measured, list));
+        EXPECT_EQ(plain, measured) << list;
+    }
+}
+
 TEST(ProbeTranslation, RefusesOtherDocuments)
 {
     std::string xml;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <io.h>
 #include <functional>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "AppFormatCatalog.h"
 #include "EncodeTask.h"
 #include "EncoderTestWindow.h"
+#include "LinuxProcesses.h"
 #include "ModulePaths.h"
 #include "TestPaths.h"
 #include "UnixChild.h"
@@ -144,7 +146,10 @@ protected:
         EXPECT_EQ(task.Setup(paths.m_encoder, paths.m_presets, m_window.Handle(), &sink), 0);
         if (!PrepareOptions(task, m_gif, format, preset, output))
             return -2;
-        return RunPumping([&] { return task.Run(stop); });
+        const int result = RunPumping([&] { return task.Run(stop); });
+        m_finishReported = task.WasFinishReported();
+        m_exitCode = task.GetExitCode();
+        return result;
     }
 
     static void ExpectRisingToTheEnd(const ProgressSink& sink, int64_t duration)
@@ -182,6 +187,8 @@ protected:
     CAppFormatCatalog m_catalog;
     ScratchFolder m_folder;
     CString m_gif;
+    bool m_finishReported = false;  // of the last Encode
+    DWORD m_exitCode = 0;
 };
 
 TEST_F(StandInTest, HarrowinDescribesTheGif)
@@ -206,6 +213,7 @@ TEST_F(StandInTest, GifBecomesMp4WithRisingProgress)
     ASSERT_EQ(Encode(L"MC_mp4", L"H.264", output, sink), 0);
     ExpectRisingToTheEnd(sink, 2000000);
     EXPECT_GE(sink.m_finishes, 1);
+    EXPECT_TRUE(m_finishReported) << "the encoder said it finished";
     // The odd-sized source comes out with even sizes: one column and one row more, not scaled.
     ExpectDescribed(output, L"mp4", L"h264", 66, 50);
 }
@@ -217,6 +225,60 @@ TEST_F(StandInTest, GifBecomesWebmThroughAPresetFile)
     ASSERT_EQ(Encode(L"MC_webm", L"360p", output, sink), 0);
     ExpectRisingToTheEnd(sink, 2000000);
     ExpectDescribed(output, L"webm", L"vp8", 640, 360);
+}
+
+TEST_F(StandInTest, OutputsWithoutATrueLengthAreMeasuredByTheirFrames)
+{
+    // The MPEG containers' own lengths fall a frame short, MPEG-1 states a "variable" rate of
+    // 104857.2 kbps and SWF states no length: the 2 s GIF has every frame's time in the output.
+    struct Case {
+        const wchar_t* format;
+        const wchar_t* preset;
+        const wchar_t* codec;
+        int frames;
+        int64_t duration;
+    } const cases[] = {
+        {L"MC_VCD", L"NTSC", L"mpeg1video", 60, 2002002},
+        {L"MC_mpeg1", L"Auto", L"mpeg1video", 60, 2000000},
+        {L"MC_mpeg2", L"Auto", L"mpeg2video", 60, 2000000},
+        {L"MC_DVD", L"PAL - High Quality", L"mpeg2video", 50, 2000000},
+        {L"MC_swf", L"Auto", L"flv1", 20, 2000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CString(c.format).ToUtf8());
+        ProgressSink sink;
+        const CString output = m_folder.File(L"clip.mpg");
+        ASSERT_EQ(Encode(c.format, c.preset, output, sink), 0);
+        CMediaInfo info;
+        ASSERT_EQ(info.Probe(output, nullptr), 0);
+        const CMediaStreamInfo* stream = info.GetFirstVideoStream();
+        ASSERT_TRUE(stream);
+        EXPECT_EQ(stream->m_format, c.codec);
+        EXPECT_EQ(stream->m_frames, c.frames);
+        EXPECT_NEAR(static_cast<double>(stream->m_duration), static_cast<double>(c.duration), 1000.0);
+        EXPECT_NEAR(static_cast<double>(info.m_duration), static_cast<double>(c.duration), 1000.0);
+        EXPECT_GT(stream->m_bitRate, 0);
+        EXPECT_LT(stream->m_bitRate, 20000000) << "the packets' bytes over their time";
+        DeleteFileW(output);
+    }
+}
+
+TEST_F(StandInTest, AGifWithoutAReadableFrameGivesNoVideoAndNoFinish)
+{
+    // The GIF cut off inside its first frame: ffmpeg ends well, with not one frame.
+    FILE* f = _wfopen(m_gif, L"r+b");
+    ASSERT_TRUE(f);
+    ASSERT_EQ(0, _chsize(_fileno(f), 900));
+    std::fclose(f);
+    for (const wchar_t* format : {L"MC_mp4", L"MC_mkv", L"MC_avi"}) {
+        SCOPED_TRACE(CString(format).ToUtf8());
+        ProgressSink sink;
+        const CString output = m_folder.File(L"[Converting] cut");
+        EXPECT_EQ(Encode(format, m_catalog.FindFormat(format)->m_presets[0]->m_settings.name, output, sink), -1);
+        EXPECT_FALSE(m_finishReported);
+        EXPECT_EQ(m_exitCode, 6u) << "the source could not be read";
+        EXPECT_FALSE(fs::exists(fs::path(output.str())));
+    }
 }
 
 TEST_F(StandInTest, ThumbnailOfTheResult)
@@ -238,29 +300,7 @@ TEST_F(StandInTest, ThumbnailOfTheResult)
 bool EncoderStillRuns(const CString& output)
 {
     std::string unixPath;
-    if (!CUnixChild::ToUnixPath(output, unixPath))
-        return false;
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(L"Z:\\proc\\*", &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return false;
-    bool running = false;
-    do {
-        if (found.cFileName[0] < L'0' || found.cFileName[0] > L'9')
-            continue;
-        std::string line;
-        FILE* f = _wfopen((CString(L"Z:\\proc\\") + found.cFileName + L"\\cmdline").GetString(), L"rb");
-        if (!f)
-            continue;
-        char buffer[8192];
-        const size_t got = std::fread(buffer, 1, sizeof(buffer), f);
-        std::fclose(f);
-        line.assign(buffer, got);
-        std::replace(line.begin(), line.end(), '\0', ' ');
-        running = running || (line.find("ffmpeg") != std::string::npos && line.find(unixPath) != std::string::npos);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return running;
+    return CUnixChild::ToUnixPath(output, unixPath) && !LinuxProcessesWith({"ffmpeg", unixPath}).empty();
 }
 
 TEST_F(StandInTest, StopMidRunLeavesNoEncoderAndNoOutput)

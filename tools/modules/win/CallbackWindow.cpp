@@ -38,6 +38,11 @@ bool CCallbackWindow::Exists()
     return m_window && Loaded() && m_isWindow(m_window);
 }
 
+bool CCallbackWindow::IsGone()
+{
+    return m_window && Loaded() && !m_isWindow(m_window);
+}
+
 bool CCallbackWindow::SendCopyData(const COPYDATASTRUCT& data, UINT timeoutMs, DWORD_PTR& answer)
 {
     answer = 0;

@@ -14,6 +14,8 @@ public:
 
     // True while the window exists; false without one.
     bool Exists();
+    // True when a window was named and is gone.
+    bool IsGone();
     // Sends the data as WM_COPYDATA and gives the window's answer; false when it did not answer
     // within the time, or there is no window.
     bool SendCopyData(const COPYDATASTRUCT& data, UINT timeoutMs, DWORD_PTR& answer);

@@ -1,5 +1,6 @@
-// The probe's two readers on any bytes: the stand-in's reading of ffprobe's report into the
-// "MediaInfo" document, and the converter's reading of that document with the texts it shows.
+// The probe's two readers on any bytes: the stand-in's reading of ffprobe's report (and of its
+// packet list) into the "MediaInfo" document, and the converter's reading of that document with
+// the texts it shows.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,6 +12,12 @@
 #include "ProbeTranslation.h"
 
 namespace {
+
+// A program stream with a video and a sound stream, for the bytes read as its packets.
+const char kProgramStream[] =
+    "<ffprobe><streams><stream index=\"0\" codec_type=\"video\" width=\"352\" height=\"240\"/>"
+    "<stream index=\"1\" codec_type=\"audio\"/></streams>"
+    "<format format_name=\"mpeg\" size=\"96256\" duration=\"0.9\"/></ffprobe>";
 
 void ReadAndShow(const std::string& xml)
 {
@@ -33,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::string translated;
     if (TranslateProbeXml(bytes, translated))
+        ReadAndShow(translated);
+    if (TranslateProbeXml(kProgramStream, translated, bytes))
         ReadAndShow(translated);
     ReadAndShow(bytes);
     return 0;

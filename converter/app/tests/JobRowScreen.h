@@ -1,0 +1,63 @@
+#pragma once
+// The job rows of Talvena.exe as the screen shows them, and the window driven as a user does:
+// where a cell's lines of text are drawn, the pixels that stand out there, the format and preset
+// chosen in their boxes, the end of a run.
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "GuiDriving.h"
+#include "JobRowLayout.h"
+#include "TalvenaRes.h"
+
+inline RECT ToRect(const RowRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+inline RowRect ToRowRect(const RECT& r) { return RowRect{r.left, r.top, r.right, r.bottom}; }
+
+// The middle of a band, `half` pixels above and below its centre line: where a band's single
+// line of text is drawn, away from what sits at the band's top and bottom.
+inline RECT MiddleOf(const RowRect& band, int half)
+{
+    const int middle = (band.top + band.bottom) / 2;
+    return RECT{band.left, middle - half, band.right, middle + half};
+}
+
+// The info line of a file cell (sizes, times, frames) and the status text of a status cell.
+inline RECT InfoLineOnScreen(const RECT& cell) { return MiddleOf(FileTextArea(ToRowRect(cell), RowMetrics{}), 8); }
+inline RECT StatusTextOnScreen(const RECT& cell) { return MiddleOf(StatusTextRect(ToRowRect(cell), RowMetrics{}), 8); }
+
+// Which pixels of a screen area stand out from the colour at its top-right corner, row by row.
+inline std::vector<bool> InkMask(const RECT& area)
+{
+    const ScreenShot shot(area);
+    const COLORREF ground = shot.At(area.right - 1, area.top);
+    std::vector<bool> ink;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            ink.push_back(!NearColour(shot.At(x, y), ground, 24));
+    return ink;
+}
+
+inline int ScreenInk(const RECT& area)
+{
+    const std::vector<bool> ink = InkMask(area);
+    return static_cast<int>(std::count(ink.begin(), ink.end(), true));
+}
+
+// Waits for the run to end: the Convert button shows again in place of Stop.
+inline bool WaitForIdle(HWND window)
+{
+    const HWND convert = GetDlgItem(window, IDC_CONVERT);
+    const DWORD start = GetTickCount();
+    while (!IsWindowVisible(convert) && GetTickCount() - start < 30000)
+        Sleep(50);
+    return IsWindowVisible(convert) != FALSE;
+}
+
+// Picks the combo box's entry as a user's choice does: selection, then the change notice.
+inline void ChooseInCombo(HWND window, int comboId, int index)
+{
+    const HWND combo = GetDlgItem(window, comboId);
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(comboId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
