@@ -181,12 +181,12 @@ protected:
     }
 };
 
-// The delays of a GIF as web browsers play them: 0 and 1 hundredth as 10.
+// The delays of a GIF as web browsers play them: 0 and 1 hundredth as 10, the others as written.
 std::vector<int> PlayedDelays(const std::vector<int>& delays)
 {
     std::vector<int> played;
     for (int d : delays)
-        played.push_back(d < kGifMinDelay ? kGifDefaultDelay : d);
+        played.push_back(d <= 1 ? 10 : d);
     return played;
 }
 
@@ -251,6 +251,11 @@ const DelayPattern kDelayPatterns[] = {
     {"d6_7", Repeated({6, 7}, 28)}, {"d10", Repeated({10}, 6)}, {"d50", Repeated({50}, 4)},
     {"mixed", {10, 50, 100, 30, 4}},
 };
+
+void PrintTo(const DelayPattern& pattern, std::ostream* out)
+{
+    *out << pattern.name;
+}
 
 class EncoderTimingTest : public EncoderOutputTest, public ::testing::WithParamInterface<DelayPattern> {
 };
