@@ -5,7 +5,7 @@
 # per file. A run whose only file is missing gives the program's own start and close, so the cost
 # of each row can be told apart from it. It also counts the videos that last as long as their GIF
 # plays in a web browser (ffprobe's reading of the GIF: delays of 0 and 1 hundredth show for 100 ms).
-#   bench/talvena_bench.sh [--quick]     (quick: five GIFs, best of two rounds; else twenty, best of three)
+#   bench/talvena_bench.sh [--quick]     (quick: five GIFs, best of two rounds; else twenty, best of five)
 # The GIFs are made here by ffmpeg's test source at frame rates whose delays are 1, 2, 3, 4, 5,
 # 6 and 7 alternating, 10 and 50 hundredths. Needs the windows configuration built, Wine, ffmpeg
 # and ffprobe. Uses WINEPREFIX and DISPLAY when set.
@@ -21,7 +21,8 @@ command -v ffmpeg >/dev/null || { echo "talvena_bench: no ffmpeg"; exit 1; }
 
 count=20
 [ $quick -eq 1 ] && count=5
-rounds=3
+# On a machine shared with other work the best of several rounds is the one least disturbed.
+rounds=5
 [ $quick -eq 1 ] && rounds=2
 
 export WINEPREFIX="${WINEPREFIX:-$repo/$win_build/wineprefix}"
