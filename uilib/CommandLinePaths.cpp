@@ -2,9 +2,6 @@
 
 #include <windows.h>
 
-namespace {
-
-// The Windows path of a Unix one under Wine (empty elsewhere, or when it has none).
 CString DosPathOfUnixPath(const CString& path)
 {
     using DosFileName = WCHAR*(CDECL*)(const char*);
@@ -21,6 +18,8 @@ CString DosPathOfUnixPath(const CString& path)
         result = result.Mid(4);
     return result;
 }
+
+namespace {
 
 bool Exists(const CString& path)
 {

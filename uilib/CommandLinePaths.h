@@ -11,3 +11,6 @@ CString LeadArgumentPath(const CString& argument);
 
 // The path made full against the current folder; the path itself when that fails.
 CString FullArgumentPath(const CString& path);
+
+// The Windows path of a Unix one under Wine (empty elsewhere, or when it has none).
+CString DosPathOfUnixPath(const CString& path);

@@ -86,3 +86,13 @@ FinishActions GetFinishActions(bool shutdown, bool autoPlay, bool autoOpen, bool
     actions.closeWindow = closeWhenDone;
     return actions;
 }
+
+CString UnopenedFilesMessage(const CStringArray& files, bool noProgram)
+{
+    const bool one = files.GetSize() == 1;
+    CString text = noProgram ? (one ? L"No program is set to open this file:" : L"No program is set to open these files:")
+                             : (one ? L"This file could not be opened:" : L"These files could not be opened:");
+    for (int i = 0; i < files.GetSize(); ++i)
+        text += L"\n" + files[i];
+    return text;
+}

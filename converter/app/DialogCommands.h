@@ -2,6 +2,8 @@
 // The main dialog's command ids and when each is enabled, as one table over what the dialog
 // knows at that moment (portable, so the rules are tested without a window).
 
+#include "CString.h"
+#include "Collections.h"
 #include "TalvenaRes.h"
 
 // What the enabling rules look at.
@@ -36,3 +38,7 @@ struct FinishActions {
 };
 constexpr unsigned kShutdownPowerOff = 0x8;   // EWX_POWEROFF, without EWX_FORCE (0x4)
 FinishActions GetFinishActions(bool shutdown, bool autoPlay, bool autoOpen, bool closeWhenDone);
+
+// What the user is told of files that Play could not open: `noProgram` when no program is set
+// for any of them, else when one did not start.
+CString UnopenedFilesMessage(const CStringArray& files, bool noProgram);

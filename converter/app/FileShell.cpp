@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "CWinApp.h"
+#include "DialogCommands.h"
 #include "SysHelpers.h"
 
 namespace {
@@ -76,6 +78,33 @@ int MoveFileReplace(const CString& from, const CString& to)
 {
     // In one step, so the file at the target goes only when the new one takes its place.
     return MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED) ? 0 : -1;
+}
+
+ShellOpenResult OpenInItsProgram(HWND owner, const CString& file)
+{
+    const auto answer = reinterpret_cast<INT_PTR>(ShellExecuteW(owner, L"open", file, nullptr, nullptr, SW_SHOWNORMAL));
+    if (answer > 32)
+        return ShellOpenResult::Opened;
+    return answer == SE_ERR_NOASSOC || answer == SE_ERR_ASSOCINCOMPLETE ? ShellOpenResult::NoProgram
+                                                                        : ShellOpenResult::Failed;
+}
+
+void OpenFilesInTheirPrograms(HWND owner, const CStringArray& files,
+                              const std::function<ShellOpenResult(const CString&)>& open)
+{
+    CStringArray unopened;
+    bool noProgram = true;
+    for (int i = 0; i < files.GetSize(); ++i) {
+        const ShellOpenResult result = open ? open(files[i]) : OpenInItsProgram(owner, files[i]);
+        if (result == ShellOpenResult::Opened)
+            continue;
+        unopened.Add(files[i]);
+        noProgram = noProgram && result == ShellOpenResult::NoProgram;
+    }
+    // Without a word the user would be left clicking Play again and again.
+    if (unopened.GetSize() > 0)
+        MessageBoxW(owner, UnopenedFilesMessage(unopened, noProgram),
+                    FwGetApp() ? FwGetApp()->m_strAppName.GetString() : L"", MB_OK | MB_ICONEXCLAMATION);
 }
 
 CString GetPathTitle(const CString& path)

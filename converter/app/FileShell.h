@@ -4,7 +4,10 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <functional>
+
 #include "CString.h"
+#include "Collections.h"
 
 // Copies the sources (paths separated by "|") to the destination: a folder when
 // `destinationIsFolder` is set, else a file whose folder is made first. True when the shell
@@ -17,6 +20,14 @@ int RenameFileShell(const CString& from, const CString& to, FILEOP_FLAGS flags, 
 int DeleteFileIfExists(const CString& path);
 // Moves the file over the target; 0 or -1 (the target is then left as it was).
 int MoveFileReplace(const CString& from, const CString& to);
+// What became of asking the shell to open a file in the program it has for the file's type.
+enum class ShellOpenResult { Opened, NoProgram, Failed };
+ShellOpenResult OpenInItsProgram(HWND owner, const CString& file);
+// Opens each file through `open` (OpenInItsProgram when none is given); the files that did not
+// open are named in one message, owned by the window, that says why.
+void OpenFilesInTheirPrograms(HWND owner, const CStringArray& files,
+                              const std::function<ShellOpenResult(const CString&)>& open = {});
+
 // The file name without folder and extension.
 CString GetPathTitle(const CString& path);
 

@@ -77,6 +77,9 @@ FW_BEGIN_MESSAGE_MAP(CJobListCtrl, CListCtrlEx)
     FwOnMessage(LVM_SETIMAGELIST, &ThisClass::OnSetImageList),
     FwOnMessage(LVM_GETIMAGELIST, &ThisClass::OnGetImageList),
     FwOnPlain(WM_DESTROY, &ThisClass::OnDestroy),
+    FwOnMessage(WM_SETFOCUS, &ThisClass::OnFocusChange),
+    FwOnMessage(WM_KILLFOCUS, &ThisClass::OnFocusChange),
+    FwOnReflectNotify(LVN_ITEMCHANGED, &ThisClass::OnItemChanged),
 FW_END_MESSAGE_MAP()
 
 CJobListCtrl::CJobListCtrl() : m_currentRowColour(::GetSysColor(COLOR_HIGHLIGHT)) {}
@@ -369,4 +372,28 @@ BOOL CJobListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
         }
     }
     return CListCtrlEx::OnNotify(wParam, lParam, result);
+}
+
+LRESULT CJobListCtrl::OnFocusChange(WPARAM, LPARAM)
+{
+    const LRESULT result = Default();
+    int focused = GetNextItem(-1, LVNI_FOCUSED);
+    // A keyboard user who comes to the list starts on its first row, as the arrows then do.
+    if (focused < 0 && GetItemCount() > 0 && ::GetFocus() == m_hWnd) {
+        focused = 0;
+        SetItemState(focused, LVIS_FOCUSED, LVIS_FOCUSED);
+    }
+    if (focused >= 0)
+        RedrawItems(focused, focused);
+    else
+        Invalidate(TRUE);   // the mark of an empty list is drawn over its erased background
+    return result;
+}
+
+BOOL CJobListCtrl::OnItemChanged(NMHDR* header, LRESULT*)
+{
+    const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
+    if (change->iItem >= 0 && (change->uChanged & LVIF_STATE) && ((change->uNewState ^ change->uOldState) & LVIS_FOCUSED))
+        RedrawItems(change->iItem, change->iItem);
+    return FALSE;
 }

@@ -96,6 +96,9 @@ protected:
     LRESULT OnCaptureChanged(WPARAM, LPARAM lParam);
     LRESULT OnSetImageList(WPARAM kind, LPARAM list);
     LRESULT OnGetImageList(WPARAM kind, LPARAM);
+    // The focus mark follows the keyboard focus and the focused row.
+    LRESULT OnFocusChange(WPARAM, LPARAM);
+    BOOL OnItemChanged(NMHDR* header, LRESULT* result);
 
 private:
     void DrawRow(CDC& dc, int row, const CRect& bounds, bool dragImage);
@@ -104,8 +107,11 @@ private:
     void DrawFileCell(CDC& dc, int row, int column, const RowRect& cell, const CConvertListItem* item, COLORREF fill);
     void DrawThumbnail(CDC& dc, const RowRect& box, int row, const CConvertListItem* item, bool output, COLORREF fill);
     void DrawInfoLine(CDC& dc, const RowRect& area, const CConvertListItem& item, bool output);
-    void DrawStatusCell(CDC& dc, int row, const RowRect& cell, const CConvertListItem* item);
+    void DrawStatusCell(CDC& dc, int row, const RowRect& cell, const RowRect& removeButton, const CConvertListItem* item);
     void DrawProgress(CDC& dc, const CRect& bounds);
+    // The dotted mark of the keyboard focus: on the focused row, or on the list while it is empty.
+    bool ShowsFocusMark() const;
+    void DrawEmptyListFocus(CDC& dc);
     // The cells of a row in column order (index = column).
     std::vector<RowRect> RowCells(const CRect& bounds) const;
     std::vector<RowRect> RowBoundsList() const;

@@ -27,12 +27,9 @@ int CJobListCtrl::PlayInput(int row)
     const CConvertListItem* item = GetRowItem(row);
     if (!item || !FileExists(item->m_settings.m_source))
         return -1;
-    const CString source = item->m_settings.m_source;
-    const CString viewer = GetViewerPath();
-    if (FileExists(viewer))
-        ::ShellExecuteW(m_hWnd, nullptr, viewer, Quoted(source), nullptr, SW_SHOW);
-    else
-        ::ShellExecuteW(m_hWnd, L"open", source, nullptr, nullptr, SW_SHOWNORMAL);
+    CStringArray source;
+    source.Add(item->m_settings.m_source);
+    PlayInputs(m_hWnd, source);
     return 0;
 }
 
@@ -41,7 +38,9 @@ int CJobListCtrl::PlayOutput(int row)
     const CConvertListItem* item = GetRowItem(row);
     if (!item || item->m_state != JOB_COMPLETED || !FileExists(item->m_outputPath))
         return -1;
-    ::ShellExecuteW(m_hWnd, L"open", item->m_outputPath, nullptr, nullptr, SW_SHOWNORMAL);
+    CStringArray output;
+    output.Add(item->m_outputPath);
+    OpenFilesInTheirPrograms(m_hWnd, output);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "AppGlobals.h"
 #include "AppPaths.h"
+#include "ControlDrawing.h"
 #include "ConvertListItem.h"
 #include "JobListCtrlHelpers.h"
 #include "JobStates.h"
@@ -27,6 +28,9 @@ constexpr COLORREF kThumbnailFrame = RGB(32, 32, 32);
 constexpr COLORREF kEmptyThumbnailFrame = RGB(240, 240, 240);
 constexpr COLORREF kProgressEndColour = RGB(255, 0, 0);
 constexpr UINT kOneLine = DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX;
+// The focus mark runs inside the row's box, and inside the client of an empty list.
+constexpr int kRowFocusInset = 2;
+constexpr int kListFocusInset = 2;
 
 } // namespace
 
@@ -35,7 +39,11 @@ void CJobListCtrl::OnCustomDraw(NMHDR* header, LRESULT* result)
     auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
     switch (draw->nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
-        *result = CDRF_NOTIFYITEMDRAW;
+        *result = CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+        return;
+    case CDDS_POSTPAINT:
+        DrawEmptyListFocus(*CDC::FromHandle(draw->nmcd.hdc));
+        *result = CDRF_DODEFAULT;
         return;
     case CDDS_ITEMPREPAINT: {
         const int row = static_cast<int>(draw->nmcd.dwItemSpec);
@@ -79,11 +87,13 @@ void CJobListCtrl::DrawRow(CDC& dc, int row, const CRect& bounds, bool dragImage
         if (column == JOB_COLUMN_STATE)
             DrawStateCell(dc, row, cell);
         else if (column == JOB_COLUMN_STATUS)
-            DrawStatusCell(dc, row, cell, item);
+            DrawStatusCell(dc, row, cell, RemoveButtonRect(ToRowRect(bounds)), item);
         else
             DrawFileCell(dc, row, column, cell, item, highlighted ? kSelectedFill : kRowFill);
         dc.RestoreDC(saved);
     }
+    if (!dragImage && (GetItemState(row, LVIS_FOCUSED) & LVIS_FOCUSED) && ShowsFocusMark())
+        DrawFocusMark(dc.m_hDC, ToCRect(RowBox(ToRowRect(bounds))), kRowFocusInset);
     if (!dragImage) {
         const RowRect button = RemoveButtonRect(ToRowRect(bounds));
         m_removeImages.Draw(&dc, 0, CPoint(button.left, button.top), ILD_TRANSPARENT);
@@ -91,6 +101,22 @@ void CJobListCtrl::DrawRow(CDC& dc, int row, const CRect& bounds, bool dragImage
     if (IsCurrentRow(row) && m_busy && m_progressRange > 0)
         DrawProgress(dc, bounds);
     dc.SelectObject(oldFont);
+}
+
+bool CJobListCtrl::ShowsFocusMark() const { return ::GetFocus() == m_hWnd && ShowsFocusMarks(m_hWnd); }
+
+void CJobListCtrl::DrawEmptyListFocus(CDC& dc)
+{
+    if (GetItemCount() > 0 || !ShowsFocusMark())
+        return;
+    CRect client;
+    GetClientRect(&client);
+    CRect header;
+    if (m_header.m_hWnd && m_header.IsWindowVisible()) {
+        m_header.GetWindowRect(&header);
+        client.top += header.Height();
+    }
+    DrawFocusMark(dc.m_hDC, client, kListFocusInset);
 }
 
 void CJobListCtrl::DrawRowBox(CDC& dc, const CRect& bounds, bool highlighted)
@@ -203,10 +229,22 @@ void CJobListCtrl::DrawInfoLine(CDC& dc, const RowRect& area, const CConvertList
     }
 }
 
-void CJobListCtrl::DrawStatusCell(CDC& dc, int row, const RowRect& cell, const CConvertListItem* item)
+void CJobListCtrl::DrawStatusCell(CDC& dc, int row, const RowRect& cell, const RowRect& removeButton,
+                                  const CConvertListItem* item)
 {
-    CRect text = ToCRect(StatusTextRect(cell, GetMetrics()));
-    dc.DrawText(GetItemText(row, JOB_COLUMN_STATUS), &text, DT_VCENTER | kOneLine);
+    // Reasons are long and the column narrow: the text goes over the row's lines, whole.
+    const CString status = GetItemText(row, JOB_COLUMN_STATUS);
+    const auto measure = [&dc](const std::wstring& text) {
+        SIZE extent{};
+        ::GetTextExtentPoint32W(dc.m_hDC, text.c_str(), static_cast<int>(text.size()), &extent);
+        return static_cast<int>(extent.cx);
+    };
+    // Unclipped: a glyph may be drawn a pixel past its advance (the cell still clips).
+    for (const TextLine& line : LayoutStatusText(status.GetString(), cell, removeButton, GetMetrics(), measure)) {
+        CRect place = ToCRect(line.rect);
+        dc.DrawText(line.text.c_str(), static_cast<int>(line.text.size()), &place,
+                    DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    }
     if (!IsCurrentRow(row) || !m_busy || m_indeterminate || m_progressRange <= 0 || !item || item->m_state != JOB_CONVERTING)
         return;
     CString percent;

@@ -103,6 +103,99 @@ RowRect StatusTextRect(const RowRect& cell, const RowMetrics& metrics)
     return CentredBand(cell, cell.left + kStatusInset, cell.right - kStatusInset, metrics.thumbnailHeight);
 }
 
+std::vector<std::wstring> WrapText(const std::wstring& text, int width, int maxLines, const TextMeasure& measure)
+{
+    std::vector<std::wstring> lines;
+    std::wstring line;
+    auto fits = [&](const std::wstring& candidate) { return measure(candidate) <= width; };
+    auto addWord = [&](std::wstring word) {
+        const std::wstring joined = line.empty() ? word : line + L" " + word;
+        if (fits(joined)) {
+            line = joined;
+            return;
+        }
+        if (!line.empty())
+            lines.push_back(line);
+        // A word wider than a line goes over several, cut where a line is full.
+        while (!word.empty() && !fits(word)) {
+            size_t take = 1;
+            while (take < word.size() && fits(word.substr(0, take + 1)))
+                ++take;
+            lines.push_back(word.substr(0, take));
+            word.erase(0, take);
+        }
+        line = word;
+    };
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = text.find_first_of(L" \n", start);
+        const std::wstring word = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+        if (!word.empty())
+            addWord(word);
+        if (end == std::wstring::npos)
+            break;
+        if (text[end] == L'\n' && !line.empty()) {
+            lines.push_back(line);
+            line.clear();
+        }
+        start = end + 1;
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    if (maxLines < 1)
+        maxLines = 1;
+    if (static_cast<int>(lines.size()) > maxLines) {
+        lines.resize(static_cast<size_t>(maxLines));
+        std::wstring& last = lines.back();
+        while (!last.empty() && !fits(last + L"\u2026"))
+            last.pop_back();
+        last += L"\u2026";
+    }
+    return lines;
+}
+
+std::vector<TextLine> LayoutStatusText(const std::wstring& text, const RowRect& cell, const RowRect& removeButton,
+                                       const RowMetrics& metrics, const TextMeasure& measure)
+{
+    const RowRect band = StatusTextRect(cell, metrics);
+    const int lineHeight = std::max(1, metrics.lineHeight);
+    const int maxLines = std::max(1, band.Height() / lineHeight);
+    auto place = [&](int right) {
+        std::vector<TextLine> placed;
+        const std::vector<std::wstring> lines = WrapText(text, right - band.left, maxLines, measure);
+        int top = band.top + (band.Height() - static_cast<int>(lines.size()) * lineHeight) / 2;
+        for (const std::wstring& line : lines) {
+            placed.push_back({line, {band.left, top, right, top + lineHeight}});
+            top += lineHeight;
+        }
+        return placed;
+    };
+    std::vector<TextLine> lines = place(band.right);
+    const bool underButton = !lines.empty() && removeButton.left < band.right && removeButton.right > band.left &&
+                             lines.front().rect.top < removeButton.bottom && removeButton.left - kStatusInset > band.left;
+    return underButton ? place(removeButton.left - kStatusInset) : lines;
+}
+
+std::vector<int> JobColumnWidths(int rowWidth)
+{
+    int input = kFileColumnWidth, output = kFileColumnWidth, status = kStatusColumnLeast;
+    const int spare = rowWidth - kStateColumnWidth - input - output - status;
+    if (spare >= 0) {
+        // Enough for a reason of a few words on a line or two, before the names get any more.
+        constexpr int kStatusFirst = 180;
+        const int first = std::min(spare, kStatusFirst);
+        const int share = (spare - first) / 3;
+        input += share;
+        output += share;
+        status += spare - 2 * share;
+    } else {
+        const int cut = std::min(-spare, 2 * (kFileColumnWidth - kFileColumnLeast));
+        input -= cut / 2;
+        output -= cut - cut / 2;
+    }
+    return {kStateColumnWidth, input, output, status};
+}
+
 RowRect RemoveButtonRect(const RowRect& bounds)
 {
     const int top = RowBox(bounds).top;

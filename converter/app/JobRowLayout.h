@@ -3,6 +3,8 @@
 // name, links and info line of the file cells, the remove button, the progress line; and where
 // a dragged row would land. Plain geometry, so that drawing and hit testing agree. Portable.
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 struct RowRect {
@@ -66,7 +68,30 @@ RowRect OpenFolderLinkRect(const RowRect& textArea, const RowMetrics& metrics);
 // The edit box of an in-place rename over a file cell's text area.
 RowRect RenameEditRect(const RowRect& cell, const RowMetrics& metrics);
 RowRect StatusTextRect(const RowRect& cell, const RowMetrics& metrics);
+
+// A text broken into lines no wider than `width` at its blanks (a word wider than a line at any
+// letter); past `maxLines` the last line kept ends in an ellipsis. `measure` gives a text's width.
+using TextMeasure = std::function<int(const std::wstring&)>;
+std::vector<std::wstring> WrapText(const std::wstring& text, int width, int maxLines, const TextMeasure& measure);
+
+// The status text of a row, whole over the lines of its text band, the block centred; lines
+// that would run under the row's remove button are kept left of it.
+struct TextLine {
+    std::wstring text;
+    RowRect rect;
+};
+std::vector<TextLine> LayoutStatusText(const std::wstring& text, const RowRect& cell, const RowRect& removeButton,
+                                       const RowMetrics& metrics, const TextMeasure& measure);
 RowRect RemoveButtonRect(const RowRect& bounds);
+
+// The widths of the list's columns (state, input, output, status) for the width its rows have:
+// the opening layout's widths, the status taking the first of any spare width and then a share
+// of it with the two file columns; a narrow list takes the file columns down to a least width.
+constexpr int kStateColumnWidth = 36;
+constexpr int kFileColumnWidth = 354;
+constexpr int kFileColumnLeast = 230;
+constexpr int kStatusColumnLeast = 100;
+std::vector<int> JobColumnWidths(int rowWidth);
 
 // The info line: each non-empty text after its icon, one after another on a centred band.
 struct InfoPiece {

@@ -1,5 +1,7 @@
 #include "PathLists.h"
 
+#include <cwctype>
+
 namespace {
 
 int HexDigit(wchar_t c)
@@ -67,13 +69,25 @@ CString PathFromFileUrl(const CString& text)
     if (text.GetLength() <= scheme.GetLength() || text.Left(scheme.GetLength()).CompareNoCase(scheme) != 0)
         return text;
     CString rest = PercentDecoded(text.Mid(scheme.GetLength()));
-    // "file:///C:/x" has an empty host; "file://server/share/x" names a share.
-    if (!rest.IsEmpty() && rest[0] == L'/')
-        rest = rest.Mid(1);
-    else
+    // "file:///C:/x" has an empty host, "file://localhost/C:/x" this machine's; any other host
+    // names a share ("file://server/share/x").
+    const int hostEnd = rest.Find(L'/');
+    const CString host = hostEnd < 0 ? rest : rest.Left(hostEnd);
+    if (!host.IsEmpty() && host.CompareNoCase(L"localhost") != 0) {
         rest = L"//" + rest;
-    rest.Replace(L'/', L'\\');
-    return rest;
+        rest.Replace(L'/', L'\\');
+        return rest;
+    }
+    if (hostEnd < 0)
+        return text;  // a host and no path: nothing named
+    CString path = rest.Mid(hostEnd);
+    const bool drive = path.GetLength() >= 3 && std::iswalpha(path[1]) && (path[2] == L':' || path[2] == L'|');
+    if (!drive)
+        return path;  // a Unix path ("file:///tmp/x.gif"), as a Linux file manager gives it
+    path = path.Mid(1);
+    path.SetAt(1, L':');
+    path.Replace(L'/', L'\\');
+    return path;
 }
 
 void ParsePathList(const CString& text, CStringArray& paths)

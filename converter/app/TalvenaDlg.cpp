@@ -45,6 +45,7 @@ FW_BEGIN_MESSAGE_MAP(CTalvenaDlg, CFrameDlg)
     FwOnPlain(WM_DESTROY, &ThisClass::OnDestroy),
     FwOnPlain(WM_CLOSE, &ThisClass::OnClose),
     FwOnSize(&ThisClass::OnSize),
+    FwOnMessage(WM_GETMINMAXINFO, &ThisClass::OnGetMinMaxInfo),
     FwOnEraseBkgnd(&ThisClass::OnEraseBkgnd),
     FwOnMessage(WM_CTLCOLORBTN, &ThisClass::OnCtlColor),
     FwOnMessage(WM_CTLCOLORSTATIC, &ThisClass::OnCtlColor),
@@ -296,13 +297,11 @@ void CTalvenaDlg::SetUpList()
     m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER);
     m_list.SetImageList(m_rowHeightImages, LVSIL_SMALL);
     m_list.SetImageList(m_stateImages, LVSIL_STATE);
-    CRect client;
-    m_list.GetClientRect(&client);
-    m_list.InsertColumn(JOB_COLUMN_STATE, L"", LVCFMT_LEFT, 36);
-    m_list.InsertColumn(JOB_COLUMN_INPUT, L"Input", LVCFMT_LEFT, 354);
-    m_list.InsertColumn(JOB_COLUMN_OUTPUT, L"Output", LVCFMT_LEFT, 354);
-    const int statusWidth = client.Width() - GetSystemMetrics(SM_CXVSCROLL) - 746;
-    m_list.InsertColumn(JOB_COLUMN_STATUS, L"Status", LVCFMT_LEFT, statusWidth > 100 ? statusWidth : 100);
+    m_list.InsertColumn(JOB_COLUMN_STATE, L"", LVCFMT_LEFT, kStateColumnWidth);
+    m_list.InsertColumn(JOB_COLUMN_INPUT, L"Input", LVCFMT_LEFT, kFileColumnWidth);
+    m_list.InsertColumn(JOB_COLUMN_OUTPUT, L"Output", LVCFMT_LEFT, kFileColumnWidth);
+    m_list.InsertColumn(JOB_COLUMN_STATUS, L"Status", LVCFMT_LEFT, kStatusColumnLeast);
+    FitListColumns();
 }
 
 void CTalvenaDlg::InitOutputFolder()

@@ -12,6 +12,7 @@
 #include "CToolBar.h"
 #include "Controls.h"
 #include "DialogCommands.h"
+#include "FileShell.h"
 #include "FormatComboBox.h"
 #include "ColumnComboBox.h"
 #include "FrameDlg.h"
@@ -127,12 +128,13 @@ public:
 protected:
     // Seams for the tests: the thread's start and the shell's open verb.
     virtual BOOL BeginConvertThread(CMyMediaConvertThread* thread);
-    virtual void ShellOpen(const CString& file);
+    virtual ShellOpenResult ShellOpen(const CString& file);
 
     int OnCreate(LPCREATESTRUCTW create);
     void OnDestroy();
     void OnClose();
     void OnSize(UINT type, int cx, int cy);
+    LRESULT OnGetMinMaxInfo(WPARAM, LPARAM lParam);
     BOOL OnEraseBkgnd(CDC* dc);
     LRESULT OnCtlColor(WPARAM wParam, LPARAM lParam);
     void OnLButtonDown(UINT flags, CPoint point);
@@ -211,6 +213,11 @@ private:
     void SetBusy(bool busy);
     void SetAlwaysOnTop(bool on);
     void LayOut(int cx, int cy);
+    // The list's columns share its width (the status first); the window keeps every control
+    // and one whole row in view.
+    void FitListColumns();
+    int BelowListHeight();
+    CSize MinimumClientSize();
     void PaintBackground(CDC& dc);
     void SetRowText(int column, const CString& text);
     // One of the current row's output texts (a CConvertListItem::Text), its cell redrawn.
@@ -221,6 +228,7 @@ private:
     void ShowMenu(int popup, UINT flags, CPoint point, UINT defaultCommand, const RECT* exclude);
     // Starts the row's rename when its output exists.
     void StartRename(int row);
+    void OnRenameTimer();
     bool AllRowsCompleted() const;
     // Closes the window on its own, telling the program whether every row was converted.
     void CloseWhenDone();

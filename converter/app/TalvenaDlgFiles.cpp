@@ -13,6 +13,7 @@
 #include "AppGlobals.h"
 #include "AppSettings.h"
 #include "CFileFind.h"
+#include "CommandLinePaths.h"
 #include "ConvertListItem.h"
 #include "ConverterPaths.h"
 #include "FileFilter.h"
@@ -37,6 +38,16 @@ void DroppedPaths(HDROP drop, CStringArray& paths)
         if (!path.IsEmpty())
             paths.Add(path);
     }
+}
+
+// A pasted path led by one slash is, under Wine, the Unix path that a Linux file manager or shell
+// gave: it names the file through Wine's drives whatever the current drive is.
+CString PastedPath(const CString& path)
+{
+    if (path.GetLength() < 2 || path[0] != L'/' || path[1] == L'/')
+        return path;
+    const CString dos = DosPathOfUnixPath(path);
+    return dos.IsEmpty() ? path : dos;
 }
 
 } // namespace
@@ -202,6 +213,8 @@ void CTalvenaDlg::OnPasteFiles()
         if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(text))) {
             ParsePathList(CString(chars), paths);
             GlobalUnlock(text);
+            for (int i = 0; i < paths.GetSize(); ++i)
+                paths[i] = PastedPath(paths[i]);
         }
     }
     CloseClipboard();

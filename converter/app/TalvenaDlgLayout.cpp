@@ -92,7 +92,76 @@ void CTalvenaDlg::LayOut(int cx, int cy)
     place(m_list.m_hWnd, 0, m_topBandHeight, cx, std::max(0, y - 16 - m_topBandHeight));
     if (batch)
         EndDeferWindowPos(batch);
+    FitListColumns();
     Invalidate();
+}
+
+int CTalvenaDlg::BelowListHeight()
+{
+    auto height = [this](int id) {
+        CRect r;
+        GetDlgItem(id)->GetWindowRect(&r);
+        return r.Height();
+    };
+    // As LayOut stacks them: the bottom band, the check boxes, the output row, the format row.
+    int below = m_bottomBandHeight + 10;
+    for (int id : {IDC_ADD_TO_ITUNES, IDC_SAME_AS_INPUT})
+        if (GetDlgItem(id)->GetStyle() & WS_VISIBLE)
+            below += height(id) + 10;
+    return below + height(IDC_OUTPUT_FOLDER) + 16 + height(IDC_FORMAT) + 16;
+}
+
+CSize CTalvenaDlg::MinimumClientSize()
+{
+    auto width = [this](int id) {
+        CRect r;
+        GetDlgItem(id)->GetWindowRect(&r);
+        return r.Width();
+    };
+    SIZE menuSize{}, listSize{};
+    m_menuToolBar.SendMessage(TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(&menuSize));
+    m_listToolBar.SendMessage(TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(&listSize));
+    // Every tool, the bottom band's controls side by side, and the list's columns at their least.
+    const int tools = 6 + listSize.cx + 12 + menuSize.cx + 10;
+    const int bottom = 12 + width(IDC_CLOSE_WHEN_DONE) + 16 + width(IDC_CONVERT) + 6 + width(IDCANCEL) + 10;
+    const int columns = kStateColumnWidth + 2 * kFileColumnLeast + kStatusColumnLeast + GetSystemMetrics(SM_CXVSCROLL) +
+                        2 * GetSystemMetrics(SM_CXEDGE);
+    // The list shows its header and one whole row (as high as the row-height images, and a pixel).
+    int iconWidth = 0, rowHeight = 0;
+    ImageList_GetIconSize(m_rowHeightImages, &iconWidth, &rowHeight);
+    CRect header;
+    ::GetWindowRect(m_list.GetHeaderCtrl(), &header);
+    const int list = header.Height() + rowHeight + 1 + 2 * GetSystemMetrics(SM_CYEDGE);
+    return CSize(std::max({400, tools, bottom, columns}), std::max(280, m_topBandHeight + list + BelowListHeight()));
+}
+
+LRESULT CTalvenaDlg::OnGetMinMaxInfo(WPARAM, LPARAM lParam)
+{
+    Default();
+    if (!m_list.m_hWnd)
+        return 0;
+    const CSize least = MinimumClientSize();
+    RECT frame{0, 0, least.cx, least.cy};
+    ::AdjustWindowRectEx(&frame, GetStyle(), FALSE, GetExStyle());
+    auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+    info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, frame.right - frame.left);
+    info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, frame.bottom - frame.top);
+    return 0;
+}
+
+void CTalvenaDlg::FitListColumns()
+{
+    if (!m_list.m_hWnd || Header_GetItemCount(m_list.GetHeaderCtrl()) != JOB_COLUMN_COUNT)
+        return;
+    CRect client;
+    m_list.GetClientRect(&client);
+    // Room is kept for the scroll bar that more rows bring.
+    const bool scrolls = (m_list.GetStyle() & WS_VSCROLL) != 0;
+    const int rowWidth = client.Width() - (scrolls ? 0 : GetSystemMetrics(SM_CXVSCROLL));
+    const std::vector<int> widths = JobColumnWidths(rowWidth);
+    for (int column = 0; column < JOB_COLUMN_COUNT; ++column)
+        if (m_list.GetColumnWidth(column) != widths[static_cast<size_t>(column)])
+            m_list.SetColumnWidth(column, widths[static_cast<size_t>(column)]);
 }
 
 BOOL CTalvenaDlg::OnEraseBkgnd(CDC* dc)

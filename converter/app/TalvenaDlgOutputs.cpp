@@ -12,7 +12,6 @@
 #include "FileShell.h"
 #include "FolderBrowser.h"
 #include "ITunes.h"
-#include "PathLists.h"
 #include "TalvenaApp.h"
 
 namespace {
@@ -42,9 +41,9 @@ void CTalvenaDlg::CompletedOutputs(bool selectedOnly, CStringArray& outputs) con
     outputs = CompletedOutputPaths(RowItems(selectedOnly));
 }
 
-void CTalvenaDlg::ShellOpen(const CString& file)
+ShellOpenResult CTalvenaDlg::ShellOpen(const CString& file)
 {
-    ShellExecuteW(m_hWnd, L"open", file, nullptr, nullptr, SW_SHOWNORMAL);
+    return OpenInItsProgram(m_hWnd, file);
 }
 
 // Each output goes to the shell by itself: one quoted string of several names is no file.
@@ -52,8 +51,7 @@ void CTalvenaDlg::PlayOutputs(bool selectedOnly)
 {
     CStringArray outputs;
     CompletedOutputs(selectedOnly, outputs);
-    for (int i = 0; i < outputs.GetSize(); ++i)
-        ShellOpen(outputs[i]);
+    OpenFilesInTheirPrograms(m_hWnd, outputs, [this](const CString& file) { return ShellOpen(file); });
 }
 
 void CTalvenaDlg::OnPlayOutput()
@@ -114,15 +112,8 @@ void CTalvenaDlg::OnPlayInput()
         if (item && IsRowSelected(row) && PathExists(item->m_settings.m_source))
             inputs.Add(item->m_settings.m_source);
     }
-    if (inputs.GetSize() == 0)
-        return;
-    const CString list = QuotePathList(inputs);
-    const CString viewer = GetViewerPath();
-    if (PathExists(viewer))
-        ShellExecuteW(m_hWnd, nullptr, viewer, list, nullptr, SW_SHOW);
-    else
-        for (int i = 0; i < inputs.GetSize(); ++i)
-            ShellOpen(inputs[i]);
+    if (inputs.GetSize() > 0)
+        PlayInputs(m_hWnd, inputs, [this](const CString& file) { return ShellOpen(file); });
 }
 
 void CTalvenaDlg::OnOpenInputFolder()

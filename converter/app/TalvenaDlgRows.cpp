@@ -62,6 +62,9 @@ void CTalvenaDlg::OnListKeyDown(NMHDR* header, LRESULT*)
 
 void CTalvenaDlg::OnListDoubleClick(NMHDR* header, LRESULT*)
 {
+    // The double click plays or opens: the rename its first click asked for is off.
+    KillTimer(kRenameTimer);
+    m_list.SetEditTarget(-1, -1);
     const auto* activate = reinterpret_cast<const NMITEMACTIVATE*>(header);
     LVHITTESTINFO hit{};
     hit.pt = activate->ptAction;
@@ -81,6 +84,14 @@ void CTalvenaDlg::OnListDoubleClick(NMHDR* header, LRESULT*)
 
 void CTalvenaDlg::OnListClick(NMHDR*, LRESULT*)
 {
+    // As a list view waits before it edits a label: a double click on the output is Play.
+    if (m_list.GetEditRow() >= 0 && m_list.GetEditColumn() == JOB_COLUMN_OUTPUT)
+        SetTimer(kRenameTimer, GetDoubleClickTime());
+}
+
+void CTalvenaDlg::OnRenameTimer()
+{
+    KillTimer(kRenameTimer);
     const int row = m_list.GetEditRow();
     if (row >= 0 && m_list.GetEditColumn() == JOB_COLUMN_OUTPUT)
         StartRename(row);

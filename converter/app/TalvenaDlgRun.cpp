@@ -227,6 +227,10 @@ int CTalvenaDlg::ConvertAll(CStopFlag* stop)
 
 void CTalvenaDlg::OnTimer(UINT_PTR id)
 {
+    if (id == kRenameTimer) {
+        OnRenameTimer();
+        return;
+    }
     if (id != kActivityTimer) {
         Default();
         return;

@@ -2,7 +2,56 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+
 #include "LibResources.h"
+
+namespace {
+
+// How far the text reaches when drawn from x = 0: its advance, or further where glyphs are drawn
+// past it (Wine draws Tahoma's digits a pixel wider than their advance), so that a link sized to
+// its text clips none of it.
+int DrawnTextWidth(HDC reference, HFONT font, const CString& text)
+{
+    HDC dc = ::CreateCompatibleDC(reference);
+    HGDIOBJ oldFont = ::SelectObject(dc, font);
+    SIZE extent{};
+    ::GetTextExtentPoint32W(dc, text, text.GetLength(), &extent);
+    int width = extent.cx;
+    const int canvasWidth = extent.cx + extent.cy, canvasHeight = extent.cy;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = canvasWidth;
+    info.bmiHeader.biHeight = -canvasHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP canvas = canvasWidth > 0 && canvasHeight > 0
+                         ? ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0)
+                         : nullptr;
+    if (canvas) {
+        HGDIOBJ oldBitmap = ::SelectObject(dc, canvas);
+        const auto* pixels = static_cast<const DWORD*>(bits);
+        std::fill_n(static_cast<DWORD*>(bits), size_t(canvasWidth) * size_t(canvasHeight), 0xFFFFFFu);
+        ::SetBkMode(dc, TRANSPARENT);
+        ::SetTextColor(dc, RGB(0, 0, 0));
+        ::TextOutW(dc, 0, 0, text, text.GetLength());
+        ::GdiFlush();
+        for (int y = 0; y < canvasHeight; ++y)
+            for (int x = canvasWidth - 1; x >= width; --x)
+                if ((pixels[size_t(y) * size_t(canvasWidth) + size_t(x)] & 0xFFFFFFu) != 0xFFFFFFu) {
+                    width = x + 1;
+                    break;
+                }
+        ::SelectObject(dc, oldBitmap);
+        ::DeleteObject(canvas);
+    }
+    ::SelectObject(dc, oldFont);
+    ::DeleteDC(dc);
+    return width;
+}
+
+} // namespace
 
 HINSTANCE(WINAPI* g_pfnShellExecuteW)(HWND, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, INT) = ::ShellExecuteW;
 
@@ -43,12 +92,10 @@ void CHyperlinkButton::SizeToText()
     if (GetStyle() & BS_MULTILINE)
         return;
     CClientDC dc(this);
-    HGDIOBJ old = dc.SelectObject(GetFont());
-    CSize extent = dc.GetTextExtent(GetWindowText());
-    dc.SelectObject(old);
+    const int width = DrawnTextWidth(dc.m_hDC, GetFont(), GetWindowText());
     CRect r;
     GetWindowRect(&r);
-    SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, extent.cx + 2, r.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, width + 2, r.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CHyperlinkButton::PaintBackground(CDC& dc, const RECT& item)

@@ -13,6 +13,8 @@ namespace {
 
 constexpr DWORD kContext = 2;
 constexpr DWORD kWatchStepMs = 100;
+constexpr DWORD kCancelGraceMs = 1000;
+constexpr DWORD kTimeOutGraceMs = 3000;
 
 void CloseSlot(std::atomic<HINTERNET>& slot)
 {
@@ -65,8 +67,28 @@ void CInternetHandles::Close()
 DWORD WINAPI HttpRequestThreadProc(void* param)
 {
     auto* record = static_cast<CHttpRequestRecord*>(param);
-    record->result = record->client->Execute(*record);
+    try {
+        record->result = record->client->Execute(*record);
+    } catch (const CHttpRequestRecord::GivenUp&) {
+        // The watchdog has returned; its client may be gone.
+    }
+    record->Release();
     return 0;
+}
+
+bool CHttpRequestRecord::EndOrGiveUp(HANDLE thread, DWORD graceMs)
+{
+    if (::WaitForSingleObject(thread, graceMs) == WAIT_OBJECT_0)
+        return true;
+    // Outside a network call the thread reads and writes its client, so it is given up only
+    // inside one; between calls it soon reaches the next or its end.
+    for (;;) {
+        int expected = IN_NETWORK_CALL;
+        if (phase.compare_exchange_strong(expected, GIVEN_UP))
+            return false;
+        if (::WaitForSingleObject(thread, 10) == WAIT_OBJECT_0)
+            return true;
+    }
 }
 
 CString QueryHttpInfoString(HINTERNET request, DWORD level)
@@ -212,26 +234,29 @@ int CHttpClient::Prepare()
 
 int CHttpClient::RunRequest()
 {
-    CHttpRequestRecord record;
-    record.client = this;
-    HANDLE thread = ::CreateThread(nullptr, 0, HttpRequestThreadProc, &record, 0, nullptr);
-    if (!thread)
+    auto* record = new CHttpRequestRecord;
+    record->client = this;
+    HANDLE thread = ::CreateThread(nullptr, 0, HttpRequestThreadProc, record, 0, nullptr);
+    if (!thread) {
+        delete record;
         return -1;
+    }
     const int fullBudget = m_nTimeout * 1000;
     int budget = fullBudget;
-    int seenSteps = record.steps;
+    int seenSteps = record->steps;
     int outcome = 0;
-    bool finished = false;
+    DWORD graceMs = 0;
     for (;;) {
         if (IsCancelled()) {
             outcome = 1;
+            graceMs = kCancelGraceMs;
             break;
         }
         if (::WaitForSingleObject(thread, kWatchStepMs) == WAIT_OBJECT_0) {
-            finished = true;
+            outcome = record->result;
             break;
         }
-        const int steps = record.steps;
+        const int steps = record->steps;
         if (steps != seenSteps) {
             seenSteps = steps;
             budget = fullBudget;
@@ -240,20 +265,20 @@ int CHttpClient::RunRequest()
         }
         if (budget <= 0) {
             outcome = -1;
+            graceMs = kTimeOutGraceMs;
             break;
         }
     }
-    if (!finished) {
-        // Closing the handles makes the blocked WinINet call return; the thread then ends on
-        // its own, and the record on this stack must outlive it.
-        record.aborted = 1;
-        record.handles.Close();
-        ::WaitForSingleObject(thread, INFINITE);
-    } else {
-        outcome = record.result;
+    if (graceMs) {
+        // Closing the handles makes the blocked WinINet call return, sooner or later.
+        record->aborted = 1;
+        record->handles.Close();
+        if (record->EndOrGiveUp(thread, graceMs) && outcome != 1)
+            outcome = record->result;
     }
     ::CloseHandle(thread);
-    record.handles.Close();
+    record->handles.Close();
+    record->Release();
     return outcome;
 }
 
@@ -306,7 +331,9 @@ int CHttpClient::Execute(CHttpRequestRecord& record)
     if (!m_strBody.IsEmpty() && WideToAnsi(m_strBody, body) < 0)
         return -1;
     ++record.steps;
-    if (!::HttpSendRequestW(request, nullptr, 0, body.empty() ? nullptr : &body[0], DWORD(body.size())))
+    const BOOL sent = record.InNetworkCall(
+        [&] { return ::HttpSendRequestW(request, nullptr, 0, body.empty() ? nullptr : &body[0], DWORD(body.size())); });
+    if (!sent)
         return record.aborted ? -1 : -2;
 
     m_nStatusCode = QueryStatusCode(request);
@@ -379,14 +406,14 @@ int CHttpClient::ReadBody(CHttpRequestRecord& record, HINTERNET request)
         // the watchdog: read what has arrived, as soon as it has.
         ++record.steps;
         DWORD available = 0;
-        if (!::InternetQueryDataAvailable(request, &available, 0, 0))
+        if (!record.InNetworkCall([&] { return ::InternetQueryDataAvailable(request, &available, 0, 0); }))
             return -1;
         if (available > 0 && available < chunk)
             chunk = available;
         std::memset(buffer.data(), 0, buffer.size());
         ++record.steps;
         DWORD got = 0;
-        if (available > 0 && !::InternetReadFile(request, buffer.data(), chunk, &got))
+        if (available > 0 && !record.InNetworkCall([&] { return ::InternetReadFile(request, buffer.data(), chunk, &got); }))
             return -1;
         // Only the end of the body ends the transfer, and a body cut short is no success.
         if (got == 0)

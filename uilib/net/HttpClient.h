@@ -1,8 +1,10 @@
 #pragma once
 // A small synchronous HTTP/HTTPS client over WinINet. Each request runs on a thread of its own
 // while the calling thread watches it: the caller's cancel flag stops it, and so does a request
-// that makes no progress for the time-out. Stopping closes the request's handles (which makes a
-// blocked WinINet call return) and waits for the thread; threads are never killed.
+// that makes no progress for the time-out. Stopping closes the request's handles, which makes a
+// blocked WinINet call return on Windows; Wine's only returns at its own time-out. So after a
+// grace the watchdog gives up a thread that is still inside a network call: the thread is never
+// killed, it ends by itself later and touches nothing of its client any more.
 #include <windows.h>
 #include <wininet.h>
 
@@ -57,13 +59,40 @@ public:
     void Close();
 };
 
-// What the request thread and its watchdog share.
+// What the request thread and its watchdog share. Each holds it; the last to let go frees it,
+// since a thread given up may outlive its watchdog.
 struct CHttpRequestRecord {
+    enum Phase { RUNNING, IN_NETWORK_CALL, GIVEN_UP };
+    struct GivenUp {};
+
     CHttpClient* client = nullptr;
     CInternetHandles handles;
     std::atomic<int> steps{0};
     std::atomic<int> result{-1};
     std::atomic<int> aborted{0};   // set by the watchdog before it closes the handles
+    std::atomic<int> phase{RUNNING};
+    std::atomic<int> holders{2};
+
+    void Release()
+    {
+        if (--holders == 0)
+            delete this;
+    }
+    // Runs a WinINet call that may wait on the network, during which the watchdog may give the
+    // thread up; it then leaves by throwing GivenUp, without touching its client again.
+    template <class Call>
+    auto InNetworkCall(Call call)
+    {
+        phase = IN_NETWORK_CALL;
+        auto answer = call();
+        int expected = IN_NETWORK_CALL;
+        if (!phase.compare_exchange_strong(expected, RUNNING))
+            throw GivenUp();
+        return answer;
+    }
+    // On the watchdog, after the handles were closed: waits up to `graceMs` for the thread to
+    // end, then gives it up as soon as it is inside a network call. True when it ended.
+    bool EndOrGiveUp(HANDLE thread, DWORD graceMs);
 };
 
 class CHttpClient {

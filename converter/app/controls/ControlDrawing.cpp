@@ -28,3 +28,21 @@ void DrawLineText(HDC dc, const wchar_t* text, int length, RECT rect, UINT align
     ::SetTextColor(dc, oldColour);
     ::SetBkMode(dc, oldMode);
 }
+
+void DrawFocusMark(HDC dc, RECT rect, int inset)
+{
+    ::InflateRect(&rect, -inset, -inset);
+    if (rect.right <= rect.left || rect.bottom <= rect.top)
+        return;
+    // The mark inverts a dotted pattern whose two colours are the text and background colours.
+    const COLORREF text = ::SetTextColor(dc, RGB(0, 0, 0));
+    const COLORREF back = ::SetBkColor(dc, RGB(255, 255, 255));
+    ::DrawFocusRect(dc, &rect);
+    ::SetTextColor(dc, text);
+    ::SetBkColor(dc, back);
+}
+
+bool ShowsFocusMarks(HWND window)
+{
+    return (::SendMessageW(window, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0;
+}

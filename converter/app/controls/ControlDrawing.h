@@ -1,6 +1,6 @@
 #pragma once
-// What the converter's controls share when they paint: the parent's background behind them
-// and the application's visual-styles flag.
+// What the converter's controls share when they paint: the parent's background behind them,
+// the application's visual-styles flag and the keyboard focus mark.
 #include <windows.h>
 
 class CWnd;
@@ -12,3 +12,7 @@ void PaintParentBackground(CWnd* control, HDC dc);
 bool AppUsesVisualStyles();
 // A text in one line, ellipsis at the end, with a transparent background.
 void DrawLineText(HDC dc, const wchar_t* text, int length, RECT rect, UINT align, COLORREF colour);
+// The dotted focus mark the system's own buttons draw, `inset` pixels inside the rectangle.
+void DrawFocusMark(HDC dc, RECT rect, int inset);
+// Whether a window shows focus marks now: windows hide them until the keyboard is used.
+bool ShowsFocusMarks(HWND window);

@@ -1,6 +1,7 @@
 #include "FrameDlg.h"
 
 #include <cstring>
+#include <cwchar>
 
 #include "CDC.h"
 #include "CMenu.h"
@@ -21,6 +22,13 @@ CString CommandTip(UINT id)
     int length = ::LoadStringW(FwGetResourceHandle(), id, prompt.GetBuffer(kPromptLimit), kPromptLimit);
     prompt.ReleaseBuffer(length > 0 ? length : 0);
     return TipFromPrompt(prompt);
+}
+
+bool IsPopupMenuWindow(HWND window)
+{
+    wchar_t name[16] = L"";
+    ::GetClassNameW(window, name, 16);
+    return std::wcscmp(name, L"#32768") == 0;
 }
 
 } // namespace
@@ -95,9 +103,11 @@ LRESULT CFrameDlg::OnQueryDragIcon(WPARAM, LPARAM) { return reinterpret_cast<LRE
 LRESULT CFrameDlg::OnInitMenuPopup(WPARAM wParam, LPARAM lParam)
 {
     Default();
-    // A menu opening ends whatever another window was tracking with the mouse.
+    // A menu opening ends whatever another window was tracking with the mouse; but while a
+    // menu tracks, the capture is the menu's own, and cancelling it would close the menu as
+    // its submenu opens.
     HWND capture = ::GetCapture();
-    if (capture && capture != m_hWnd)
+    if (capture && capture != m_hWnd && !IsPopupMenuWindow(capture))
         ::SendMessageW(capture, WM_CANCELMODE, 0, 0);
     if (HIWORD(lParam))
         return 0;   // the system menu

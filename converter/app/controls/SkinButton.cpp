@@ -9,6 +9,11 @@
 #include "ControlRules.h"
 #include "VisualTheme.h"
 
+namespace {
+// Where the system's push buttons draw their focus mark, inside the frame.
+constexpr int kFocusMarkInset = 3;
+}
+
 FW_BEGIN_MESSAGE_MAP(CSkinButton, CButton)
     FwOnCreate(&ThisClass::OnCreate),
     FwOnEraseBkgnd(&ThisClass::OnEraseBkgnd),
@@ -92,6 +97,9 @@ bool CSkinButton::IsDefaultButton() const
 void CSkinButton::DrawItem(LPDRAWITEMSTRUCT item)
 {
     UINT state = item->itemState & (SKIN_SELECTED | SKIN_DISABLED | SKIN_FOCUS);
+    // As the system's buttons: no focus mark while the window hides them.
+    if (item->itemState & ODS_NOFOCUSRECT)
+        state &= ~SKIN_FOCUS;
     if (!IsWindowEnabled())
         state |= SKIN_DISABLED;
     if (m_hot)
@@ -110,6 +118,8 @@ void CSkinButton::Paint(HDC dc, UINT state)
     content.right -= 4;
     content.bottom -= 1;
     DrawContent(dc, content, state);
+    if (state & SKIN_FOCUS)
+        DrawFocusMark(dc, client, kFocusMarkInset);
 }
 
 void CSkinButton::DrawFrame(HDC dc, const RECT& r, UINT state)

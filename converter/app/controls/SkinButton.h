@@ -22,7 +22,7 @@ public:
     void SetFlat(int flat) { m_flat = flat; Redraw(); }
 
     // Paints the whole button for the given item state flags (selected 1, disabled 4,
-    // checked 8, focus 0x10, hot 0x40).
+    // checked 8, focus 0x10 with its dotted mark, hot 0x40).
     void Paint(HDC dc, UINT state);
 
     int m_flat = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "DialogCommands.h"
 #include "PathLists.h"
 #include "ThumbnailBox.h"
@@ -159,6 +161,11 @@ TEST(PathLists, PastedTextGivesItsPaths)
         {L"file:///C:/My%20Pictures/x.gif", {L"C:\\My Pictures\\x.gif"}},
         {L"file:///Z:/tmp/%C3%A9t%C3%A9.gif", {L"Z:\\tmp\\\u00e9t\u00e9.gif"}},
         {L"file://server/share/y.gif", {L"\\\\server\\share\\y.gif"}},
+        // Unix paths, as Linux file managers give them, stay Unix paths for Wine to map.
+        {L"file:///tmp/x/hat.gif", {L"/tmp/x/hat.gif"}},
+        {L"file://localhost/tmp/x/hat%20b.gif", {L"/tmp/x/hat b.gif"}},
+        {L"file://LocalHost/C:/x.gif", {L"C:\\x.gif"}},
+        {L"file:///c|/x.gif", {L"c:\\x.gif"}},
         {L"FILE:///C:/x%2.gif", {L"C:\\x%2.gif"}},
         {L"C:\\" + longName + L".gif", {L"C:\\" + longName + L".gif"}},
     };
@@ -176,6 +183,7 @@ TEST(PathLists, PlainTextIsNoUrl)
 {
     EXPECT_EQ(std::wstring(L"file:/x"), PathFromFileUrl(L"file:/x").str());
     EXPECT_EQ(std::wstring(L"file://"), PathFromFileUrl(L"file://").str());
+    EXPECT_EQ(std::wstring(L"file://localhost"), PathFromFileUrl(L"file://localhost").str());
     EXPECT_EQ(std::wstring(L"C:\\x.gif"), PathFromFileUrl(L"C:\\x.gif").str());
 }
 
@@ -235,6 +243,26 @@ TEST(ThumbnailGrab, ShortOutputsAreGrabbedAtTheStart)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.ms, ThumbnailGrabTimeMs(c.durationUs, c.frames)) << c.durationUs << " " << c.frames;
+}
+
+TEST(DialogCommands, PlayTellsWhichFilesDidNotOpenAndWhy)
+{
+    struct Case {
+        std::vector<const wchar_t*> files;
+        bool noProgram;
+        const wchar_t* text;
+    } const cases[] = {
+        {{L"C:\\out\\a.mp4"}, true, L"No program is set to open this file:\nC:\\out\\a.mp4"},
+        {{L"C:\\a.mp4", L"C:\\b.avi"}, true, L"No program is set to open these files:\nC:\\a.mp4\nC:\\b.avi"},
+        {{L"C:\\a.gif"}, false, L"This file could not be opened:\nC:\\a.gif"},
+        {{L"C:\\a.mp4", L"C:\\b.mp4"}, false, L"These files could not be opened:\nC:\\a.mp4\nC:\\b.mp4"},
+    };
+    for (const Case& c : cases) {
+        CStringArray files;
+        for (const wchar_t* file : c.files)
+            files.Add(file);
+        EXPECT_EQ(std::wstring(c.text), UnopenedFilesMessage(files, c.noProgram).str());
+    }
 }
 
 } // namespace

@@ -82,6 +82,87 @@ TEST(JobRowLayout, CellParts)
     EXPECT_TRUE(FileTextArea({36, 0, 100, 115}, m).IsEmpty());
 }
 
+// Six pixels a letter, blanks too.
+int SixEach(const std::wstring& text) { return static_cast<int>(text.size()) * 6; }
+
+TEST(JobRowLayout, WrapText)
+{
+    struct Case {
+        const wchar_t* text;
+        int width;
+        int maxLines;
+        std::vector<std::wstring> lines;
+    } const cases[] = {
+        {L"Failed: source file not exists.", 60, 7, {L"Failed:", L"source", L"file not", L"exists."}},
+        {L"Failed: source file not exists.", 600, 7, {L"Failed: source file not exists."}},
+        {L"Failed: source file not exists.", 60, 2, {L"Failed:", L"source\u2026"}},
+        {L"aaaa bbbbbb cc", 36, 2, {L"aaaa", L"bbbbb\u2026"}},
+        {L"abcdefghijklmnop", 30, 7, {L"abcde", L"fghij", L"klmno", L"p"}},
+        {L"two\nlines", 600, 7, {L"two", L"lines"}},
+        {L"  spaced   out  ", 600, 7, {L"spaced out"}},
+        {L"", 60, 7, {}},
+        {L"nothing fits", 0, 3, {L"n", L"o", L"\u2026"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " " << c.maxLines);
+        EXPECT_EQ(c.lines, WrapText(c.text, c.width, c.maxLines, SixEach));
+    }
+}
+
+TEST(JobRowLayout, StatusTextKeepsClearOfTheRemoveButton)
+{
+    const RowRect bounds{0, 0, 934, 115};
+    const RowRect cell{834, 0, 934, 115};
+    const RowRect button = RemoveButtonRect(bounds);
+    const RowMetrics m = Metrics();
+    // One line in the middle of the band, as wide as the cell less its insets.
+    std::vector<TextLine> lines = LayoutStatusText(L"Completed.", cell, button, m, SixEach);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ(L"Completed.", lines[0].text);
+    EXPECT_EQ((RowRect{840, 50, 928, 63}), lines[0].rect);
+    // A reason long enough to reach the button's height is laid out left of it.
+    const std::wstring longer = L"Failed: the output folder cannot be written to, so nothing was kept.";
+    lines = LayoutStatusText(longer, cell, button, m, SixEach);
+    ASSERT_EQ(7u, lines.size());
+    EXPECT_LT(lines.front().rect.top, button.bottom);
+    std::wstring whole;
+    for (const TextLine& line : lines) {
+        EXPECT_EQ(button.left - 6, line.rect.right);
+        EXPECT_LE(SixEach(line.text), line.rect.right - line.rect.left);
+        whole += (whole.empty() ? L"" : L" ") + line.text;
+    }
+    EXPECT_EQ(longer, whole) << "every word shown";
+    // Lines follow each other down the band.
+    for (size_t i = 1; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i - 1].rect.bottom, lines[i].rect.top);
+}
+
+TEST(JobRowLayout, ColumnWidths)
+{
+    struct Case {
+        int rowWidth;
+        std::vector<int> widths;
+    } const cases[] = {
+        {847, {36, 354, 354, 103}},    // the opening window
+        {844, {36, 354, 354, 100}},
+        {1024, {36, 354, 354, 280}},   // the status first
+        {1263, {36, 433, 433, 361}},   // then a share for each
+        {600, {36, 232, 232, 100}},    // narrower: the file columns give
+        {300, {36, 230, 230, 100}},    // down to their least
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rowWidth);
+        const std::vector<int> widths = JobColumnWidths(c.rowWidth);
+        EXPECT_EQ(c.widths, widths);
+        int sum = 0;
+        for (int w : widths)
+            sum += w;
+        if (c.rowWidth >= 36 + 2 * 230 + 100) {
+            EXPECT_EQ(c.rowWidth, sum) << "the columns fill the row";
+        }
+    }
+}
+
 TEST(JobRowLayout, InfoLine)
 {
     struct Case {

@@ -39,7 +39,11 @@ public:
         }
         return CTalvenaDlg::BeginConvertThread(thread);
     }
-    void ShellOpen(const CString& file) override { m_opened.push_back(file); }
+    ShellOpenResult ShellOpen(const CString& file) override
+    {
+        m_opened.push_back(file);
+        return ShellOpenResult::Opened;
+    }
 
     bool m_refuseThread = false;
     std::vector<CString> m_opened;
@@ -68,18 +72,6 @@ HDROP MakeDrop(const std::vector<CString>& paths)
     }
     GlobalUnlock(memory);
     return static_cast<HDROP>(memory);
-}
-
-void PutTextOnClipboard(HWND owner, const CString& text)
-{
-    ASSERT_TRUE(OpenClipboard(owner));
-    EmptyClipboard();
-    const size_t bytes = (static_cast<size_t>(text.GetLength()) + 1) * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    memcpy(GlobalLock(memory), text.GetString(), bytes);
-    GlobalUnlock(memory);
-    SetClipboardData(CF_UNICODETEXT, memory);
-    CloseClipboard();
 }
 
 class TalvenaDlgCommandsTest : public MainDialogTest<SeamDlg> {
@@ -148,7 +140,7 @@ TEST_F(TalvenaDlgCommandsTest, PastedListsOfPathsBecomeRows)
     CString url = L"file:///" + second;
     url.Replace(L'\\', L'/');
     url.Replace(L" ", L"%20");
-    PutTextOnClipboard(dialog.m_hWnd, L"\"" + first + L"\"\r\n\r\n  " + url + L"\n");
+    ASSERT_TRUE(PutTextOnClipboard(dialog.m_hWnd, L"\"" + first + L"\"\r\n\r\n  " + url + L"\n"));
     Command(ID_EDIT_PASTE_FILES);
     ASSERT_EQ(2, Rows());
     EXPECT_EQ(CString(L"pasted one.gif"), Cell(0, 1));

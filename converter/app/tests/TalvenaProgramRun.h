@@ -88,6 +88,17 @@ public:
         return cell;
     }
 
+    // A toolbar button's rectangle in screen coordinates; empty when the bar has no such button.
+    RECT ToolButtonOnScreen(HWND bar, UINT command) const
+    {
+        const LRESULT index = SendMessageW(bar, TB_COMMANDTOINDEX, command, 0);
+        RECT button{};
+        if (index < 0 || !SendThroughProgram(bar, TB_GETITEMRECT, static_cast<WPARAM>(index), button, [](RECT&, char*) {}))
+            return RECT{};
+        MapWindowPoints(bar, nullptr, reinterpret_cast<POINT*>(&button), 2);
+        return button;
+    }
+
     // Selects only the row of a list view of the program (-1: clears the selection).
     bool SelectOnlyRow(HWND list, int row) const
     {
@@ -156,6 +167,21 @@ private:
         }
         CloseHandle(process);
         return sent;
+    }
+};
+
+// A test of the program whose profile starts and ends empty.
+class ProgramProfileTest : public ConverterTest {
+protected:
+    void SetUp() override
+    {
+        ConverterTest::SetUp();
+        RegDeleteTreeW(HKEY_CURRENT_USER, kProgramKey);
+    }
+    void TearDown() override
+    {
+        RegDeleteTreeW(HKEY_CURRENT_USER, kProgramKey);
+        ConverterTest::TearDown();
     }
 };
 

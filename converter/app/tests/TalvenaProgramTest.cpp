@@ -88,20 +88,8 @@ double StateImageShown(const RECT& place, int image)
     return own ? static_cast<double>(shown) / own : 0;
 }
 
-// The program's profile starts and ends empty.
-class TalvenaProgramTest : public ConverterTest {
+class TalvenaProgramTest : public ProgramProfileTest {
 protected:
-    void SetUp() override
-    {
-        ConverterTest::SetUp();
-        RegDeleteTreeW(HKEY_CURRENT_USER, kProgramKey);
-    }
-    void TearDown() override
-    {
-        RegDeleteTreeW(HKEY_CURRENT_USER, kProgramKey);
-        ConverterTest::TearDown();
-    }
-
     // "AutoStart" and "AutoClose" as the program reads them at start.
     static void SetUnattended(DWORD autoStart, DWORD autoClose)
     {

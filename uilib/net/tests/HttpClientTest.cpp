@@ -1,13 +1,17 @@
+#include <winsock2.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "DataStream.h"
 #include "FwTestSupport.h"
 #include "HttpDownloader.h"
 #include "HttpTestServer.h"
 #include "ScratchFolder.h"
+#include "SilentServer.h"
 
 namespace {
 
@@ -339,6 +343,40 @@ TEST_F(HttpClientTest, AStalledTransferIsAbandonedAfterTheTimeOut)
     EXPECT_GE(elapsed, 1500u);
     EXPECT_LT(elapsed, 2000u + 3100u + 2000u) << "time-out plus the grace, with room for a slow machine";
     EXPECT_EQ(body.GetLength(), 1000) << "what came before the stall";
+}
+
+// A server that takes the connection and never answers keeps WinINet's call waiting for its own
+// time-out, whatever is closed meanwhile: the cancelled request still returns within its grace,
+// and the thread left in that call ends later without touching the client that is gone by then.
+TEST_F(HttpClientTest, ACancelledRequestNobodyAnswersReturnsWithinItsGrace)
+{
+    const SilentServer server;
+    ASSERT_NE(server.Port(), 0) << "no loopback socket";
+    std::atomic<int> cancel{0};
+    DWORD cancelledAt = 0, returnedAt = 0;
+    {
+        CHttpDownloader http;
+        http.m_strUrl = server.Url(L"/update.xml");
+        http.m_nTimeout = 3;   // the waiting call's own time-out, which comes after the test's end
+        http.m_pCancel = &cancel;
+        std::thread user([&] {
+            ::Sleep(700);
+            cancelledAt = ::GetTickCount();
+            cancel = 2;
+        });
+        CMemoryStream body(1024);
+        EXPECT_EQ(http.GetToStream(&body), 1);
+        returnedAt = ::GetTickCount();
+        user.join();
+        EXPECT_EQ(body.GetLength(), 0);
+    }
+    EXPECT_LT(returnedAt - cancelledAt, 1800u) << "cancelled, yet it waited for the server";
+    // The call left behind returns at its time-out; the process must live on.
+    ::Sleep(4000);
+    CHttpDownloader again;
+    again.m_strUrl = HttpTestServer::Url(L"/data/100");
+    CString text;
+    EXPECT_EQ(again.DownloadToString(text), 0);
 }
 
 TEST_F(HttpClientTest, ASlowButSteadyTransferIsNotAbandoned)

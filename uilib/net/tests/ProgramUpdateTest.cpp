@@ -2,15 +2,19 @@
 // pointed at the loopback test server, its "Check for Updates..." command (or its start, for
 // the automatic check) brings up the checker's dialogs, and their texts are read off the screen.
 // Built once per program (UPDATE_PROGRAM_* name it).
+#include <winsock2.h>
+
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "FwTestSupport.h"
 #include "GuiDriving.h"
 #include "HttpTestServer.h"
 #include "NetRes.h"
+#include "SilentServer.h"
 
 namespace {
 
@@ -146,10 +150,17 @@ protected:
         }, timeoutMs);
         return search.found;
     }
+    // On top, as a window manager keeps a new dialog (Wine alone may leave it under the window
+    // that was active), and in front.
+    static void Raise(HWND dialog)
+    {
+        ::SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        ::SetForegroundWindow(dialog);
+    }
     static void Press(HWND dialog, int button)
     {
         ::Sleep(300);
-        ::SetForegroundWindow(dialog);
+        Raise(dialog);
         ClickCentre(::GetDlgItem(dialog, button));
         WaitFor([dialog] { return !::IsWindow(dialog); }, 5000);
     }
@@ -215,6 +226,84 @@ TEST_F(ProgramUpdateTest, AnAutomaticCheckWaitsForItsInterval)
     ASSERT_NE(Start(), nullptr);
     EXPECT_EQ(WaitForWindow(IDC_NEW_VERSION_LINK, 4000), nullptr) << "checked again within the week";
     EXPECT_EQ(ReadSetting(L"LastUpdateCheck"), last);
+}
+
+// A server that takes the connection and never answers: Cancel closes the progress dialog at
+// once, and the cancelled check says nothing more.
+TEST_F(ProgramUpdateTest, CancellingACheckNobodyAnswersClosesItsDialogAtOnce)
+{
+    const SilentServer server;
+    ASSERT_NE(server.Port(), 0) << "no loopback socket";
+    ASSERT_TRUE(WriteSetting(L"UpdateSite", server.Url()));
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    ::PostMessageW(main, WM_COMMAND, UPDATE_PROGRAM_COMMAND, 0);
+    HWND progress = WaitForWindow(IDC_UPDATE_PROGRESS);
+    ASSERT_NE(progress, nullptr) << "no progress dialog";
+    // Long enough for the request to be waiting on the server.
+    ::Sleep(1500);
+    Raise(progress);
+    ClickCentre(::GetDlgItem(progress, IDCANCEL));
+    const DWORD clicked = ::GetTickCount();
+    ASSERT_TRUE(WaitFor([progress] { return !::IsWindow(progress); }, 40000)) << "the dialog stayed";
+    EXPECT_LT(::GetTickCount() - clicked, 2000u) << "the dialog waited for the server after Cancel";
+    EXPECT_EQ(WaitForWindow(kMessageBoxText, 2000), nullptr) << "a cancelled check says nothing";
+    EXPECT_TRUE(::IsWindow(main));
+}
+
+// The glyphs of a link on the screen, as columns of ink above its underline: one mask a glyph, in
+// order (a glyph is a run of columns with ink, the gaps between letters part them).
+std::vector<std::vector<bool>> LinkGlyphs(HWND link)
+{
+    RECT r;
+    ::GetWindowRect(link, &r);
+    const ScreenShot shot(r);
+    const int width = r.right - r.left;
+    auto ink = [&](int x, int y) { return Bluish(shot.At(r.left + x, r.top + y)); };
+    // The underline is the first row inked across most of the link.
+    int bottom = r.bottom - r.top;
+    for (int y = 0; y < bottom; ++y) {
+        int inked = 0;
+        for (int x = 0; x < width; ++x)
+            inked += ink(x, y) ? 1 : 0;
+        if (inked * 5 > width * 4)
+            bottom = y;
+    }
+    std::vector<std::vector<bool>> glyphs;
+    bool inGlyph = false;
+    for (int x = 0; x < width; ++x) {
+        std::vector<bool> column;
+        bool any = false;
+        for (int y = 0; y < bottom; ++y) {
+            column.push_back(ink(x, y));
+            any = any || column.back();
+        }
+        if (any && !inGlyph)
+            glyphs.emplace_back();
+        if (any)
+            glyphs.back().insert(glyphs.back().end(), column.begin(), column.end());
+        inGlyph = any;
+    }
+    return glyphs;
+}
+
+// The new version's number is drawn whole: its last digit looks as its first one does.
+TEST_F(ProgramUpdateTest, TheNewVersionLinkShowsItsWholeNumber)
+{
+    PointSiteAt(L"9.9.9");
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    ::PostMessageW(main, WM_COMMAND, UPDATE_PROGRAM_COMMAND, 0);
+    HWND offer = WaitForWindow(IDC_NEW_VERSION_LINK);
+    ASSERT_NE(offer, nullptr) << "no new-version dialog";
+    Raise(offer);
+    HWND link = ::GetDlgItem(offer, IDC_NEW_VERSION_LINK);
+    std::vector<std::vector<bool>> glyphs;
+    WaitFor([&] { return (glyphs = LinkGlyphs(link)).size() >= 5; }, 5000);
+    ASSERT_EQ(glyphs.size(), 5u) << "9 . 9 . 9";
+    EXPECT_EQ(glyphs[4], glyphs[0]) << "the last 9 is cut";
+    EXPECT_EQ(glyphs[2], glyphs[0]);
+    Press(offer, IDCANCEL);
 }
 
 } // namespace
