@@ -20,8 +20,8 @@ struct Span {
     long long end;
 };
 
-// The frames in play order, then the shortest first: those are the likeliest to share a video
-// frame with their neighbour, so a rate that is too low is found out soonest.
+// The GIF's frames as the spans of the play they show in, the shortest first: those are the
+// likeliest to share a video frame with a neighbour, so a rate that is too low is found out soonest.
 std::vector<Span> ShortestFirst(const std::vector<int>& delays)
 {
     std::vector<Span> spans;
