@@ -201,14 +201,15 @@ TEST(GifLoadFrames, StreamsWithoutFramesOrNotGifMakeNoCall)
 
 TEST(GifLoadFrames, TrueColourStillIsOneFrame)
 {
+    // Four 1 x 1 tiles of a 2 x 2 screen, each in colours of its own.
     GifBytes g;
     g.Header(2, 2);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 4; ++i) {
         ImageSpec s;
-        s.top = i;
-        s.width = 2;
-        s.height = 1;
-        s.pixels = {0, 1};
+        s.left = i % 2;
+        s.top = i / 2;
+        s.width = s.height = 1;
+        s.pixels = {1};
         s.local = Colors(2, uint8_t(i * 70));
         s.minCodeSize = 2;
         g.Image(s);
@@ -223,9 +224,9 @@ TEST(GifLoadFrames, TrueColourStillIsOneFrame)
     EXPECT_EQ(gif.GetFrame(0)->GetBpp(), 24u);
 }
 
-TEST(GifLoadFrames, EveryMinimumCodeSizeFromTwoToElevenLoads)
+TEST(GifLoadFrames, EveryMinimumCodeSizeFromOneToElevenLoads)
 {
-    for (uint32_t size = 2; size <= 11; ++size) {
+    for (uint32_t size = 1; size <= 11; ++size) {
         CodeSizeFixture f = CodeSizeAnimation(size);
         CrImageGIFEx gif;
         Recorder rec;
@@ -255,16 +256,16 @@ TEST(GifLoadFrames, RefusedCodeSizeDrawsNothingAndTheLoadGoesOn)
         ASSERT_NE(gif.GetFrame(i), nullptr) << i;
         EXPECT_EQ(WrongPixels(*gif.GetFrame(i), good.pixels, table), 0u) << i;
     }
-    EXPECT_STREQ(gif.GetLastError(), "GIF: minimum code size 12 is not valid (2 to 11 are)");
+    EXPECT_STREQ(gif.GetLastError(), "GIF: minimum code size 12 is not valid (1 to 11 are)");
 
     GifBytes alone;
-    ImageWithCodeSize(alone.Header(4, 4, table), 1).Trailer();
+    ImageWithCodeSize(alone.Header(4, 4, table), 0).Trailer();
     CrImageGIFEx single;
     Recorder none;
     EXPECT_EQ(Load(single, alone.b, none), -1);
     EXPECT_EQ(none.Kinds(), "FL");
     EXPECT_EQ(single.GetFrame(0), nullptr);
-    EXPECT_STREQ(single.GetLastError(), "GIF: minimum code size 1 is not valid (2 to 11 are)");
+    EXPECT_STREQ(single.GetLastError(), "GIF: minimum code size 0 is not valid (1 to 11 are)");
 }
 
 TEST(GifLoadFrames, LoadsFromAPath)

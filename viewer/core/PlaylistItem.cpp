@@ -289,6 +289,8 @@ int CPlaylistItem::LoadFrames(ILoadCallback* callback, const std::atomic<int>* c
     FreeFrames(true);
     m_nLoadStatus = LOAD_LOADING;
     m_frames.SetRetrieveAllFrames(true);
+    // The frames are shown at 24 bits (NormaliseFrame): composed so, there is nothing left to raise.
+    m_frames.SetTrueColorFrames(true);
     const bool fits = FramesFitInMemory();
     int result = fits ? m_frames.LoadFrames(m_strPath, callback) : -1;
     bool cancelled = cancel && *cancel != 0;
