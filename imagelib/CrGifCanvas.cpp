@@ -50,10 +50,18 @@ bool CrGifCanvas::Start(uint32_t width, uint32_t height, const CrGifPalette& fir
     m_arena = arena;
     if (!NewScreen(m_screen, m_rgb))
         return false;
-    if (m_rgb && tiles && transIndex < 0)
-        return true; // one still cut into tiles starts black
-    Fill(Rect{0, 0, int32_t(width), int32_t(height)});
+    // One still cut into tiles starts black; any other screen takes its background with the first
+    // frame, unless that frame covers every pixel.
+    m_unfilled = !(m_rgb && tiles && transIndex < 0);
     return true;
+}
+
+bool CrGifCanvas::CoversScreen(const CrGifFrameRecord& frame, size_t count) const
+{
+    // A frame whose disposal restores what lay under it keeps that background too.
+    return frame.left == 0 && frame.top == 0 && uint32_t(frame.width) == m_width &&
+           uint32_t(frame.height) == m_height && frame.TransIndex() < 0 && frame.Disposal() != 3 &&
+           count >= size_t(m_width) * m_height;
 }
 
 bool CrGifCanvas::NewScreen(CrImage& screen, bool rgb)
@@ -324,6 +332,9 @@ void CrGifCanvas::MoveKeyColor(const CrGifPalette& palette)
 void CrGifCanvas::Draw(const CrGifFrameRecord& frame, const uint8_t* indices, size_t count,
                        const CrGifPalette& palette)
 {
+    if (m_unfilled && !CoversScreen(frame, count))
+        Fill(Rect{0, 0, int32_t(m_width), int32_t(m_height)});
+    m_unfilled = false;
     if (!m_tiles) {
         if (m_lastDisposal == 2)
             Fill(m_lastRect);

@@ -33,7 +33,8 @@ public:
     bool Start(uint32_t width, uint32_t height, const CrGifPalette& first, uint8_t background,
                int32_t transIndex, bool tiles, bool trueColor = false, CrDibArena* arena = nullptr);
     // Applies the disposal of the frame drawn before, then draws the first `count` indices of this
-    // frame (in stream order, interlaced or not), clipped to the screen.
+    // frame (in stream order, interlaced or not), clipped to the screen. The first frame is drawn on
+    // the background Start gave.
     void Draw(const CrGifFrameRecord& frame, const uint8_t* indices, size_t count, const CrGifPalette& palette);
     // Makes `image` the composed picture (it keeps its info block and its frames), its pixels taken
     // from `arena` when there is one.
@@ -65,6 +66,9 @@ private:
     uint8_t* Row(int32_t y) const { return Stored(m_height - 1 - uint32_t(y)); }
     size_t PixelBytes() const { return m_rgb ? 3 : 1; }
     bool NewScreen(CrImage& screen, bool rgb);
+    // Whether the frame's first `count` indices leave no pixel of the screen undrawn and nothing of the
+    // background is needed afterwards.
+    bool CoversScreen(const CrGifFrameRecord& frame, size_t count) const;
     bool ToRgb();
     void SetColors(CrImage& image) const;
     void Fill(const Rect& r);
@@ -96,6 +100,7 @@ private:
     CrImage m_screen;               // 8 bits a pixel (indices) or 24
     CrDibArena* m_arena = nullptr;
     uint8_t* m_base = nullptr;      // m_screen's rows, bottom-up and padded to 4 bytes
+    bool m_unfilled = false;        // the background is still to be put on the screen
 
     uint8_t m_lastDisposal = 0;
     Rect m_lastRect;

@@ -139,6 +139,40 @@ TEST(GifCompose, RestoredToBackgroundIsTransparentAgain)
     }
 }
 
+TEST(GifCompose, TheBackgroundShowsWhereTheFirstFrameLeavesIt)
+{
+    // A first frame the size of the screen, with no transparency, that still leaves the background
+    // to be seen: restored after it, or cut short.
+    auto table = Colors(8);
+    const std::string bg = Text(table[4]), one = Text(table[1]), two = Text(table[2]);
+    struct Case {
+        const char* name;
+        uint8_t disposal;              // of the first frame
+        std::vector<uint8_t> first;    // its indices, fewer than the screen's four when cut short
+        std::vector<std::string> row;  // the last composed picture
+    };
+    const Case cases[] = {
+        {"restored to what lay under it", 3, {1, 1, 1, 1}, {two, bg, bg, bg}},
+        {"cut short", 1, {1, 1}, {two, one, bg, bg}},
+    };
+    for (const Case& c : cases) {
+        for (bool trueColor : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (trueColor ? ", true colour" : ", indexed"));
+            GifBytes g;
+            g.Header(4, 1, table, 4)
+                .Control(c.disposal, 5)
+                .Image(Spec(0, 0, 4, 1, c.first))
+                .Control(1, 5)
+                .Image(Spec(0, 0, 1, 1, {2}))
+                .Trailer();
+            auto gif = DecodeAll(g.b, trueColor);
+            ASSERT_TRUE(gif);
+            ASSERT_EQ(gif->GetNumFrames(), 2);
+            EXPECT_EQ(Row(*gif->GetFrame(1)), c.row);
+        }
+    }
+}
+
 TEST(GifCompose, ALocalTableBelongsToItsFrameOnly)
 {
     // No global table: frame 0 brings a table, frame 1 none, so its pixels are black.

@@ -79,10 +79,11 @@ private:
     giftest::CodeBits m_bits;
 };
 
-GifLzwResult DecodeCodes(std::vector<uint8_t> data, uint32_t minCodeSize, std::vector<uint8_t>& out, size_t capacity)
+GifLzwResult DecodeCodes(std::vector<uint8_t> data, uint32_t minCodeSize, std::vector<uint8_t>& out, size_t capacity,
+                         uint8_t slack = 0)
 {
     size_t size = data.size();
-    data.resize(size + kGifLzwSlack, 0);
+    data.resize(size + kGifLzwSlack, slack);
     out.assign(capacity + kGifLzwSlack, 0xEE);
     GifLzwResult r = GifLzwDecode(data.data(), size, int(minCodeSize), out.data(), capacity);
     out.resize(r.pixels);
@@ -243,10 +244,13 @@ TEST(GifLzw, DataEndingEarlyKeepsWhatWasDecoded)
     for (uint32_t c : {10u, 20u, 30u, 258u})
         ref.Code(c);
     std::vector<uint8_t> data = ref.Data();
-    std::vector<uint8_t> out;
-    GifLzwResult r = DecodeCodes(data, 8, out, 100);
-    EXPECT_FALSE(r.ended);
-    EXPECT_EQ(out, ref.Out());
+    // The bytes past the data are read with it, but never count: whatever they hold.
+    for (uint8_t slack : {0x00, 0xFF}) {
+        std::vector<uint8_t> out;
+        GifLzwResult r = DecodeCodes(data, 8, out, 100, slack);
+        EXPECT_FALSE(r.ended) << int(slack);
+        EXPECT_EQ(out, ref.Out()) << int(slack);
+    }
 }
 
 TEST(GifLzw, MostPixelsHoldsStringsThatGrowByOne)

@@ -270,16 +270,45 @@ TEST(GifLoadFrames, RefusedCodeSizeDrawsNothingAndTheLoadGoesOn)
 
 TEST(GifLoadFrames, LoadsFromAPath)
 {
-    std::vector<uint8_t> bytes = ThreeFrames();
-    const char* name = "gif_load_frames_test.gif";
-    FILE* f = std::fopen(name, "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    CrImageGIFEx gif;
-    gif.SetRetrieveAllFrames(true);
-    Recorder rec;
-    EXPECT_EQ(gif.LoadFrames(L"gif_load_frames_test.gif", &rec), 0);
-    EXPECT_EQ(rec.Kinds(), "FDDDL");
-    std::remove(name);
+    // A file that one read takes whole, and one of several reads with seeks back to each frame.
+    std::vector<uint8_t> noise(200 * 200);
+    uint32_t seed = 1;
+    for (uint8_t& v : noise)
+        v = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+    GifBytes large;
+    large.Header(200, 200, Colors(256))
+        .Control(1, 10)
+        .Image(Spec(0, 0, 200, 200, noise))
+        .Control(1, 10)
+        .Image(Spec(50, 50, 20, 20, std::vector<uint8_t>(400, 7)))
+        .Trailer();
+    ASSERT_GT(large.b.size(), 2u * 16384);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* kinds;
+    };
+    const Case cases[] = {{"small", ThreeFrames(), "FDDDL"}, {"large", large.b, "FDDL"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const char* name = "gif_load_frames_test.gif";
+        FILE* f = std::fopen(name, "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+        std::fclose(f);
+        CrImageGIFEx gif;
+        gif.SetRetrieveAllFrames(true);
+        Recorder rec;
+        EXPECT_EQ(gif.LoadFrames(L"gif_load_frames_test.gif", &rec), 0);
+        EXPECT_EQ(rec.Kinds(), c.kinds);
+        std::remove(name);
+        // The same frames as the bytes decoded from memory.
+        CrImageGIFEx fromMemory;
+        Recorder memoryRec;
+        std::vector<uint8_t> bytes = c.bytes;
+        ASSERT_EQ(Load(fromMemory, bytes, memoryRec), 0);
+        ASSERT_EQ(gif.GetNumFrames(), fromMemory.GetNumFrames());
+        for (int i = 0; i < gif.GetNumFrames(); ++i)
+            EXPECT_EQ(Picture(*gif.GetFrame(i)), Picture(*fromMemory.GetFrame(i))) << i;
+    }
 }

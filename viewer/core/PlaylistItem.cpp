@@ -323,8 +323,10 @@ int CPlaylistItem::LoadFrames(ILoadCallback* callback, const std::atomic<int>* c
         total += frame ? frame->GetFrameDelay() : 10;
     }
     total *= 10;
+    const int before = Duration;
     Duration = total > 0x7FFFFFFF ? 0x7FFFFFFF : int(total);
-    if (Duration > 0)
+    // A reload of the same file finds the duration its text already says.
+    if (Duration > 0 && (Duration != before || m_strDuration.IsEmpty()))
         m_strDuration = FormatDuration(Duration, false, false, false);
     m_nProblem = PROBLEM_NONE;
     m_nLoadStatus = LOAD_DONE;

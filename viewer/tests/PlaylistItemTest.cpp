@@ -231,14 +231,31 @@ TEST_F(PlaylistItemTest, FramesAreKeptInTrueColourUnlessTheirPaletteIsAGreyRamp)
     }
 }
 
-TEST_F(PlaylistItemTest, LongerAnimationsGetADurationText)
+TEST_F(PlaylistItemTest, TheDurationTextFollowsEveryLoad)
 {
     CPlaylistItem item;
     ASSERT_EQ(item.Open(MakeGif("long.gif", 8, 8, Frames(3, 150))), 0);
-    CFrameLoadCallback callback(&item);
-    ASSERT_EQ(item.LoadFrames(&callback, &callback.m_nCancel), 0);
-    EXPECT_EQ(item.Duration, 4500);
-    EXPECT_EQ(item.m_strDuration, CString(L"0:04"));
+    // The duration a playlist file gave, with no text for it yet.
+    item.Duration = 4500;
+    struct Load {
+        const char* name;
+        uint32_t delay;  // of each of the three frames
+        int duration;
+        const wchar_t* text;
+    };
+    const Load loads[] = {
+        {"first load", 150, 4500, L"0:04"},
+        {"the same file again", 150, 4500, L"0:04"},
+        {"the file changed", 300, 9000, L"0:09"},
+    };
+    for (const Load& load : loads) {
+        SCOPED_TRACE(load.name);
+        MakeGif("long.gif", 8, 8, Frames(3, load.delay));
+        CFrameLoadCallback callback(&item);
+        ASSERT_EQ(item.LoadFrames(&callback, &callback.m_nCancel), 0);
+        EXPECT_EQ(item.Duration, load.duration);
+        EXPECT_EQ(item.m_strDuration, CString(load.text));
+    }
 }
 
 TEST_F(PlaylistItemTest, ACancelKeepsTheDecodedFrames)
