@@ -1,8 +1,10 @@
-// GIF decoding speed: every frame of a file composed into full pictures, as the viewer needs them,
-// against giflib (DGifSlurp and the same composition) and stb_image (stbi_load_gif_from_memory),
-// measured in the same run on the same bytes. Times are the best of several runs (quick mode runs
-// fewer), so a pass disturbed by other work on the machine does not count. Peak memory is what one
-// decode adds to the resident set, measured in a child process of its own.
+// GIF decoding speed: every frame of a file composed into full pictures against giflib (DGifSlurp and
+// the same composition) and stb_image (stbi_load_gif_from_memory), measured in the same run on the
+// same bytes. A second table times the viewer's own load path (a playlist item loading its frames
+// with the load thread's callback, which keeps every frame at 24 bits) against giflib composing every
+// frame into kept 24-bit pictures. Times are the best of several runs (quick mode runs fewer), so a
+// pass disturbed by other work on the machine does not count. Peak memory is what one decode adds to
+// the resident set, measured in a child process of its own.
 //
 //   gif_decode_bench [--quick] [extra.gif ...]
 //
@@ -12,6 +14,7 @@
 #include "CrImage.h"
 #include "CrImageGIF.h"
 #include "CrMemFile.h"
+#include "PlaylistItem.h"
 
 #include <gif_lib.h>
 #define STB_IMAGE_IMPLEMENTATION
@@ -244,6 +247,109 @@ Result Giflib(const std::vector<uint8_t>& bytes)
     return r;
 }
 
+// The frames of the giflib peer kept at 24 bits: the screen in blue, green, red, rows top first.
+struct RgbScreen {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+    uint8_t* Row(int y) { return pixels.data() + size_t(y) * size_t(width) * 3; }
+    void Fill(int left, int top, int w, int h, const uint8_t* bgr)
+    {
+        for (int y = top; y < std::min(top + h, height); ++y)
+            for (int x = left; x < std::min(left + w, width); ++x)
+                std::memcpy(Row(y) + size_t(x) * 3, bgr, 3);
+    }
+};
+
+// giflib reads the file the viewer reads, and every frame is composed as the viewer keeps it: each
+// image drawn in its own colours (transparency and disposal applied) onto a 24-bit screen, and that
+// screen kept.
+Result Giflib24(const std::string& path)
+{
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    if (!gif)
+        return {};
+    if (DGifSlurp(gif) != GIF_OK) {
+        DGifCloseFile(gif, &error);
+        return {};
+    }
+    RgbScreen screen;
+    screen.width = gif->SWidth;
+    screen.height = gif->SHeight;
+    uint8_t background[3] = {0, 0, 0};
+    if (gif->SColorMap && gif->SBackGroundColor < gif->SColorMap->ColorCount) {
+        const GifColorType& c = gif->SColorMap->Colors[gif->SBackGroundColor];
+        background[0] = c.Blue, background[1] = c.Green, background[2] = c.Red;
+    }
+    screen.pixels.resize(size_t(screen.width) * size_t(screen.height) * 3);
+    screen.Fill(0, 0, screen.width, screen.height, background);
+    std::vector<uint8_t> saved;
+    std::vector<std::vector<uint8_t>> frames;
+    frames.reserve(size_t(gif->ImageCount));
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const SavedImage& img = gif->SavedImages[i];
+        GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+        DGifSavedExtensionToGCB(gif, i, &gcb);
+        const GifImageDesc& d = img.ImageDesc;
+        const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+        uint8_t table[256][3] = {};
+        for (int c = 0; map && c < std::min(map->ColorCount, 256); ++c)
+            table[c][0] = map->Colors[c].Blue, table[c][1] = map->Colors[c].Green, table[c][2] = map->Colors[c].Red;
+        if (gcb.DisposalMode == DISPOSE_PREVIOUS)
+            saved = screen.pixels;
+        const int n = std::max(0, std::min(d.Width, screen.width - d.Left));
+        for (int y = 0; y < d.Height && d.Top + y < screen.height; ++y) {
+            const uint8_t* src = img.RasterBits + size_t(y) * size_t(d.Width);
+            uint8_t* dst = screen.Row(d.Top + y) + size_t(d.Left) * 3;
+            for (int x = 0; x < n; ++x, dst += 3)
+                if (src[x] != gcb.TransparentColor)
+                    std::memcpy(dst, table[src[x]], 3);
+        }
+        frames.push_back(screen.pixels);
+        if (gcb.DisposalMode == DISPOSE_BACKGROUND)
+            screen.Fill(d.Left, d.Top, d.Width, d.Height, background);
+        else if (gcb.DisposalMode == DISPOSE_PREVIOUS)
+            screen.pixels.swap(saved);
+    }
+    Result r{gif->ImageCount};
+    DGifCloseFile(gif, &error);
+    return r;
+}
+
+// The viewer's load path: the playlist item decodes every frame of its file through CrImageGIFEx, and
+// its load callback prepares each frame as it is stored (24 bits, as the play view shows it). The file
+// is a copy of the input in the temporary folder, which the giflib peer reads as well.
+struct ViewerLoad {
+    std::string path;
+    CPlaylistItem item;
+
+    explicit ViewerLoad(const Input& in)
+    {
+        char name[] = "/tmp/gif_decode_bench_XXXXXX";
+        const int fd = mkstemp(name);
+        if (fd < 0)
+            return;
+        const bool written = write(fd, in.bytes.data(), in.bytes.size()) == ssize_t(in.bytes.size());
+        close(fd);
+        path = name;
+        if (!written || item.Open(CString::FromUtf8(name)) != 0)
+            item.FrameCount = 0;
+    }
+    ~ViewerLoad()
+    {
+        if (!path.empty())
+            unlink(path.c_str());
+    }
+    Result Run()
+    {
+        CFrameLoadCallback callback(&item);
+        const int answer = item.FrameCount > 0 ? item.LoadFrames(&callback, &callback.m_nCancel) : -1;
+        const int frames = answer == 0 ? item.m_frames.GetNumFrames() : 0;
+        item.FreeFrames(true);
+        return {frames};
+    }
+};
+
 Result Stb(const std::vector<uint8_t>& bytes)
 {
     int *delays = nullptr, x = 0, y = 0, z = 0, comp = 0;
@@ -372,6 +478,30 @@ int main(int argc, char** argv)
         std::printf("\n");
     }
     std::printf("ratio = peer time / our time (above 1: we are faster); MB/s of GIF bytes decoded;\n"
-                "MB = peak resident memory one decode adds (ours, giflib)\n");
+                "MB = peak resident memory one decode adds (ours, giflib)\n\n");
+
+    std::printf("%-34s %6s | %9s | %9s %6s | %9s %9s\n", "viewer load path (24-bit frames)", "frames",
+                "viewer ms", "giflib ms", "ratio", "viewer MB", "giflib MB");
+    for (const Input& in : inputs) {
+        ViewerLoad viewer(in);
+        int viewerFrames = 0, gifFrames = 0;
+        double ours = Time([&] { return viewer.Run(); }, quick, viewerFrames);
+        double gl = Time([&] { return Giflib24(viewer.path); }, quick, gifFrames);
+        if (viewerFrames == 0)
+            ok = false;
+        std::printf("%-34s %6d | %9.3f |", in.name.c_str(), viewerFrames, ours * 1e3);
+        if (gifFrames > 0)
+            std::printf(" %9.3f %5.2fx |", gl * 1e3, gl / ours);
+        else
+            std::printf(" %9s %6s |", "failed", "-");
+        std::printf("  ");
+        PrintMegabytes(PeakMegabytes([&] { return viewer.Run(); }));
+        std::printf("  ");
+        PrintMegabytes(PeakMegabytes([&] { return Giflib24(viewer.path); }));
+        std::printf("\n");
+    }
+    std::printf("viewer = a playlist item loading every frame of the file with the load thread's callback\n"
+                "(frames kept at 24 bits); giflib = DGifOpenFileName, DGifSlurp and every frame composed into\n"
+                "a kept 24-bit picture; ratio = giflib time / viewer time; MB = peak resident memory one load adds\n");
     return ok ? 0 : 1;
 }

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Talvena's cost per file over the encoder: converts a handful of GIFs in one unattended run of
-# Talvena.exe (the windows build that runs here) and with plain ffmpeg (the command the stand-in encoder runs for the
-# default preset), both in this run, and prints the ratio. A run whose only file is missing gives
-# the program's own start and close, so the cost of each row can be told apart from it.
-#   bench/talvena_bench.sh [--quick]     (quick: three GIFs, best of two rounds; else every GIF, best of three)
-# Needs the windows configuration built, Wine, and ffmpeg. Uses WINEPREFIX and DISPLAY when set.
+# Talvena's cost per file over the encoder: converts small animated GIFs to MP4 in one unattended
+# run of Talvena.exe (the windows build that runs here) and with a plain ffmpeg loop
+# (`ffmpeg -i x.gif -pix_fmt yuv420p x.mp4`), both in this run, and prints the ratio and the cost
+# per file. A run whose only file is missing gives the program's own start and close, so the cost
+# of each row can be told apart from it. It also counts the videos that last as long as their GIF
+# plays in a web browser (ffprobe's reading of the GIF: delays of 0 and 1 hundredth show for 100 ms).
+#   bench/talvena_bench.sh [--quick]     (quick: five GIFs, best of two rounds; else twenty, best of five)
+# The GIFs are made here by ffmpeg's test source at frame rates whose delays are 1, 2, 3, 4, 5,
+# 6 and 7 alternating, 10 and 50 hundredths. Needs the windows configuration built, Wine, ffmpeg
+# and ffprobe. Uses WINEPREFIX and DISPLAY when set.
 set -uo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
@@ -15,18 +19,10 @@ talvena=$win_build/bin/Talvena.exe
 [ -f "$talvena" ] || { echo "talvena_bench: $talvena is not built"; exit 1; }
 command -v ffmpeg >/dev/null || { echo "talvena_bench: no ffmpeg"; exit 1; }
 
-data=""
-for folder in "${BENCH_DATA:-}" "$repo/../shared/bench-data" /work/shared/bench-data; do
-  [ -n "$folder" ] && [ -f "$folder/muybridge.gif" ] && { data=$folder; break; }
-done
-if [ -n "$data" ]; then
-  names=(muybridge.gif harvesters.gif hat.gif gifplayer-muybridge.gif hippopotamus.interlaced.gif)
-  [ $quick -eq 1 ] && names=(muybridge.gif harvesters.gif hat.gif)
-  gifs=(); for n in "${names[@]}"; do gifs+=("$data/$n"); done
-else
-  gifs=(tools/modules/tests/data/short.gif viewer/tests/data/sample.gif)
-fi
-rounds=3
+count=20
+[ $quick -eq 1 ] && count=5
+# On a machine shared with other work the best of several rounds is the one least disturbed.
+rounds=5
 [ $quick -eq 1 ] && rounds=2
 
 export WINEPREFIX="${WINEPREFIX:-$repo/$win_build/wineprefix}"
@@ -71,8 +67,22 @@ set_setting Overwrite 12
 # is hidden, as the main window is when it closes; on a desktop the manager answers at once.
 wine reg add 'HKCU\Software\Wine\AppDefaults\Talvena.exe\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
 
-sources=()
-for gif in "${gifs[@]}"; do cp "$gif" "$work/"; sources+=("$(windows_path "$work/$(basename "$gif")")"); done
+# Frame rates whose GIF delays (ffmpeg's muxer writes each as the hundredths between two frames)
+# are 2, 3, 4, 5, 6 and 7 alternating, 10, 50 and 1 hundredths; sizes of small web animations.
+rates=(50 100/3 25 20 200/13 10 2 100 25 200/13)
+sizes=(96x72 120x90 160x120 128x96)
+gifs=(); sources=()
+for i in $(seq 0 $((count - 1))); do
+  rate=${rates[$((i % ${#rates[@]}))]}
+  size=${sizes[$((i % ${#sizes[@]}))]}
+  seconds=$(( 1 + i % 3 ))
+  [ "$rate" = 2 ] && seconds=4
+  [ "$rate" = 100 ] && seconds=0.3
+  gif="$work/clip$(printf %02d "$i").gif"
+  ffmpeg -nostdin -v error -f lavfi -i "testsrc2=size=$size:rate=$rate:duration=$seconds" -y "$gif" ||
+    { echo "talvena_bench: cannot make $gif"; exit 1; }
+  gifs+=("$gif"); sources+=("$(windows_path "$gif")")
+done
 mkdir -p "$work/ffmpeg" "$work/talvena"
 
 # One unattended run with the given sources: its milliseconds in run_ms, its exit status in run_status.
@@ -87,11 +97,22 @@ talvena_run() {
 ffmpeg_run() {
   local start; start=$(now)
   for gif in "${gifs[@]}"; do
-    ffmpeg -nostdin -hide_banner -nostats -loglevel error -i "$work/$(basename "$gif")" -f mp4 -vcodec libx264 \
-      -crf 18 -an -y -pix_fmt yuv420p -vf 'scale=trunc(iw/2)*2:trunc(ih/2)*2' \
-      "$work/ffmpeg/$(basename "$gif" .gif).mp4" || return 1
+    ffmpeg -nostdin -hide_banner -loglevel error -i "$gif" -pix_fmt yuv420p -y "$work/ffmpeg/$(basename "$gif" .gif).mp4" ||
+      return 1
   done
   run_ms=$(( ($(now) - start) / 1000000 ))
+}
+duration() { ffprobe -v error -show_entries format=duration -of csv=p=0 "$1" 2>/dev/null; }
+# How many videos in the folder last as long as their GIF plays, to 20 ms.
+true_lengths() {
+  local kept=0 gif video
+  for gif in "${gifs[@]}"; do
+    video="$1/$(basename "$gif" .gif).mp4"
+    [ -f "$video" ] || continue
+    awk -v a="$(duration "$gif")" -v b="$(duration "$video")" 'BEGIN { d = a - b; exit !(b != "" && d < 0.02 && d > -0.02) }' &&
+      kept=$((kept + 1))
+  done
+  echo "$kept"
 }
 best() { local b=$1; shift; for v; do [ "$v" -lt "$b" ] && b=$v; done; echo "$b"; }
 
@@ -109,12 +130,14 @@ made=$(ls "$work"/talvena/*.mp4 2>/dev/null | wc -l)
 [ "$made" -eq "${#gifs[@]}" ] || { echo "talvena_bench: Talvena made $made of ${#gifs[@]} videos"; exit 1; }
 
 n=${#gifs[@]}
+kept_plain=$(true_lengths "$work/ffmpeg"); kept_talvena=$(true_lengths "$work/talvena")
 p=$(best "${plain[@]}"); t=$(best "${whole[@]}"); e=$(best "${empty[@]}")
-awk -v n="$n" -v p="$p" -v t="$t" -v e="$e" 'BEGIN {
+awk -v n="$n" -v p="$p" -v t="$t" -v e="$e" -v kp="$kept_plain" -v kt="$kept_talvena" 'BEGIN {
   printf "talvena_bench: %d GIFs, best of the rounds\n", n
   printf "  plain ffmpeg            %7.3f s\n", p / 1000
   printf "  Talvena, one run        %7.3f s   ratio %.2f\n", t / 1000, t / p
   printf "  Talvena start and close %7.3f s   (a run with nothing to convert)\n", e / 1000
   printf "  overhead per file       %7.3f s   over ffmpeg, start and close included\n", (t - p) / n / 1000
   printf "  overhead per row        %7.3f s   over ffmpeg, start and close left out\n", (t - e - p) / n / 1000
+  printf "  videos as long as the GIF: plain ffmpeg %d of %d, Talvena %d of %d\n", kp, n, kt, n
 }'

@@ -22,4 +22,26 @@ public:
     virtual int32_t GetC() = 0;
     virtual char* GetS(char* buffer, int32_t n) = 0;
     virtual int32_t Scanf(const char* format, void* output) = 0;
+
+protected:
+    // GetS for a stream without a line reader of its own: up to n - 1 bytes through GetC, stopping
+    // after a newline (kept); null when the end was met, even after some bytes.
+    char* GetSThroughGetC(char* buffer, int32_t n)
+    {
+        if (!buffer || n <= 0)
+            return nullptr;
+        int32_t length = 0;
+        while (length < n - 1) {
+            const int32_t c = GetC();
+            if (c == -1) {
+                buffer[length] = 0;
+                return nullptr;
+            }
+            buffer[length++] = static_cast<char>(c);
+            if (c == '\n')
+                break;
+        }
+        buffer[length] = 0;
+        return buffer;
+    }
 };

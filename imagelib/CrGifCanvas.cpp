@@ -1,5 +1,6 @@
 #include "CrGifCanvas.h"
 
+#include "CrDibArena.h"
 #include "CrGifStream.h"
 #include "CrImage.h"
 
@@ -8,8 +9,6 @@
 #include <new>
 
 namespace {
-
-uint32_t StrideFor(uint32_t width, uint32_t bpp) { return ((width * bpp + 31) / 32) * 4; }
 
 bool Affordable(uint32_t width, uint32_t height, uint32_t bpp)
 {
@@ -23,15 +22,22 @@ inline void PutColor(uint8_t* d, const CrRgbQuad& q)
     d[2] = q.rgbRed;
 }
 
+inline bool SameRgb(const CrRgbQuad& a, const CrRgbQuad& b)
+{
+    return a.rgbBlue == b.rgbBlue && a.rgbGreen == b.rgbGreen && a.rgbRed == b.rgbRed;
+}
+
+uint32_t DepthFor(uint32_t colors) { return colors <= 2 ? 1 : colors <= 16 ? 4 : 8; }
+
 } // namespace
 
 bool CrGifCanvas::Start(uint32_t width, uint32_t height, const CrGifPalette& first, uint8_t background,
-                        int32_t transIndex, bool tiles)
+                        int32_t transIndex, bool tiles, bool trueColor, CrDibArena* arena)
 {
     m_width = width;
     m_height = height;
     m_tiles = tiles;
-    m_rgb = tiles;
+    m_rgb = tiles || trueColor;
     m_palette = first;
     m_transIndex = transIndex;
     m_background = transIndex >= 0 ? uint8_t(transIndex) : background;
@@ -41,19 +47,29 @@ bool CrGifCanvas::Start(uint32_t width, uint32_t height, const CrGifPalette& fir
     m_saved.clear();
     if (width == 0 || height == 0 || !Affordable(width, height, m_rgb ? 24 : 8))
         return false;
-    m_stride = StrideFor(width, m_rgb ? 24 : 8);
-    try {
-        m_pixels.assign(size_t(m_stride) * height, m_background);
-    } catch (const std::bad_alloc&) {
+    m_arena = arena;
+    if (!NewScreen(m_screen, m_rgb))
         return false;
-    }
-    if (m_rgb) {
-        // One still cut into tiles starts black, or in its transparent colour.
-        if (transIndex < 0)
-            std::fill(m_pixels.begin(), m_pixels.end(), uint8_t(0));
-        else
-            Fill(Rect{0, 0, int32_t(width), int32_t(height)});
-    }
+    // One still cut into tiles starts black; any other screen takes its background with the first
+    // frame, unless that frame covers every pixel.
+    m_unfilled = !(m_rgb && tiles && transIndex < 0);
+    return true;
+}
+
+bool CrGifCanvas::CoversScreen(const CrGifFrameRecord& frame, size_t count) const
+{
+    // A frame whose disposal restores what lay under it keeps that background too.
+    return frame.left == 0 && frame.top == 0 && uint32_t(frame.width) == m_width &&
+           uint32_t(frame.height) == m_height && frame.TransIndex() < 0 && frame.Disposal() != 3 &&
+           count >= size_t(m_width) * m_height;
+}
+
+bool CrGifCanvas::NewScreen(CrImage& screen, bool rgb)
+{
+    if (!screen.Create(int32_t(m_width), int32_t(m_height), rgb ? 24 : 8, CRIMAGE_FORMAT_GIF, m_arena))
+        return false;
+    m_base = screen.GetBits(0);
+    m_stride = screen.GetRowBytes();
     return true;
 }
 
@@ -61,52 +77,112 @@ uint32_t CrGifCanvas::IndexedDepth(const CrGifPalette& first, uint8_t background
 {
     const uint32_t start = transIndex >= 0 ? uint32_t(transIndex) : background;
     const uint32_t needed = std::max({first.colors, start + 1, uint32_t(transIndex + 1)});
-    return needed <= 2 ? 1 : needed <= 16 ? 4 : 8;
+    return DepthFor(needed);
 }
 
 bool CrGifCanvas::SharesColors(const CrGifPalette& screen, const CrGifPalette& palette)
 {
+    if (palette.colors == 0)
+        return screen.colors == 0;
     return palette.colors <= screen.colors &&
            std::memcmp(palette.entries, screen.entries, palette.colors * sizeof(CrRgbQuad)) == 0;
+}
+
+bool CrGifCanvas::IsGrayRamp(const CrGifPalette& first, uint32_t depth)
+{
+    const uint32_t n = 1u << depth;
+    for (uint32_t i = 0; i < n; ++i) {
+        const CrRgbQuad& q = first.entries[i];
+        if (q.rgbRed != i || q.rgbGreen != i || q.rgbBlue != i)
+            return false;
+    }
+    return true;
 }
 
 bool CrGifCanvas::ToRgb()
 {
     if (!Affordable(m_width, m_height, 24))
         return false;
-    uint32_t stride = StrideFor(m_width, 24);
-    std::vector<uint8_t> rgb;
-    try {
-        rgb.resize(size_t(stride) * m_height);
-    } catch (const std::bad_alloc&) {
+    if (m_transIndex >= 0)
+        SeparateKeyColor();
+    CrImage indexed;
+    indexed.Transfer(m_screen, false);
+    const uint8_t* from = m_base;
+    const uint32_t fromStride = m_stride;
+    if (!NewScreen(m_screen, true)) {
+        m_screen.Transfer(indexed, false);
+        m_base = m_screen.GetBits(0);
+        m_stride = fromStride;
         return false;
     }
+    const CrRgbQuad* colors = m_palette.entries;
     for (uint32_t s = 0; s < m_height; ++s) {
-        const uint8_t* src = m_pixels.data() + size_t(s) * m_stride;
-        uint8_t* dst = rgb.data() + size_t(s) * stride;
+        const uint8_t* src = from + size_t(s) * fromStride;
+        uint8_t* dst = Stored(s);
         for (uint32_t x = 0; x < m_width; ++x)
-            PutColor(dst + 3 * x, m_palette.entries[src[x]]);
+            std::memcpy(dst + 3 * x, &colors[src[x]], 3);
     }
-    m_pixels.swap(rgb);
-    m_stride = stride;
     m_rgb = true;
+    return true;
+}
+
+void CrGifCanvas::SeparateKeyColor()
+{
+    // In colour the key must be a colour no opaque pixel of the screen has: another entry of the same
+    // colour on the screen moves it.
+    bool used[256] = {};
+    for (uint32_t s = 0; s < m_height; ++s) {
+        const uint8_t* row = Stored(s);
+        for (uint32_t x = 0; x < m_width; ++x)
+            used[row[x]] = true;
+    }
+    const CrRgbQuad key = m_palette.entries[m_transIndex];
+    bool clash = false;
+    for (uint32_t i = 0; i < 256; ++i)
+        clash = clash || (used[i] && int32_t(i) != m_transIndex && SameRgb(m_palette.entries[i], key));
+    if (!clash)
+        return;
+    bool taken[256] = {};
+    MarkBlues(m_palette, key, taken);
+    SetKeyColor(key, taken);
+}
+
+void CrGifCanvas::MarkBlues(const CrGifPalette& palette, const CrRgbQuad& key, bool* taken)
+{
+    for (const CrRgbQuad& q : palette.entries)
+        if (q.rgbRed == key.rgbRed && q.rgbGreen == key.rgbGreen)
+            taken[q.rgbBlue] = true;
+}
+
+bool CrGifCanvas::SetKeyColor(const CrRgbQuad& key, bool* taken)
+{
+    taken[key.rgbBlue] = true;
+    const bool* free = std::find(taken, taken + 256, false);
+    if (free == taken + 256) {
+        // Every neighbouring colour is in use: the pictures mark nothing transparent from here on.
+        m_transIndex = -1;
+        return false;
+    }
+    m_palette.entries[m_transIndex].rgbBlue = uint8_t(free - taken);
     return true;
 }
 
 void CrGifCanvas::Fill(const Rect& r)
 {
-    for (int32_t y = r.y0; y < r.y1; ++y) {
-        uint8_t* d = Row(y) + size_t(r.x0) * PixelBytes();
-        if (!m_rgb) {
-            std::memset(d, m_background, size_t(r.x1 - r.x0));
-            continue;
-        }
-        CrRgbQuad q = m_palette.entries[m_background];
-        if (m_tiles && m_transIndex < 0)
-            q = CrRgbQuad{0, 0, 0, 0};
-        for (int32_t x = r.x0; x < r.x1; ++x, d += 3)
-            PutColor(d, q);
+    if (r.Empty())
+        return;
+    const size_t bytes = size_t(r.x1 - r.x0) * PixelBytes();
+    uint8_t* first = Row(r.y0) + size_t(r.x0) * PixelBytes();
+    if (!m_rgb) {
+        std::memset(first, m_background, bytes);
+    } else {
+        const CrRgbQuad q = m_tiles && m_transIndex < 0 ? CrRgbQuad{0, 0, 0, 0} : m_palette.entries[m_background];
+        for (int32_t x = r.x0; x < r.x1; ++x)
+            PutColor(first + size_t(x - r.x0) * 3, q);
     }
+    // The other rows copy the first.
+    for (int32_t y = r.y0 + 1; y < r.y1; ++y)
+        std::memcpy(Row(y) + size_t(r.x0) * PixelBytes(), first, bytes);
 }
 
 void CrGifCanvas::Save(const Rect& r)
@@ -143,7 +219,7 @@ void CrGifCanvas::Restore()
 }
 
 void CrGifCanvas::DrawRow(int32_t y, const uint8_t* src, int32_t left, int32_t width, int32_t trans,
-                          const CrGifPalette& palette)
+                          const CrRgbQuad* colors)
 {
     if (y < 0 || y >= int32_t(m_height))
         return;
@@ -160,14 +236,105 @@ void CrGifCanvas::DrawRow(int32_t y, const uint8_t* src, int32_t left, int32_t w
             d[i] = src[i] == trans ? d[i] : src[i];
         return;
     }
+    if (trans < 0) {
+        // Four bytes a pixel, each store's fourth byte overwritten by the next pixel; the last takes three.
+        for (int32_t i = 0; i + 1 < n; ++i, d += 3)
+            std::memcpy(d, &colors[src[i]], 4);
+        std::memcpy(d, &colors[src[n - 1]], 3);
+        return;
+    }
     for (int32_t i = 0; i < n; ++i, d += 3)
         if (src[i] != trans)
-            PutColor(d, palette.entries[src[i]]);
+            std::memcpy(d, &colors[src[i]], 3);
+}
+
+bool CrGifCanvas::DrawsKey(const CrGifFrameRecord& frame, const uint8_t* indices, size_t count,
+                           const CrGifPalette& palette) const
+{
+    const int32_t trans = frame.TransIndex();
+    if (count == 0)
+        return false;
+    if (!m_rgb)
+        return trans != m_transIndex && std::memchr(indices, m_transIndex, count) != nullptr;
+    // On a colour screen any index of the key's colour is the key.
+    const CrRgbQuad key = m_palette.entries[m_transIndex];
+    bool keyed[256];
+    bool any = false;
+    for (int32_t i = 0; i < 256; ++i) {
+        keyed[i] = i != trans && SameRgb(palette.entries[i], key);
+        any = any || keyed[i];
+    }
+    return any && std::any_of(indices, indices + count, [&](uint8_t v) { return keyed[v]; });
+}
+
+void CrGifCanvas::MoveKey(const uint8_t* indices, size_t count, const CrGifPalette& palette)
+{
+    if (!m_rgb && MoveKeyIndex(indices, count))
+        return;
+    if (!m_rgb && !ToRgb()) {
+        m_transIndex = -1;
+        return;
+    }
+    MoveKeyColor(palette);
+}
+
+bool CrGifCanvas::MoveKeyIndex(const uint8_t* indices, size_t count)
+{
+    bool used[256] = {};
+    for (uint32_t s = 0; s < m_height; ++s) {
+        const uint8_t* row = Stored(s);
+        for (uint32_t x = 0; x < m_width; ++x)
+            used[row[x]] = true;
+    }
+    for (size_t i = 0; i < count; ++i)
+        used[indices[i]] = true;
+    // Only an entry past the shared colours can be spared: the frames' own indices stay below them.
+    int32_t spare = 255;
+    while (spare >= int32_t(m_palette.colors) && used[spare])
+        --spare;
+    if (spare < int32_t(m_palette.colors))
+        return false;
+    const uint8_t key = uint8_t(m_transIndex);
+    m_palette.entries[spare] = m_palette.entries[key];
+    for (uint32_t s = 0; s < m_height; ++s) {
+        uint8_t* row = Stored(s);
+        for (uint32_t x = 0; x < m_width; ++x)
+            row[x] = row[x] == key ? uint8_t(spare) : row[x];
+    }
+    m_transIndex = spare;
+    m_background = uint8_t(spare);
+    m_bpp = std::max(m_bpp, DepthFor(uint32_t(spare) + 1));
+    return true;
+}
+
+void CrGifCanvas::MoveKeyColor(const CrGifPalette& palette)
+{
+    const CrRgbQuad key = m_palette.entries[m_transIndex];
+    bool taken[256] = {};
+    MarkBlues(palette, key, taken);
+    for (uint32_t s = 0; s < m_height; ++s) {
+        const uint8_t* p = Stored(s);
+        for (uint32_t x = 0; x < m_width; ++x, p += 3)
+            if (p[1] == key.rgbGreen && p[2] == key.rgbRed)
+                taken[p[0]] = true;
+    }
+    if (!SetKeyColor(key, taken))
+        return;
+    const CrRgbQuad moved = m_palette.entries[m_transIndex];
+    for (uint32_t s = 0; s < m_height; ++s) {
+        uint8_t* p = Stored(s);
+        for (uint32_t x = 0; x < m_width; ++x, p += 3)
+            if (p[0] == key.rgbBlue && p[1] == key.rgbGreen && p[2] == key.rgbRed)
+                PutColor(p, moved);
+    }
 }
 
 void CrGifCanvas::Draw(const CrGifFrameRecord& frame, const uint8_t* indices, size_t count,
                        const CrGifPalette& palette)
 {
+    if (m_unfilled && !CoversScreen(frame, count))
+        Fill(Rect{0, 0, int32_t(m_width), int32_t(m_height)});
+    m_unfilled = false;
     if (!m_tiles) {
         if (m_lastDisposal == 2)
             Fill(m_lastRect);
@@ -176,6 +343,8 @@ void CrGifCanvas::Draw(const CrGifFrameRecord& frame, const uint8_t* indices, si
     }
     if (!m_rgb && !SharesColors(m_palette, palette))
         ToRgb(); // when even that cannot be held, the frame is drawn by index
+    if (!m_tiles && m_transIndex >= 0 && DrawsKey(frame, indices, count, palette))
+        MoveKey(indices, count, palette);
 
     Rect r;
     r.x0 = std::min(frame.left, int32_t(m_width));
@@ -191,6 +360,8 @@ void CrGifCanvas::Draw(const CrGifFrameRecord& frame, const uint8_t* indices, si
     const int32_t fw = frame.width;
     if (fw <= 0)
         return;
+    // Palette entries are blue, green, red and a fourth byte: a pixel is the first three.
+    const CrRgbQuad* colors = palette.entries;
     const size_t fullRows = count / size_t(fw);
     const int32_t rest = int32_t(count % size_t(fw));
     const int32_t trans = frame.TransIndex();
@@ -206,40 +377,58 @@ void CrGifCanvas::Draw(const CrGifFrameRecord& frame, const uint8_t* indices, si
                 return;
             if (!frame.interlaced && frame.top + y >= int32_t(m_height))
                 return;
-            DrawRow(frame.top + y, indices + row * size_t(fw), frame.left, row < fullRows ? fw : rest, trans, palette);
+            DrawRow(frame.top + y, indices + row * size_t(fw), frame.left, row < fullRows ? fw : rest, trans, colors);
         }
     }
 }
 
 bool CrGifCanvas::Store(CrImage& image, CrDibArena* arena) const
 {
-    uint32_t bpp = m_rgb ? 24 : m_bpp;
-    if (!image.Create(int32_t(m_width), int32_t(m_height), bpp, CRIMAGE_FORMAT_GIF, arena))
+    return image.Create(int32_t(m_width), int32_t(m_height), StoredBpp(), CRIMAGE_FORMAT_GIF, arena) &&
+           StoreInto(image);
+}
+
+bool CrGifCanvas::StoreInto(CrImage& image) const
+{
+    const uint32_t bpp = StoredBpp();
+    if (!image.IsValid() || image.GetWidth() != int32_t(m_width) || image.GetHeight() != int32_t(m_height) ||
+        image.GetBpp() != bpp)
         return false;
+    if (bpp == 24 || bpp == 8)
+        std::memcpy(image.GetBits(0), m_base, size_t(m_stride) * m_height);
+    for (uint32_t s = 0; bpp < 8 && s < m_height; ++s) {
+        const uint8_t* src = Stored(s);
+        uint8_t* dst = image.GetBits(s);
+        std::memset(dst, 0, image.GetRowBytes());
+        if (bpp == 4) {
+            for (uint32_t x = 0; x < m_width; ++x)
+                dst[x >> 1] |= uint8_t((src[x] & 15) << ((x & 1) ? 0 : 4));
+        } else {
+            for (uint32_t x = 0; x < m_width; ++x)
+                dst[x >> 3] |= uint8_t((src[x] & 1) << (7 - (x & 7)));
+        }
+    }
+    SetColors(image);
+    return true;
+}
+
+void CrGifCanvas::SetColors(CrImage& image) const
+{
     if (m_rgb) {
-        std::memcpy(image.GetBits(0), m_pixels.data(), m_pixels.size());
         if (m_transIndex >= 0)
             image.SetTransColor(m_palette.entries[m_transIndex]);
         image.SetTransIndex(m_transIndex >= 0 ? 0 : -1);
-        return true;
+        return;
     }
     image.SetPalette(m_palette.entries, 256);
-    if (bpp == 8) {
-        std::memcpy(image.GetBits(0), m_pixels.data(), m_pixels.size());
-    } else {
-        for (uint32_t s = 0; s < m_height; ++s) {
-            const uint8_t* src = m_pixels.data() + size_t(s) * m_stride;
-            uint8_t* dst = image.GetBits(s);
-            std::memset(dst, 0, image.GetRowBytes());
-            if (bpp == 4) {
-                for (uint32_t x = 0; x < m_width; ++x)
-                    dst[x >> 1] |= uint8_t((src[x] & 15) << ((x & 1) ? 0 : 4));
-            } else {
-                for (uint32_t x = 0; x < m_width; ++x)
-                    dst[x >> 3] |= uint8_t((src[x] & 1) << (7 - (x & 7)));
-            }
-        }
-    }
     image.SetTransIndex(m_transIndex);
-    return true;
+}
+
+CrImage* CrGifCanvas::Finish()
+{
+    if (!m_screen.IsValid() || (!m_rgb && m_bpp != 8))
+        return nullptr;
+    SetColors(m_screen);
+    m_base = nullptr;
+    return &m_screen;
 }

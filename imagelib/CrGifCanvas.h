@@ -3,15 +3,20 @@
 // and disposal, and each composed picture can be stored as an image of the screen's size.
 //
 // The screen stays indexed while every frame shares the first frame's colours; a frame with other
-// colours turns it into 24-bit colour, so earlier pixels keep theirs.
+// colours turns it into 24-bit colour, so earlier pixels keep theirs. A caller that keeps every picture
+// in true colour has the screen in 24-bit colour from the start.
+//
+// When the first frame is transparent, the pictures mark what no frame has covered with a key: an
+// index, or on a 24-bit screen a colour. A frame that draws the key opaque moves the key first, to an
+// index or colour that no pixel has, so an opaque pixel never reads as transparent.
 #include "CrBitmapTypes.h"
+#include "CrImage.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class CrDibArena;
-class CrImage;
 struct CrGifFrameRecord;
 
 struct CrGifPalette {
@@ -23,19 +28,33 @@ class CrGifCanvas {
 public:
     // background: the index the screen starts with and is restored to; transIndex: the first frame's
     // transparent index (-1 none). With `tiles` every frame is pasted into one 24-bit picture and
-    // disposal does not apply. False when the screen cannot be held.
+    // disposal does not apply; with `trueColor` the screen is 24-bit from the start. The screen's pixels
+    // come from `arena` when there is one. False when the screen cannot be held.
     bool Start(uint32_t width, uint32_t height, const CrGifPalette& first, uint8_t background,
-               int32_t transIndex, bool tiles);
+               int32_t transIndex, bool tiles, bool trueColor = false, CrDibArena* arena = nullptr);
     // Applies the disposal of the frame drawn before, then draws the first `count` indices of this
-    // frame (in stream order, interlaced or not), clipped to the screen.
+    // frame (in stream order, interlaced or not), clipped to the screen. The first frame is drawn on
+    // the background Start gave.
     void Draw(const CrGifFrameRecord& frame, const uint8_t* indices, size_t count, const CrGifPalette& palette);
     // Makes `image` the composed picture (it keeps its info block and its frames), its pixels taken
     // from `arena` when there is one.
     bool Store(CrImage& image, CrDibArena* arena = nullptr) const;
+    // The same into an image already made at the picture's size and depth (StoredBpp).
+    bool StoreInto(CrImage& image) const;
+    uint32_t StoredBpp() const { return m_rgb ? 24 : m_bpp; }
+    bool IsTrueColor() const { return m_rgb; }
+    // The composed picture itself, its colours and transparency set, for a caller to take over when it is
+    // kept at the screen's own depth; null when it must be stored (converted) instead. Nothing can be
+    // drawn afterwards.
+    CrImage* Finish();
     // Depth of the indexed pictures a screen started with these values stores: 1, 4 or 8.
     static uint32_t IndexedDepth(const CrGifPalette& first, uint8_t background, int32_t transIndex);
-    // Whether a frame in `palette` leaves a screen of the colours `screen` indexed.
+    // Whether a frame in `palette` leaves a screen of the colours `screen` indexed. A frame without
+    // any colour table draws black, which is no colour of a screen that has a table.
     static bool SharesColors(const CrGifPalette& screen, const CrGifPalette& palette);
+    // Whether the indexed pictures of a screen started with `first` at `depth` have a grey ramp for a
+    // palette (entry i is grey level i).
+    static bool IsGrayRamp(const CrGifPalette& first, uint32_t depth);
 
 private:
     struct Rect {
@@ -43,14 +62,31 @@ private:
         bool Empty() const { return x0 >= x1 || y0 >= y1; }
     };
 
-    uint8_t* Row(int32_t y) { return m_pixels.data() + size_t(m_height - 1 - y) * m_stride; }
-    const uint8_t* Row(int32_t y) const { return m_pixels.data() + size_t(m_height - 1 - y) * m_stride; }
+    uint8_t* Stored(uint32_t s) const { return m_base + size_t(s) * m_stride; }
+    uint8_t* Row(int32_t y) const { return Stored(m_height - 1 - uint32_t(y)); }
     size_t PixelBytes() const { return m_rgb ? 3 : 1; }
+    bool NewScreen(CrImage& screen, bool rgb);
+    // Whether the frame's first `count` indices leave no pixel of the screen undrawn and nothing of the
+    // background is needed afterwards.
+    bool CoversScreen(const CrGifFrameRecord& frame, size_t count) const;
     bool ToRgb();
+    void SetColors(CrImage& image) const;
     void Fill(const Rect& r);
     void Save(const Rect& r);
     void Restore();
-    void DrawRow(int32_t y, const uint8_t* src, int32_t left, int32_t width, int32_t trans, const CrGifPalette& palette);
+    void DrawRow(int32_t y, const uint8_t* src, int32_t left, int32_t width, int32_t trans, const CrRgbQuad* colors);
+    // Whether the frame's opaque pixels (its first `count` indices) include the transparency key.
+    bool DrawsKey(const CrGifFrameRecord& frame, const uint8_t* indices, size_t count, const CrGifPalette& palette) const;
+    // Moves the key to an index, or a colour, that neither the screen nor this frame has.
+    void MoveKey(const uint8_t* indices, size_t count, const CrGifPalette& palette);
+    bool MoveKeyIndex(const uint8_t* indices, size_t count);
+    void MoveKeyColor(const CrGifPalette& palette);
+    // Before an indexed screen turns to colour: another entry of the key's colour on it moves the key's.
+    void SeparateKeyColor();
+    // Marks in `taken` the blue values of the entries that share the key's red and green.
+    static void MarkBlues(const CrGifPalette& palette, const CrRgbQuad& key, bool* taken);
+    // Gives the key entry the first blue not taken; false (and no transparency) when all are.
+    bool SetKeyColor(const CrRgbQuad& key, bool* taken);
 
     uint32_t m_width = 0;
     uint32_t m_height = 0;
@@ -61,7 +97,10 @@ private:
     CrGifPalette m_palette;   // the colours of an indexed screen
     uint8_t m_background = 0;
     int32_t m_transIndex = -1;
-    std::vector<uint8_t> m_pixels;  // rows bottom-up and padded to 4 bytes, as in the image
+    CrImage m_screen;               // 8 bits a pixel (indices) or 24
+    CrDibArena* m_arena = nullptr;
+    uint8_t* m_base = nullptr;      // m_screen's rows, bottom-up and padded to 4 bytes
+    bool m_unfilled = false;        // the background is still to be put on the screen
 
     uint8_t m_lastDisposal = 0;
     Rect m_lastRect;

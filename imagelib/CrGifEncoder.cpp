@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -336,6 +338,49 @@ std::vector<uint8_t> TopDownIndices(const CrImage& image)
     return pixels;
 }
 
+std::string TooManyColoursText(int32_t frame)
+{
+    char text[128];
+    std::snprintf(text, sizeof text,
+                  "CrImageGIF::Encode : frame %d has more than the 256 colours a GIF frame can hold", frame);
+    return text;
+}
+
+// A true-colour picture as an 8-bit one of the same colours, its transparent colour (when it has one)
+// at index 0; null when the colours do not fit in 256 entries.
+std::unique_ptr<CrImage> IndexedCopy(const CrImage& source)
+{
+    const int32_t w = source.GetWidth(), h = source.GetHeight();
+    std::unique_ptr<CrImage> image(new CrImage(CRIMAGE_FORMAT_GIF));
+    image->CopyInfo(source);
+    if (!image->Create(w, h, 8, CRIMAGE_FORMAT_GIF))
+        return nullptr;
+    CrRgbQuad palette[256] = {};
+    std::unordered_map<uint32_t, uint8_t> indices;
+    auto key = [](uint8_t b, uint8_t g, uint8_t r) { return uint32_t(b) | uint32_t(g) << 8 | uint32_t(r) << 16; };
+    if (source.IsTransparent()) {
+        const CrRgbQuad t = source.GetTransColor();
+        palette[0] = CrRgbQuad{t.rgbBlue, t.rgbGreen, t.rgbRed, 0};
+        indices[key(t.rgbBlue, t.rgbGreen, t.rgbRed)] = 0;
+    }
+    for (int32_t y = 0; y < h; ++y) {
+        const uint8_t* src = source.GetBits(uint32_t(y));
+        uint8_t* dst = image->GetBits(uint32_t(y));
+        for (int32_t x = 0; x < w; ++x, src += 3) {
+            auto found = indices.emplace(key(src[0], src[1], src[2]), uint8_t(indices.size()));
+            if (found.second) {
+                if (indices.size() > 256)
+                    return nullptr;
+                palette[found.first->second] = CrRgbQuad{src[0], src[1], src[2], 0};
+            }
+            dst[x] = found.first->second;
+        }
+    }
+    image->SetPalette(palette, 256);
+    image->SetTransIndex(source.IsTransparent() ? 0 : -1);
+    return image;
+}
+
 bool SamePalette(const CrImage& a, const CrImage& b)
 {
     return a.GetNumColors() == b.GetNumColors() &&
@@ -462,13 +507,14 @@ bool CrGifEncoder::EncodeImage()
 {
     if (m_gif.GetWidth() > 65535 || m_gif.GetHeight() > 65535)
         return Fail("CrImageGIF::Encode : a GIF image is at most 65535 pixels wide and high");
-    if (m_gif.GetBpp() > 8)
-        return EncodeTiles();
+    // An animation is written with all its frames, whatever the depth of the picture composed last.
     if (m_gif.GetNumFrames() > 1 && m_gif.m_ppFrames) {
         if (const int32_t missing = MissingFrames(m_gif))
             return Fail(MissingFramesText(missing, m_gif.GetNumFrames()).c_str());
-        return EncodeAnimation(m_gif.m_ppFrames, m_gif.GetNumFrames(), false, false);
+        return EncodeFrames();
     }
+    if (m_gif.GetBpp() > 8)
+        return EncodeTiles();
     WriteHeader(m_gif);
     WriteControl(m_gif, m_gif.GetDisposalMethod());
     WriteComment();
@@ -507,6 +553,33 @@ bool CrGifEncoder::EncodeAnimation(CrImage** images, int32_t count, bool localPa
     }
     PutByte(0x3B);
     return Finish();
+}
+
+bool CrGifEncoder::EncodeFrames()
+{
+    const int32_t count = m_gif.GetNumFrames();
+    std::vector<std::unique_ptr<CrImage>> indexed(static_cast<size_t>(count));
+    std::vector<CrImage*> images(static_cast<size_t>(count));
+    bool transparent = false;
+    for (int32_t i = 0; i < count; ++i) {
+        CrImage* frame = m_gif.m_ppFrames[i];
+        if (frame->IsValid() && !frame->GetPalette()) {
+            indexed[size_t(i)] = IndexedCopy(*frame);
+            if (!indexed[size_t(i)])
+                return Fail(TooManyColoursText(i).c_str());
+            frame = indexed[size_t(i)].get();
+        }
+        images[size_t(i)] = frame;
+        transparent = transparent || frame->IsTransparent();
+    }
+    // Each frame is a whole picture: over a transparent screen it must not show the one before
+    // through its see-through pixels, so every frame is cleared away before the next.
+    const uint8_t disposal = m_gif.GetDisposalMethod();
+    if (transparent)
+        m_gif.SetDisposalMethod(2);
+    const bool written = EncodeAnimation(images.data(), count, false, false);
+    m_gif.SetDisposalMethod(disposal);
+    return written;
 }
 
 bool CrGifEncoder::EncodeTiles()

@@ -19,6 +19,9 @@ public:
     bool EncodeAnimation(CrImage** images, int32_t count, bool localPalette, bool localDisposal);
 
 private:
+    // The image's own frames, true-colour ones with tables of their own colours; refused (with the
+    // frame named) when one has more colours than a table holds.
+    bool EncodeFrames();
     bool EncodeTiles();
     bool Fail(const char* text);
     bool Finish();

@@ -15,8 +15,9 @@ struct GifLzwResult
 
 // Minimum code sizes a stream may declare. Above 8 the roots past 255 are no palette index, but such
 // streams exist (the codes start wide and the table fills sooner); 12 leaves no room for a table at
-// 12-bit codes, and 1 reads differently from writer to writer.
-constexpr int kGifLeastCodeSize = 2;
+// 12-bit codes. Size 1 (two-colour images of some writers) starts with 2-bit codes, clear code 2 and
+// end code 3.
+constexpr int kGifLeastCodeSize = 1;
 constexpr int kGifMostCodeSize = 11;
 inline bool GifLzwCodeSizeValid(int minCodeSize)
 {

@@ -7,8 +7,8 @@
 
 // ---- CrGifReader ----
 
-CrGifReader::CrGifReader(CrFile& file)
-    : m_file(file), m_base(std::max<int32_t>(file.Tell(), 0)), m_pos(0), m_fill(0)
+CrGifReader::CrGifReader(CrFile& file, int32_t start)
+    : m_file(file), m_base(start >= 0 ? start : std::max<int32_t>(file.Tell(), 0)), m_pos(0), m_fill(0)
 {
 }
 
@@ -65,7 +65,7 @@ bool CrGifReader::Seek(int32_t position)
     return ok;
 }
 
-bool CrGifReader::ReadSubBlocks(std::vector<uint8_t>* out)
+bool CrGifReader::ReadSubBlocks(std::vector<uint8_t>* out, uint32_t* bytes)
 {
     for (;;) {
         int len = GetByte();
@@ -73,6 +73,8 @@ bool CrGifReader::ReadSubBlocks(std::vector<uint8_t>* out)
             return false;
         if (len == 0)
             return true;
+        if (bytes)
+            *bytes += uint32_t(len);
         if (!out) {
             if (!Skip(uint32_t(len)))
                 return false;
@@ -178,7 +180,10 @@ bool ScanImage(CrGifReader& reader, CrGifStreamInfo& info, PendingControl& contr
     if (f.transByte >= (f.localColors ? f.localColors : info.globalColors))
         f.controlFlags &= uint8_t(~1u);
     control = PendingControl(); // graphic control values belong to this one image
-    if (info.frames.empty()) {
+    // A screen of no size takes that of the first frame that has one (a frame of none draws nothing).
+    auto sized = [](const CrGifFrameRecord& r) { return r.width > 0 && r.height > 0; };
+    if ((info.screenWidth == 0 || info.screenHeight == 0) && sized(f) &&
+        std::none_of(info.frames.begin(), info.frames.end(), sized)) {
         if (info.screenWidth == 0)
             info.screenWidth = uint32_t(f.width);
         if (info.screenHeight == 0)
@@ -189,7 +194,7 @@ bool ScanImage(CrGifReader& reader, CrGifStreamInfo& info, PendingControl& contr
         return false;
     const int codeSize = reader.GetByte();
     info.frames.back().codeSize = codeSize;
-    return codeSize >= 0 && reader.ReadSubBlocks(nullptr);
+    return codeSize >= 0 && reader.ReadSubBlocks(nullptr, &info.frames.back().dataBytes);
 }
 
 } // namespace

@@ -10,7 +10,9 @@ class CrFile;
 
 class CrGifReader {
 public:
-    explicit CrGifReader(CrFile& file);
+    // `start`: the file's position when the caller knows it (a file just opened), else -1 and the
+    // file is asked.
+    explicit CrGifReader(CrFile& file, int32_t start = -1);
     CrGifReader(const CrGifReader&) = delete;
     CrGifReader& operator=(const CrGifReader&) = delete;
 
@@ -27,8 +29,9 @@ public:
     int32_t Tell() const { return m_base + int32_t(m_pos); }
     bool Seek(int32_t position);
     // Data sub-blocks up to and including their terminator, appended to `out` (or passed over when
-    // it is null). False when the stream ends first; what was read stays appended.
-    bool ReadSubBlocks(std::vector<uint8_t>* out);
+    // it is null). False when the stream ends first; what was read stays appended. `bytes`, when
+    // given, adds up the data bytes.
+    bool ReadSubBlocks(std::vector<uint8_t>* out, uint32_t* bytes = nullptr);
 
 private:
     bool Fill();
@@ -54,6 +57,7 @@ struct CrGifFrameRecord {
     uint16_t delay = 0;        // 1/100 s
     uint8_t transByte = 0;     // the transparent-index byte as stored, flag or not
     int codeSize = -1;         // the minimum code size as declared; -1 when the stream ends before it
+    uint32_t dataBytes = 0;    // bytes of its code stream, without the sub-block lengths
 
     int32_t TransIndex() const { return (controlFlags & 1) ? transByte : -1; }
     uint8_t Disposal() const { return uint8_t((controlFlags >> 2) & 7); }

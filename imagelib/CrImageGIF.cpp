@@ -23,9 +23,11 @@ constexpr double kFrameArrayBudget = 4 * CRIMAGE_MAX_MEMORY;
 void BuildPalette(const CrRgbColor* table, uint32_t colors, bool transparent, CrGifPalette& palette)
 {
     // Entries past the table: white under transparency, as the screen may be cleared with such an index.
-    CrRgbQuad pad = transparent ? CrRgbQuad{255, 255, 255, 0} : CrRgbQuad{0, 0, 0, 0};
-    for (uint32_t i = 0; i < 256; ++i)
-        palette.entries[i] = i < colors ? CrRgbQuad{table[i].b, table[i].g, table[i].r, 0} : pad;
+    // A frame without any table draws black.
+    const CrRgbQuad pad = transparent && colors > 0 ? CrRgbQuad{255, 255, 255, 0} : CrRgbQuad{0, 0, 0, 0};
+    for (uint32_t i = 0; i < colors; ++i)
+        palette.entries[i] = CrRgbQuad{table[i].b, table[i].g, table[i].r, 0};
+    std::fill(palette.entries + colors, palette.entries + 256, pad);
     palette.colors = colors;
 }
 
@@ -34,7 +36,6 @@ struct FrameWork {
     std::vector<uint8_t> data;
     std::unique_ptr<uint8_t[]> pixels;
     size_t capacity = 0;
-    CrRgbColor local[256];
 };
 
 // A frame whose codes cannot be read; a stream that ends before its code size is merely cut short.
@@ -54,20 +55,34 @@ std::string CodeSizeText(int codeSize)
     return text;
 }
 
-// The frame's colours: its own table, read into `local`, or the global one.
-void FramePalette(CrGifReader& reader, const CrGifStreamInfo& stream, const CrGifFrameRecord& frame, CrRgbColor* local,
-                  CrGifPalette& palette)
-{
-    const CrRgbColor* table = stream.globalTable;
-    uint32_t colors = stream.globalColors;
-    if (frame.localColors) {
+// The colours frames are drawn in: the global table's, made once for opaque and once for transparent
+// frames, and a frame's own table when it brings one.
+class FramePalettes {
+public:
+    explicit FramePalettes(const CrGifStreamInfo& stream) : m_stream(stream) {}
+    // Reads the frame's own table (leaving the reader after it) when it has one.
+    const CrGifPalette& For(CrGifReader& reader, const CrGifFrameRecord& frame)
+    {
+        const bool transparent = frame.TransIndex() >= 0;
+        if (!frame.localColors) {
+            if (!m_built[transparent])
+                BuildPalette(m_stream.globalTable, m_stream.globalColors, transparent, m_global[transparent]);
+            m_built[transparent] = true;
+            return m_global[transparent];
+        }
         reader.Seek(frame.dataPos);
-        GifReadColorTable(reader, local, frame.localColors);
-        table = local;
-        colors = frame.localColors;
+        GifReadColorTable(reader, m_table, frame.localColors);
+        BuildPalette(m_table, frame.localColors, transparent, m_local);
+        return m_local;
     }
-    BuildPalette(table, colors, frame.TransIndex() >= 0, palette);
-}
+
+private:
+    const CrGifStreamInfo& m_stream;
+    bool m_built[2] = {false, false};
+    CrGifPalette m_global[2];  // opaque, transparent
+    CrGifPalette m_local;
+    CrRgbColor m_table[256];
+};
 
 // The index the screen starts with when the first frame is not transparent.
 uint8_t ScreenBackground(const CrGifStreamInfo& stream, const CrGifPalette& first)
@@ -75,42 +90,48 @@ uint8_t ScreenBackground(const CrGifStreamInfo& stream, const CrGifPalette& firs
     return stream.background < first.colors ? stream.background : 0;
 }
 
+// Whether the screen is composed in true colour from the first frame on: asked for, unless the indexed
+// pictures would have a grey ramp for a palette (they show the same at a third of the memory).
+bool TrueColorScreen(bool asked, const CrGifStreamInfo& stream, const CrGifPalette& first, int32_t transIndex)
+{
+    return asked &&
+           !CrGifCanvas::IsGrayRamp(first, CrGifCanvas::IndexedDepth(first, ScreenBackground(stream, first), transIndex));
+}
+
 // Bytes the frames of a load of every frame take: the screen's indexed depth while the frames share
 // the first frame's colours, true colour from the first that brings others (as the canvas does it).
-double FrameArrayBytes(CrGifReader& reader, const CrGifStreamInfo& stream)
+double FrameArrayBytes(CrGifReader& reader, const CrGifStreamInfo& stream, bool trueColor)
 {
     const std::vector<CrGifFrameRecord>& frames = stream.frames;
     const int32_t width = int32_t(stream.screenWidth), height = int32_t(stream.screenHeight);
-    CrRgbColor local[256];
-    CrGifPalette first, palette;
-    FramePalette(reader, stream, frames[0], local, first);
+    FramePalettes palettes(stream);
+    const CrGifPalette first = palettes.For(reader, frames[0]);
     const uint32_t depth = CrGifCanvas::IndexedDepth(first, ScreenBackground(stream, first), frames[0].TransIndex());
     const double indexed = double(CrImage::ImageBytes(width, height, depth));
     const double rgb =
         CrImage::FitsMemoryLimit(width, height, 24) ? double(CrImage::ImageBytes(width, height, 24)) : indexed;
     double bytes = 0;
-    bool turned = false;
+    bool turned = TrueColorScreen(trueColor, stream, first, frames[0].TransIndex());
     for (const CrGifFrameRecord& frame : frames) {
-        if (!turned) {
-            FramePalette(reader, stream, frame, local, palette);
-            turned = !CrGifCanvas::SharesColors(first, palette);
-        }
+        if (!turned)
+            turned = !CrGifCanvas::SharesColors(first, palettes.For(reader, frame));
         bytes += turned ? rgb : indexed;
     }
     return bytes;
 }
 
-// Reads the frame's colour table and code stream and decodes it; the result is the number of indices.
-size_t DecodeFrameData(CrGifReader& reader, const CrGifStreamInfo& stream, const CrGifFrameRecord& frame,
-                       FrameWork& work, CrGifPalette& palette)
+// Decodes the frame's code stream, from the reader's position (its code size byte), into `out` when
+// its `room` bytes hold the indices, else into the work buffer; the result is the number of indices,
+// at `indices`.
+size_t DecodeIndices(CrGifReader& reader, const CrGifStreamInfo& stream, const CrGifFrameRecord& frame,
+                     FrameWork& work, uint8_t* out, size_t room, const uint8_t*& indices)
 {
-    reader.Seek(frame.dataPos);
-    FramePalette(reader, stream, frame, work.local, palette);
-
+    indices = work.pixels.get();
     const int codeSize = reader.GetByte();
     if (!GifLzwCodeSizeValid(codeSize))
         return 0;
     work.data.clear();
+    work.data.reserve(size_t(frame.dataBytes) + kGifLzwSlack);
     reader.ReadSubBlocks(&work.data);
     size_t size = work.data.size();
     work.data.resize(size + kGifLzwSlack, 0);
@@ -120,9 +141,14 @@ size_t DecodeFrameData(CrGifReader& reader, const CrGifStreamInfo& stream, const
     if (!frame.interlaced)
         rows = std::min<size_t>(rows, size_t(std::max<int64_t>(0, int64_t(stream.screenHeight) - frame.top)));
     size_t needed = std::min({size_t(frame.width) * rows, size_t(CRIMAGE_MAX_MEMORY), GifLzwMostPixels(size, codeSize)});
+    if (out && needed + kGifLzwSlack <= room) {
+        indices = out;
+        return GifLzwDecode(work.data.data(), size, codeSize, out, needed).pixels;
+    }
     if (needed + kGifLzwSlack > work.capacity) {
         work.pixels.reset(new (std::nothrow) uint8_t[needed + kGifLzwSlack]);
         work.capacity = work.pixels ? needed + kGifLzwSlack : 0;
+        indices = work.pixels.get();
         if (!work.pixels)
             return 0;
     }
@@ -131,7 +157,7 @@ size_t DecodeFrameData(CrGifReader& reader, const CrGifStreamInfo& stream, const
 
 } // namespace
 
-CrImageGIF::CrImageGIF() : CrImage(CRIMAGE_FORMAT_GIF), m_loops(0)
+CrImageGIF::CrImageGIF() : CrImage(CRIMAGE_FORMAT_GIF), m_loops(0), m_trueColorFrames(false)
 {
     m_comment[0] = 0;
     SetDisposalMethod(0);
@@ -153,7 +179,12 @@ bool CrImageGIF::Decode(CrFile* file)
 
 bool CrImageGIF::CheckFrameBudget(CrGifReader& reader, const CrGifStreamInfo& stream)
 {
-    const double bytes = FrameArrayBytes(reader, stream);
+    // Frames that fit even in true colour need no closer look at their colours.
+    const int32_t width = int32_t(stream.screenWidth), height = int32_t(stream.screenHeight);
+    if (CrImage::FitsMemoryLimit(width, height, 24) &&
+        double(stream.frames.size()) * double(CrImage::ImageBytes(width, height, 24)) <= kFrameArrayBudget)
+        return true;
+    const double bytes = FrameArrayBytes(reader, stream, m_trueColorFrames);
     if (bytes <= kFrameArrayBudget)
         return true;
     char text[160];
@@ -163,32 +194,44 @@ bool CrImageGIF::CheckFrameBudget(CrGifReader& reader, const CrGifStreamInfo& st
     return false;
 }
 
-bool CrImageGIF::StoreFrame(const CrGifCanvas& canvas, int32_t index, const CrGifFrameRecord& record,
-                            CrDibArena& arena)
+std::unique_ptr<CrImage> CrImageGIF::NewFrame(uint32_t width, uint32_t height, uint32_t bpp, CrDibArena& arena) const
 {
-    CrImage* frame = new (std::nothrow) CrImage(CRIMAGE_FORMAT_GIF);
-    if (!frame) {
-        SetLastError(CRIMAGE_NO_MEMORY);
-        return false;
+    std::unique_ptr<CrImage> frame(new (std::nothrow) CrImage(CRIMAGE_FORMAT_GIF));
+    if (frame) {
+        frame->CopyInfo(*this);
+        frame->Create(int32_t(width), int32_t(height), bpp, CRIMAGE_FORMAT_GIF, &arena);
     }
-    frame->CopyInfo(*this);
-    if (!canvas.Store(*frame, &arena)) {
+    return frame;
+}
+
+bool CrImageGIF::StoreFrame(const CrGifCanvas& canvas, int32_t index, const CrGifFrameRecord& record,
+                            CrDibArena& arena, std::unique_ptr<CrImage> frame)
+{
+    const bool made = frame && frame->IsValid();
+    if (!made) {
+        frame.reset(new (std::nothrow) CrImage(CRIMAGE_FORMAT_GIF));
+        if (!frame) {
+            SetLastError(CRIMAGE_NO_MEMORY);
+            return false;
+        }
+        frame->CopyInfo(*this);
+    }
+    if (!(made ? canvas.StoreInto(*frame) : canvas.Store(*frame, &arena))) {
         SetLastError(frame->GetLastError());
-        delete frame;
         return false;
     }
     frame->SetFrameDelay(record.delay);
     frame->SetDisposalMethod(record.Disposal());
     frame->SetRetrieveAllFrames(false);
-    return PutFrame(index, frame);
+    return PutFrame(index, frame.release());
 }
 
-CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* callback)
+CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* callback, int32_t start)
 {
     m_tooLarge = false;
     if (!file)
         return {false, -1};
-    CrGifReader reader(*file);
+    CrGifReader reader(*file, start);
     CrGifStreamInfo stream;
     if (!GifReadHeader(reader, stream))
         return {false, -1};
@@ -205,9 +248,10 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
     const std::vector<CrGifFrameRecord>& frames = stream.frames;
     const uint32_t width = stream.screenWidth, height = stream.screenHeight;
 
-    // Tiles of one true-colour still: no global table, several images, the first not the whole screen.
+    // Tiles of one true-colour still: no global table, several images, the first narrower and lower
+    // than the screen. A first frame of the screen's width or height begins an animation.
     const bool tiles = frames.size() > 1 && stream.globalColors == 0 &&
-                       (uint32_t(frames[0].width) != width || uint32_t(frames[0].height) != height);
+                       (uint32_t(frames[0].width) != width && uint32_t(frames[0].height) != height);
     const int32_t count = tiles ? 1 : int32_t(frames.size());
     m_info.frameCount = count;
     if (m_info.requestedFrame < 0 || m_info.requestedFrame >= count)
@@ -232,11 +276,12 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
     if (all && !AllocFrames(count))
         return {false, -1};
 
-    CrGifCanvas canvas;
-    CrGifPalette palette;
+    FramePalettes palettes(stream);
     FrameWork work;
-    // Every frame kept is a full screen: they come from one arena.
-    CrDibArena arena(all ? size_t(count) : 0);
+    // Every frame kept is a full screen, and so is the screen they are composed on: they come from
+    // one arena. The screen becomes this image's picture at the end.
+    CrDibArena arena(all ? size_t(count) + 1 : 1);
+    CrGifCanvas canvas;
     const CrGifFrameRecord* last = nullptr;
     // A frame whose codes cannot be read draws nothing and the frames around it are composed as
     // usual; only a file none of whose frames can be read is refused.
@@ -251,11 +296,6 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
             break;
         }
         const CrGifFrameRecord& frame = frames[i];
-        size_t decoded = DecodeFrameData(reader, stream, frame, work, palette);
-        if (GetEscape() != 0) {
-            escaped = true;
-            break;
-        }
         if (CodeSizeRefused(frame.codeSize)) {
             // The first such frame is named; the load goes on without its pixels.
             if (!refused)
@@ -266,17 +306,36 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
                 break;
             }
         }
+        reader.Seek(frame.dataPos);
+        const CrGifPalette& palette = palettes.For(reader, frame);
         if (!last) {
             // The screen starts transparent when the first frame has transparency, else in the
             // background colour of the header.
-            if (!canvas.Start(width, height, palette, ScreenBackground(stream, palette), frame.TransIndex(), tiles)) {
+            const bool trueColor = TrueColorScreen(m_trueColorFrames, stream, palette, frame.TransIndex());
+            if (!canvas.Start(width, height, palette, ScreenBackground(stream, palette), frame.TransIndex(), tiles,
+                              trueColor, &arena)) {
                 SetLastError(CRIMAGE_NO_MEMORY);
                 lost = true;
                 break;
             }
         }
-        canvas.Draw(frame, work.pixels.get(), decoded, palette);
+        // A frame kept in true colour is made first: its pixels hold the indices until the picture
+        // is copied over them.
+        std::unique_ptr<CrImage> kept;
+        if (all && !tiles && canvas.IsTrueColor())
+            kept = NewFrame(width, height, 24, arena);
+        const uint8_t* indices = nullptr;
+        const size_t decoded =
+            DecodeIndices(reader, stream, frame, work, kept ? kept->GetBits(0) : nullptr,
+                          kept ? size_t(kept->GetRowBytes()) * height : 0, indices);
+        if (GetEscape() != 0) {
+            escaped = true;
+            break;
+        }
+        canvas.Draw(frame, indices, decoded, palette);
         last = &frame;
+        if (i + 1 == frames.size())
+            work = FrameWork(); // not needed for the copies still to be made
         if (tiles)
             continue;
         if (!all) {
@@ -284,7 +343,7 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
                 break;
             continue;
         }
-        if (!StoreFrame(canvas, int32_t(i), frame, arena)) {
+        if (!StoreFrame(canvas, int32_t(i), frame, arena, std::move(kept))) {
             lost = true;
             break;
         }
@@ -297,20 +356,23 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
         }
     }
 
-    bool stored = last && canvas.Store(*this);
+    // The tiles' one frame is a copy of the picture, which this image then takes over.
+    bool tileFrame = false;
+    if (tiles && all && last && !escaped) {
+        lost = !StoreFrame(canvas, 0, *last, arena);
+        tileFrame = !lost;
+    }
+    bool stored = last && !lost && TakePicture(canvas);
     if (stored) {
         SetFrameDelay(last->delay);
         SetDisposalMethod(last->Disposal());
     }
     if (escaped)
         return {false, 0};
-    if (tiles && all && stored) {
-        lost = !StoreFrame(canvas, 0, *last, arena);
-        if (!lost && callback) {
-            load.frameIndex = 0;
-            answer = callback->OnFrameDecoded(this, &load);
-            ++load.frameIndex;
-        }
+    if (tileFrame && callback) {
+        load.frameIndex = 0;
+        answer = callback->OnFrameDecoded(this, &load);
+        ++load.frameIndex;
     }
     if (lost) {
         // Never a load that looks whole with frames missing: the reason stands as the last error.
@@ -321,6 +383,25 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
     if (callback)
         callback->OnLoadFinished(this, &load);
     return {stored, stored ? answer : -1};
+}
+
+bool CrImageGIF::TakePicture(CrGifCanvas& canvas)
+{
+    CrImage* picture = canvas.Finish();
+    if (!picture)
+        return canvas.Store(*this);
+    // Its pixels, header and colours; this image keeps its own info block (and its frames).
+    CrImageInfo info = m_info;
+    if (!Transfer(*picture, false))
+        return false;
+    info.rowBytes = m_info.rowBytes;
+    info.pFirstRow = m_info.pFirstRow;
+    info.transIndex = m_info.transIndex;
+    info.transColor = m_info.transColor;
+    info.formatId = CRIMAGE_FORMAT_GIF;
+    info.nearestValid = false;
+    m_info = info;
+    return true;
 }
 
 bool CrImageGIF::Encode(CrFile* file)

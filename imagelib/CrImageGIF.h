@@ -3,6 +3,8 @@
 // frame of the animation, and encodes an image, an animation or a true-colour picture.
 #include "CrImage.h"
 
+#include <memory>
+
 class CrDibArena;
 class CrGifCanvas;
 class CrGifReader;
@@ -25,24 +27,36 @@ public:
     void SetLoops(int32_t loops) { m_loops = loops; }
     // Copies the comment of the last decode (at most 255 characters and the terminator).
     void GetComment(char* buffer) const;
+    // Composed pictures (and every kept frame) at 24 bits per pixel, for a caller that shows them so:
+    // they are composed in true colour straight away instead of being raised afterwards. A picture whose
+    // palette is a grey ramp stays indexed until a frame brings other colours.
+    void SetTrueColorFrames(bool on) { m_trueColorFrames = on; }
+    bool GetTrueColorFrames() const { return m_trueColorFrames; }
 
 protected:
     struct DecodeOutcome {
         bool success;
         int32_t answer;  // -1 not a GIF, 0 done or cancelled, else a callback's answer
     };
-    // The decoder both public decoders run; the callback (may be null) hears of the frames.
-    DecodeOutcome DecodeStream(CrFile* file, ILoadCallback* callback);
+    // The decoder both public decoders run; the callback (may be null) hears of the frames. `start` is
+    // the file's position when the caller knows it, else -1.
+    DecodeOutcome DecodeStream(CrFile* file, ILoadCallback* callback, int32_t start = -1);
 
 private:
     friend class CrGifEncoder;
 
     // False, with the reason as the last error, when keeping every frame would pass the budget.
     bool CheckFrameBudget(CrGifReader& reader, const CrGifStreamInfo& stream);
-    // Adds a copy of the composed picture to the frame array; false, with the reason as the last
-    // error, when it cannot be held.
-    bool StoreFrame(const CrGifCanvas& canvas, int32_t index, const CrGifFrameRecord& record, CrDibArena& arena);
+    // A frame image of the given size and depth, pixels from `arena` (none when they cannot be had).
+    std::unique_ptr<CrImage> NewFrame(uint32_t width, uint32_t height, uint32_t bpp, CrDibArena& arena) const;
+    // Adds a copy of the composed picture to the frame array, into `frame` when one was made for it;
+    // false, with the reason as the last error, when it cannot be held.
+    bool StoreFrame(const CrGifCanvas& canvas, int32_t index, const CrGifFrameRecord& record, CrDibArena& arena,
+                    std::unique_ptr<CrImage> frame = nullptr);
+    // Makes the composed picture this image's own, taking the canvas's pixels over where it can.
+    bool TakePicture(CrGifCanvas& canvas);
 
     int32_t m_loops;
     char m_comment[256];
+    bool m_trueColorFrames;
 };

@@ -1,13 +1,15 @@
 #include "CrImageGIFEx.h"
 
-#include "CrIOFile.h"
+#include "CrHandleFile.h"
 
 int CrImageGIFEx::LoadFrames(const wchar_t* path, ILoadCallback* callback)
 {
-    CrIOFile file;
-    if (!path || !file.Open(path, L"rb"))
+    // The decoder reads in large blocks of its own, straight from the system: a small file takes one
+    // read. The file starts at its beginning, so the decoder need not ask where it is.
+    CrHandleFile file;
+    if (!path || !file.OpenForReading(path))
         return -1;
-    return DecodeFrames(&file, callback);
+    return DecodeStream(&file, callback, 0).answer;
 }
 
 int CrImageGIFEx::DecodeFrames(CrFile* file, ILoadCallback* callback)

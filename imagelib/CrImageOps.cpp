@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -14,6 +15,33 @@ uint8_t GrayOf(uint8_t r, uint8_t g, uint8_t b)
 uint8_t GrayOf(const CrRgbQuad& c)
 {
     return GrayOf(c.rgbRed, c.rgbGreen, c.rgbBlue);
+}
+
+// One row of 1-, 4- or 8-bit pixels as one index a byte.
+void UnpackIndices(const uint8_t* row, uint32_t bpp, int32_t width, uint8_t* out)
+{
+    if (bpp == 8) {
+        std::memcpy(out, row, static_cast<size_t>(width));
+        return;
+    }
+    for (int32_t x = 0; x < width; x++)
+        out[x] = bpp == 4 ? static_cast<uint8_t>((row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15)
+                          : static_cast<uint8_t>((row[x >> 3] >> (7 - (x & 7))) & 1);
+}
+
+// One index a byte into a row of 4 or 8 bits a pixel.
+void PackIndices(const uint8_t* indices, int32_t width, uint32_t bpp, uint8_t* row)
+{
+    if (bpp == 8) {
+        std::memcpy(row, indices, static_cast<size_t>(width));
+        return;
+    }
+    for (int32_t x = 0; x < width; x++) {
+        if (x & 1)
+            row[x >> 1] = static_cast<uint8_t>(row[x >> 1] | (indices[x] & 15));
+        else
+            row[x >> 1] = static_cast<uint8_t>(indices[x] << 4);
+    }
 }
 
 void InvertBytes(uint8_t* p, size_t n)
@@ -61,14 +89,31 @@ bool CrImage::IncreaseBpp(uint32_t bpp)
         raised.AlphaCopy(*this);
     else if (!indexed && AlphaPaletteIsValid())
         raised.AlphaCreate();
+    // The alpha of a palette that carries it goes into the new plane; a copied plane stays as it was.
+    uint8_t* paletteAlpha = !m_pAlpha ? raised.m_pAlpha : nullptr;
 
-    for (int32_t y = 0; y < GetHeight() && !GetEscape(); y++)
-        for (int32_t x = 0; x < GetWidth(); x++) {
-            if (indexed)
-                raised.SetPixelIndexUnchecked(x, y, GetPixelIndexUnchecked(x, y));
-            else
-                raised.SetPixelColorUnchecked(x, y, GetPixelColorUnchecked(x, y, true), true);
+    // Row by row: the indices unpacked once, then packed again or looked up in the palette.
+    const int32_t w = GetWidth();
+    CrRgbQuad colors[256] = {};
+    std::memcpy(colors, GetPalette(), GetPaletteSize());
+    std::vector<uint8_t> indices(static_cast<size_t>(w));
+    for (int32_t y = 0; y < GetHeight() && !GetEscape(); y++) {
+        UnpackIndices(GetBits(static_cast<uint32_t>(y)), GetBpp(), w, indices.data());
+        uint8_t* dst = raised.GetBits(static_cast<uint32_t>(y));
+        if (indexed) {
+            PackIndices(indices.data(), w, bpp, dst);
+            continue;
         }
+        for (int32_t x = 0; x < w; x++, dst += 3) {
+            const CrRgbQuad& c = colors[indices[static_cast<size_t>(x)]];
+            dst[0] = c.rgbBlue;
+            dst[1] = c.rgbGreen;
+            dst[2] = c.rgbRed;
+        }
+        if (paletteAlpha)
+            for (int32_t x = 0; x < w; x++)
+                paletteAlpha[static_cast<size_t>(y) * w + x] = colors[indices[static_cast<size_t>(x)]].rgbReserved;
+    }
     return MoveResult(raised, nullptr);
 }
 

@@ -181,21 +181,7 @@ int32_t CrMemFile::GetC()
 
 char* CrMemFile::GetS(char* buffer, int32_t n)
 {
-    if (!buffer || n <= 0)
-        return nullptr;
-    int32_t length = 0;
-    while (length < n - 1) {
-        int32_t c = GetC();
-        if (c == -1) {
-            buffer[length] = 0;
-            return nullptr;
-        }
-        buffer[length++] = static_cast<char>(c);
-        if (c == '\n')
-            break;
-    }
-    buffer[length] = 0;
-    return buffer;
+    return GetSThroughGetC(buffer, n);
 }
 
 int32_t CrMemFile::Scanf(const char*, void*)

@@ -63,6 +63,12 @@ public:
     // could not take it (then a later call tries again).
     int AddToITunes();
 
+    // A picture of an output that is still being checked, taken beside the check (each is a run
+    // of a sibling program); 0 when the item keeps one. The list item keeps its thumbnail; a
+    // failed check drops it.
+    virtual int GrabOutputThumbnail(const CString&, CStopFlag*) { return -1; }
+    virtual void DropOutputThumbnail() {}
+
     void SetState(int state) { m_state = static_cast<int16_t>(state); }
     int ProbeSource(CStopFlag* stop = nullptr);
     int ProbeOutput(CStopFlag* stop = nullptr);

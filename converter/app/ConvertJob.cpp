@@ -1,5 +1,7 @@
 #include "ConvertJob.h"
 
+#include <future>
+
 #include "AppGlobals.h"
 #include "AppSettings.h"
 #include "ConvertItem.h"
@@ -131,13 +133,22 @@ int CConvertJob::Convert()
 
 int CConvertJob::CheckOutput(const CString& path)
 {
-    // The description is the one the row shows afterwards: the output is probed once, here.
+    // The description is the one the row shows afterwards: the output is probed once, here. Its
+    // thumbnail is grabbed at the same time, by a run of its own, rather than after the check.
     CConvertItem& item = *m_item;
+    CStopFlag* stop = m_stop;
+    std::future<int> thumbnail =
+        std::async(std::launch::async, [&item, &path, stop] { return item.GrabOutputThumbnail(path, stop); });
     const int64_t expected = ExpectedOutputLength(item.m_inputInfo.m_duration, m_options.m_startTime, m_options.m_duration);
-    if (item.m_outputInfo.Probe(path, m_stop) == 0 && HoldsWholeVideo(item.m_outputInfo, expected)) {
+    const bool whole = item.m_outputInfo.Probe(path, m_stop) == 0 && HoldsWholeVideo(item.m_outputInfo, expected);
+    const bool grabbed = thumbnail.get() == 0;
+    if (whole) {
         item.m_flags |= ITEM_OUTPUT_PROBED;
+        if (grabbed)
+            item.m_flags |= ITEM_OUTPUT_THUMBNAIL;
         return 0;
     }
+    item.DropOutputThumbnail();
     item.m_outputInfo.Reset();
     return -1;
 }

@@ -97,9 +97,13 @@ int CConvertListItem::GrabTimeMs() const
 
 int CConvertListItem::MakeOutputThumbnail(CStopFlag* stop)
 {
+    return GrabOutputThumbnail(m_outputPath, stop);
+}
+
+int CConvertListItem::GrabOutputThumbnail(const CString& video, CStopFlag* stop)
+{
     CTempFileGuard image(GetTempFilePath(), 1);
-    if (image.GetPath().IsEmpty() ||
-        GrabVideoFrame(m_outputPath, image.GetPath(), GrabTimeMs(), 0, 0, L"image2", stop) != 0)
+    if (image.GetPath().IsEmpty() || GrabVideoFrame(video, image.GetPath(), GrabTimeMs(), 0, 0, L"image2", stop) != 0)
         return -1;
     CrImage picture, thumbnail;
     if (!picture.Load(image.GetPath(), CRIMAGE_FORMAT_UNKNOWN) || !FitIntoThumbnailBox(picture, thumbnail))
@@ -107,6 +111,12 @@ int CConvertListItem::MakeOutputThumbnail(CStopFlag* stop)
     auto lock = LockDisplay();
     m_outputThumbnail.Transfer(thumbnail);
     return 0;
+}
+
+void CConvertListItem::DropOutputThumbnail()
+{
+    auto lock = LockDisplay();
+    m_outputThumbnail.Destroy();
 }
 
 int CConvertListItem::Finish()

@@ -19,6 +19,8 @@ public:
     int Finish() override;
 
     int MakeOutputThumbnail(CStopFlag* stop);
+    int GrabOutputThumbnail(const CString& video, CStopFlag* stop) override;
+    void DropOutputThumbnail() override;
 
     // The conversion thread writes thumbnails and texts while the window may be drawing them:
     // both sides hold this lock.

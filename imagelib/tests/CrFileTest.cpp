@@ -1,12 +1,15 @@
+#include "CrHandleFile.h"
 #include "CrIOFile.h"
 #include "CrMemFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 TEST(CrMemFile, GrowsInSteps)
@@ -238,9 +241,11 @@ TEST_F(CrIOFileTest, CallersStreamStaysOpen)
     EXPECT_EQ(0, fclose(stream));
 }
 
-TEST(CrIOFile, WithoutStream)
+namespace {
+
+// What every operation answers on a file object with nothing open.
+void ExpectNothingOpen(CrFile& file, int32_t scanfAnswer)
 {
-    CrIOFile file;
     char line[4];
     uint8_t byte = 0;
     EXPECT_EQ(0u, file.Read(&byte, 1, 1));
@@ -254,6 +259,101 @@ TEST(CrIOFile, WithoutStream)
     EXPECT_FALSE(file.PutC(1));
     EXPECT_EQ(-1, file.GetC());
     EXPECT_EQ(nullptr, file.GetS(line, 4));
-    EXPECT_EQ(-1, file.Scanf("%d", line));
+    EXPECT_EQ(scanfAnswer, file.Scanf("%d", line));
     EXPECT_TRUE(file.Close());
+}
+
+} // namespace
+
+TEST(CrIOFile, WithoutStream)
+{
+    CrIOFile file;
+    ExpectNothingOpen(file, -1);
+}
+
+namespace {
+
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes, std::ios::openmode mode = std::ios::trunc)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::out | mode);
+    out << bytes;
+}
+
+} // namespace
+
+using CrHandleFileTest = CrIOFileTest;
+
+TEST_F(CrHandleFileTest, ReadsWhatTheFileHoldsAndKnowsItsEnd)
+{
+    WriteBytes(m_path, "01234567ab\ncdefg");
+    CrHandleFile file;
+    ASSERT_TRUE(file.OpenForReading(m_path.wstring().c_str()));
+    EXPECT_EQ(16, file.Size());
+    char buf[32] = {};
+    EXPECT_EQ(2u, file.Read(buf, 4, 2));
+    EXPECT_EQ(0, std::memcmp(buf, "01234567", 8));
+    EXPECT_FALSE(file.Eof());
+    EXPECT_EQ(8, file.Tell());
+    // Eight bytes are left: two whole items of four out of the five asked, and the end.
+    EXPECT_EQ(2u, file.Read(buf, 4, 5));
+    EXPECT_EQ(0, std::memcmp(buf, "ab\ncdefg", 8));
+    EXPECT_TRUE(file.Eof());
+    EXPECT_EQ(-1, file.GetC());
+    ASSERT_TRUE(file.Seek(-4, 2));
+    EXPECT_FALSE(file.Eof());
+    EXPECT_EQ('d', file.GetC());
+    ASSERT_TRUE(file.Seek(-5, 1));
+    char line[16];
+    ASSERT_NE(nullptr, file.GetS(line, 16));
+    EXPECT_STREQ("ab\n", line);
+    EXPECT_EQ(nullptr, file.GetS(line, 16)); // the end comes before a newline
+    EXPECT_STREQ("cdefg", line);
+    EXPECT_FALSE(file.Seek(-1, 0));
+    EXPECT_FALSE(file.Seek(0, 3));
+    EXPECT_EQ(0, file.Error());
+    EXPECT_TRUE(file.Flush());
+    // Open for reading only.
+    EXPECT_EQ(0u, file.Write("x", 1, 1));
+    EXPECT_FALSE(file.PutC('x'));
+    EXPECT_EQ(0, file.Scanf("%d", buf));
+    EXPECT_TRUE(file.Close());
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_FALSE(file.OpenForReading((m_path.wstring() + L".missing").c_str()));
+}
+
+TEST_F(CrHandleFileTest, AFileChangedWhileOpenIsReadAsItIsNow)
+{
+    struct Case {
+        const char* name;
+        uint32_t first;            // bytes asked for before the change
+        std::string rewrite;       // then written over the file (or added to it)
+        std::ios::openmode mode;
+        std::string rest;          // what the reader finds after that
+    };
+    const Case cases[] = {
+        {"grown after its end was met", 16, "6789", std::ios::app, "6789"},
+        {"cut short", 4, "01234", std::ios::trunc, "4"},
+        {"emptied", 4, "", std::ios::trunc, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(m_path, "012345");
+        CrHandleFile file;
+        ASSERT_TRUE(file.OpenForReading(m_path.wstring().c_str()));
+        char buf[16] = {};
+        ASSERT_EQ(std::min(c.first, 6u), file.Read(buf, 1, c.first));
+        WriteBytes(m_path, c.rewrite, c.mode);
+        const uint32_t got = file.Read(buf, 1, sizeof buf);
+        EXPECT_EQ(std::string(buf, got), c.rest);
+        EXPECT_TRUE(file.Eof());
+        file.Close();
+    }
+}
+
+TEST(CrHandleFile, WithoutFile)
+{
+    CrHandleFile file;
+    EXPECT_FALSE(file.IsOpen());
+    ExpectNothingOpen(file, 0);
+    EXPECT_FALSE(file.OpenForReading(nullptr));
 }

@@ -30,6 +30,9 @@ public:
         if (!m_hasPrev) {
             s = {uint8_t(code)};
             m_hasPrev = true;
+            // Size 1: its first free code needs 3 bits, so only the first code after a clear has 2.
+            if (m_next >= (1u << m_width))
+                ++m_width;
         } else {
             if (code < m_clear)
                 s = {uint8_t(code)};
@@ -76,10 +79,11 @@ private:
     giftest::CodeBits m_bits;
 };
 
-GifLzwResult DecodeCodes(std::vector<uint8_t> data, uint32_t minCodeSize, std::vector<uint8_t>& out, size_t capacity)
+GifLzwResult DecodeCodes(std::vector<uint8_t> data, uint32_t minCodeSize, std::vector<uint8_t>& out, size_t capacity,
+                         uint8_t slack = 0)
 {
     size_t size = data.size();
-    data.resize(size + kGifLzwSlack, 0);
+    data.resize(size + kGifLzwSlack, slack);
     out.assign(capacity + kGifLzwSlack, 0xEE);
     GifLzwResult r = GifLzwDecode(data.data(), size, int(minCodeSize), out.data(), capacity);
     out.resize(r.pixels);
@@ -152,16 +156,47 @@ TEST(GifLzw, CodesBeyondTheTableAreCountedAndRepaired)
     EXPECT_EQ(out, (std::vector<uint8_t>{0, 1, 1, 1, 1, 1, 1}));
 }
 
-TEST(GifLzw, MinimumCodeSizeOutsideTwoToElevenDecodesNothing)
+TEST(GifLzw, MinimumCodeSizeOutsideOneToElevenDecodesNothing)
 {
     std::vector<uint8_t> out;
-    for (uint32_t min : {0u, 1u, 12u, 13u, 255u}) {
+    for (uint32_t min : {0u, 12u, 13u, 255u}) {
         EXPECT_FALSE(GifLzwCodeSizeValid(int(min))) << min;
         EXPECT_EQ(DecodeCodes({0xFF, 0xFF, 0xFF}, min, out, 16).pixels, 0u) << min;
         EXPECT_EQ(GifLzwMostPixels(1000, int(min)), 0u) << min;
     }
-    for (int min = 2; min <= 11; ++min)
+    for (int min = 1; min <= 11; ++min)
         EXPECT_TRUE(GifLzwCodeSizeValid(min)) << min;
+}
+
+TEST(GifLzw, MinimumCodeSizeOneStartsWithTwoBitCodes)
+{
+    // Clear 2, a pixel, end 3: six bits in all, as a 1 x 1 two-colour file holds them.
+    for (uint32_t pixel : {0u, 1u}) {
+        giftest::CodeBits c;
+        c.Put(2, 2);
+        c.Put(pixel, 2);
+        c.Put(3, 2);
+        std::vector<uint8_t> blocks = c.SubBlocks();
+        ASSERT_EQ(blocks.size(), 3u);
+        std::vector<uint8_t> out;
+        GifLzwResult r = DecodeCodes(std::vector<uint8_t>(blocks.begin() + 1, blocks.end() - 1), 1, out, 1);
+        EXPECT_TRUE(r.ended) << pixel;
+        EXPECT_EQ(out, std::vector<uint8_t>{uint8_t(pixel)});
+    }
+    // A longer stream: the table grows from entry 4 on, at 3 bits and wider, and is cleared again.
+    Reference ref(1);
+    std::mt19937 rng(1);
+    for (int round = 0; round < 3; ++round) {
+        ref.Code(2);
+        for (int i = 0; i < 600; ++i)
+            ref.Code(ref.HasPrev() && ref.Next() < 4096 && rng() % 2 ? 4 + rng() % (ref.Next() - 4 + 1) : rng() % 2);
+    }
+    ref.Code(3);
+    std::vector<uint8_t> out;
+    GifLzwResult r = DecodeCodes(ref.Data(), 1, out, ref.Out().size());
+    EXPECT_TRUE(r.ended);
+    EXPECT_EQ(r.badCodes, 0);
+    EXPECT_EQ(out, ref.Out());
 }
 
 TEST(GifLzw, LargeCodeSizesStartAtTheirWidthAndFillTheTableSooner)
@@ -209,15 +244,18 @@ TEST(GifLzw, DataEndingEarlyKeepsWhatWasDecoded)
     for (uint32_t c : {10u, 20u, 30u, 258u})
         ref.Code(c);
     std::vector<uint8_t> data = ref.Data();
-    std::vector<uint8_t> out;
-    GifLzwResult r = DecodeCodes(data, 8, out, 100);
-    EXPECT_FALSE(r.ended);
-    EXPECT_EQ(out, ref.Out());
+    // The bytes past the data are read with it, but never count: whatever they hold.
+    for (uint8_t slack : {0x00, 0xFF}) {
+        std::vector<uint8_t> out;
+        GifLzwResult r = DecodeCodes(data, 8, out, 100, slack);
+        EXPECT_FALSE(r.ended) << int(slack);
+        EXPECT_EQ(out, ref.Out()) << int(slack);
+    }
 }
 
 TEST(GifLzw, MostPixelsHoldsStringsThatGrowByOne)
 {
-    for (uint32_t min : {2u, 8u, 11u}) {
+    for (uint32_t min : {1u, 2u, 8u, 11u}) {
         Reference ref(min);
         ref.Code(1u << min);
         ref.Code(1);
@@ -231,6 +269,6 @@ TEST(GifLzw, MostPixelsHoldsStringsThatGrowByOne)
         GifLzwResult r = DecodeCodes(data, min, out, most);
         EXPECT_EQ(r.pixels, ref.Out().size()) << min; // room for all of them
     }
-    EXPECT_EQ(GifLzwMostPixels(1000, 1), 0u);
+    EXPECT_EQ(GifLzwMostPixels(1000, 0), 0u);
     EXPECT_EQ(GifLzwMostPixels(0, 8), 0u);
 }

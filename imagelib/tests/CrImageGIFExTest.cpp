@@ -201,14 +201,15 @@ TEST(GifLoadFrames, StreamsWithoutFramesOrNotGifMakeNoCall)
 
 TEST(GifLoadFrames, TrueColourStillIsOneFrame)
 {
+    // Four 1 x 1 tiles of a 2 x 2 screen, each in colours of its own.
     GifBytes g;
     g.Header(2, 2);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 4; ++i) {
         ImageSpec s;
-        s.top = i;
-        s.width = 2;
-        s.height = 1;
-        s.pixels = {0, 1};
+        s.left = i % 2;
+        s.top = i / 2;
+        s.width = s.height = 1;
+        s.pixels = {1};
         s.local = Colors(2, uint8_t(i * 70));
         s.minCodeSize = 2;
         g.Image(s);
@@ -223,9 +224,9 @@ TEST(GifLoadFrames, TrueColourStillIsOneFrame)
     EXPECT_EQ(gif.GetFrame(0)->GetBpp(), 24u);
 }
 
-TEST(GifLoadFrames, EveryMinimumCodeSizeFromTwoToElevenLoads)
+TEST(GifLoadFrames, EveryMinimumCodeSizeFromOneToElevenLoads)
 {
-    for (uint32_t size = 2; size <= 11; ++size) {
+    for (uint32_t size = 1; size <= 11; ++size) {
         CodeSizeFixture f = CodeSizeAnimation(size);
         CrImageGIFEx gif;
         Recorder rec;
@@ -255,30 +256,59 @@ TEST(GifLoadFrames, RefusedCodeSizeDrawsNothingAndTheLoadGoesOn)
         ASSERT_NE(gif.GetFrame(i), nullptr) << i;
         EXPECT_EQ(WrongPixels(*gif.GetFrame(i), good.pixels, table), 0u) << i;
     }
-    EXPECT_STREQ(gif.GetLastError(), "GIF: minimum code size 12 is not valid (2 to 11 are)");
+    EXPECT_STREQ(gif.GetLastError(), "GIF: minimum code size 12 is not valid (1 to 11 are)");
 
     GifBytes alone;
-    ImageWithCodeSize(alone.Header(4, 4, table), 1).Trailer();
+    ImageWithCodeSize(alone.Header(4, 4, table), 0).Trailer();
     CrImageGIFEx single;
     Recorder none;
     EXPECT_EQ(Load(single, alone.b, none), -1);
     EXPECT_EQ(none.Kinds(), "FL");
     EXPECT_EQ(single.GetFrame(0), nullptr);
-    EXPECT_STREQ(single.GetLastError(), "GIF: minimum code size 1 is not valid (2 to 11 are)");
+    EXPECT_STREQ(single.GetLastError(), "GIF: minimum code size 0 is not valid (1 to 11 are)");
 }
 
 TEST(GifLoadFrames, LoadsFromAPath)
 {
-    std::vector<uint8_t> bytes = ThreeFrames();
-    const char* name = "gif_load_frames_test.gif";
-    FILE* f = std::fopen(name, "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    CrImageGIFEx gif;
-    gif.SetRetrieveAllFrames(true);
-    Recorder rec;
-    EXPECT_EQ(gif.LoadFrames(L"gif_load_frames_test.gif", &rec), 0);
-    EXPECT_EQ(rec.Kinds(), "FDDDL");
-    std::remove(name);
+    // A file that one read takes whole, and one of several reads with seeks back to each frame.
+    std::vector<uint8_t> noise(200 * 200);
+    uint32_t seed = 1;
+    for (uint8_t& v : noise)
+        v = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+    GifBytes large;
+    large.Header(200, 200, Colors(256))
+        .Control(1, 10)
+        .Image(Spec(0, 0, 200, 200, noise))
+        .Control(1, 10)
+        .Image(Spec(50, 50, 20, 20, std::vector<uint8_t>(400, 7)))
+        .Trailer();
+    ASSERT_GT(large.b.size(), 2u * 16384);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* kinds;
+    };
+    const Case cases[] = {{"small", ThreeFrames(), "FDDDL"}, {"large", large.b, "FDDL"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const char* name = "gif_load_frames_test.gif";
+        FILE* f = std::fopen(name, "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+        std::fclose(f);
+        CrImageGIFEx gif;
+        gif.SetRetrieveAllFrames(true);
+        Recorder rec;
+        EXPECT_EQ(gif.LoadFrames(L"gif_load_frames_test.gif", &rec), 0);
+        EXPECT_EQ(rec.Kinds(), c.kinds);
+        std::remove(name);
+        // The same frames as the bytes decoded from memory.
+        CrImageGIFEx fromMemory;
+        Recorder memoryRec;
+        std::vector<uint8_t> bytes = c.bytes;
+        ASSERT_EQ(Load(fromMemory, bytes, memoryRec), 0);
+        ASSERT_EQ(gif.GetNumFrames(), fromMemory.GetNumFrames());
+        for (int i = 0; i < gif.GetNumFrames(); ++i)
+            EXPECT_EQ(Picture(*gif.GetFrame(i)), Picture(*fromMemory.GetFrame(i))) << i;
+    }
 }

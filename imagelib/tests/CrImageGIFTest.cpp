@@ -36,17 +36,6 @@ std::unique_ptr<CrImageGIF> DecodeAll(std::vector<uint8_t>& bytes)
 
 std::vector<uint8_t> Fill(int w, int h, uint8_t v) { return std::vector<uint8_t>(size_t(w * h), v); }
 
-ImageSpec Spec(int left, int top, int w, int h, std::vector<uint8_t> pixels)
-{
-    ImageSpec s;
-    s.left = left;
-    s.top = top;
-    s.width = w;
-    s.height = h;
-    s.pixels = std::move(pixels);
-    return s;
-}
-
 std::vector<uint8_t> Ramp(int n, int mod)
 {
     std::vector<uint8_t> v(static_cast<size_t>(n));
@@ -543,9 +532,9 @@ TEST(GifDecode, FullCodeTableGoesOnWithoutAClearCode)
     }
 }
 
-TEST(GifDecode, EveryMinimumCodeSizeFromTwoToElevenDecodesExactly)
+TEST(GifDecode, EveryMinimumCodeSizeFromOneToElevenDecodesExactly)
 {
-    for (uint32_t size = 2; size <= 11; ++size) {
+    for (uint32_t size = 1; size <= 11; ++size) {
         CodeSizeFixture f = CodeSizeAnimation(size);
         auto decoded = DecodeAll(f.bytes);
         ASSERT_TRUE(decoded) << size;
@@ -560,11 +549,11 @@ TEST(GifDecode, EveryMinimumCodeSizeFromTwoToElevenDecodesExactly)
     }
 }
 
-TEST(GifDecode, MinimumCodeSizesOutsideTwoToElevenAreRefusedWithTheReason)
+TEST(GifDecode, MinimumCodeSizesOutsideOneToElevenAreRefusedWithTheReason)
 {
     auto table = Colors(4);
-    for (int size : {0, 1, 12, 13, 255}) {
-        const std::string reason = "GIF: minimum code size " + std::to_string(size) + " is not valid (2 to 11 are)";
+    for (int size : {0, 12, 13, 255}) {
+        const std::string reason = "GIF: minimum code size " + std::to_string(size) + " is not valid (1 to 11 are)";
         GifBytes alone;
         ImageWithCodeSize(alone.Header(4, 4, table), uint8_t(size)).Trailer();
         CrImageGIF gif;
@@ -618,15 +607,13 @@ TEST(GifDecode, AFrameThatCannotBeReadWhollyIsComposedAndTheFramesAfterItFollow)
     };
     const Case cases[] = {
         {"minimum code size 0", [](GifBytes& g) { ImageWithCodeSize(g, 0); }, untouched,
-         "GIF: minimum code size 0 is not valid (2 to 11 are)"},
-        {"minimum code size 1", [](GifBytes& g) { ImageWithCodeSize(g, 1); }, untouched,
-         "GIF: minimum code size 1 is not valid (2 to 11 are)"},
+         "GIF: minimum code size 0 is not valid (1 to 11 are)"},
         {"minimum code size 12", [](GifBytes& g) { ImageWithCodeSize(g, 12); }, untouched,
-         "GIF: minimum code size 12 is not valid (2 to 11 are)"},
+         "GIF: minimum code size 12 is not valid (1 to 11 are)"},
         {"minimum code size 13", [](GifBytes& g) { ImageWithCodeSize(g, 13); }, untouched,
-         "GIF: minimum code size 13 is not valid (2 to 11 are)"},
+         "GIF: minimum code size 13 is not valid (1 to 11 are)"},
         {"minimum code size 255", [](GifBytes& g) { ImageWithCodeSize(g, 255); }, untouched,
-         "GIF: minimum code size 255 is not valid (2 to 11 are)"},
+         "GIF: minimum code size 255 is not valid (1 to 11 are)"},
         {"code stream that is only an empty sub-block",
          [](GifBytes& g) { g.Descriptor(Spec(0, 0, 4, 4, {})).Raw({2, 0}); }, untouched, nullptr},
         {"code stream of six pixels for sixteen", [=](GifBytes& g) { g.Image(partial); }, sixDrawn, nullptr},

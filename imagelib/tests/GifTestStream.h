@@ -124,6 +124,20 @@ struct ImageSpec {
     bool dictionary = false;            // coded with DeferredClearCodes instead of plain codes
 };
 
+// An image of the given place and size, in the global colours unless `local` is given.
+inline ImageSpec Spec(int left, int top, int w, int h, std::vector<uint8_t> pixels,
+                      std::vector<CrRgbColor> local = {})
+{
+    ImageSpec s;
+    s.left = left;
+    s.top = top;
+    s.width = w;
+    s.height = h;
+    s.pixels = std::move(pixels);
+    s.local = std::move(local);
+    return s;
+}
+
 class GifBytes {
 public:
     std::vector<uint8_t> b;
@@ -284,6 +298,32 @@ inline std::vector<std::string> Picture(const CrImage& image)
         std::string row;
         for (int x = 0; x < image.GetWidth(); ++x)
             row += Text(At(image, x, y));
+        out.push_back(row);
+    }
+    return out;
+}
+
+// Whether the picture marks the pixel (y from the top) transparent: its index, or on a 24-bit
+// picture its colour, is the key.
+inline bool Transparent(const CrImage& image, int x, int y)
+{
+    if (!image.IsTransparent())
+        return false;
+    const int row = image.GetHeight() - 1 - y;
+    if (image.IsIndexed())
+        return image.GetPixelIndex(x, row) == image.GetTransIndex();
+    const CrRgbQuad key = image.GetTransColor();
+    return At(image, x, y) == CrRgbColor{key.rgbRed, key.rgbGreen, key.rgbBlue};
+}
+
+// What the picture shows, top row first: each pixel's colour, or "-" where it is transparent.
+inline std::vector<std::string> Seen(const CrImage& image)
+{
+    std::vector<std::string> out;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        std::string row;
+        for (int x = 0; x < image.GetWidth(); ++x)
+            row += Transparent(image, x, y) ? "-" : Text(At(image, x, y));
         out.push_back(row);
     }
     return out;

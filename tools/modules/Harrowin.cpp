@@ -1,16 +1,17 @@
 // Harrowin: the converter's probe. "Harrowin INPUT -o XMLPATH [more options]" describes the
-// input with the system's ffprobe (run through the unixrun helper beside it) and writes the
-// "MediaInfo" XML document to XMLPATH. Options after these are accepted and not used.
-// Containers whose length ffprobe only estimates (MPEG program and transport streams), or that
-// state none (SWF), are measured from their packets, in a second run of ffprobe.
+// input and writes the "MediaInfo" XML document to XMLPATH: a GIF from its own blocks, anything
+// else with the system's ffprobe (run through the unixrun helper beside it). Options after
+// these are accepted and not used. Containers whose length ffprobe only estimates (MPEG program
+// and transport streams), or that state none (SWF), are measured from their packets, in a second
+// run of ffprobe.
 // Exit codes: 0 written, 1 the input cannot be described, 2 bad command line, 3 cannot run ffprobe.
 #include <windows.h>
-#include <shellapi.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "GifTiming.h"
 #include "ProbeTranslation.h"
 #include "UnixChild.h"
 
@@ -22,19 +23,40 @@ void Report(const std::string& text)
 }
 
 // The first argument that is no option, and the one after "-o".
-bool ReadArguments(CString& input, CString& xmlPath)
+bool ReadArguments(int argc, wchar_t** argv, CString& input, CString& xmlPath)
 {
-    int count = 0;
-    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
-    for (int i = 1; i < count; ++i) {
+    for (int i = 1; i < argc; ++i) {
         const CString arg = argv[i];
-        if (arg == L"-o" && i + 1 < count)
+        if (arg == L"-o" && i + 1 < argc)
             xmlPath = argv[++i];
         else if (input.IsEmpty() && !arg.IsEmpty() && arg[0] != L'-')
             input = arg;
     }
-    LocalFree(argv);
     return !input.IsEmpty() && !xmlPath.IsEmpty();
+}
+
+// A GIF's description read here, as ffprobe would give it: a probe of a source costs no start
+// of ffprobe, whose libraries alone take longer to load than the whole GIF to read.
+bool DescribeGifFile(const CString& input, std::string& xml)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    FILE* file = GetFileAttributesExW(input, GetFileExInfoStandard, &data) ? _wfopen(input, L"rb") : nullptr;
+    if (!file)
+        return false;
+    CGifTiming timing;
+    const bool gif = ReadGifTimingFile(file, timing);
+    std::fclose(file);
+    if (gif)
+        xml = DescribeGif(timing, (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+    return gif;
+}
+
+bool WriteDescription(const CString& xmlPath, const std::string& xml)
+{
+    if (WriteWholeFile(xmlPath, xml))
+        return true;
+    Report("cannot write " + xmlPath.ToUtf8());
+    return false;
 }
 
 // Runs ffprobe with the arguments through the helper; its output, or false with its words on
@@ -59,10 +81,10 @@ bool RunFfprobe(const std::vector<std::string>& arguments, std::string& output, 
 
 } // namespace
 
-int main()
+int wmain(int argc, wchar_t** argv)
 {
     CString input, xmlPath;
-    if (!ReadArguments(input, xmlPath)) {
+    if (!ReadArguments(argc, argv, input, xmlPath)) {
         Report("usage: Harrowin INPUT -o XMLPATH");
         return 2;
     }
@@ -71,6 +93,9 @@ int main()
         Report("no such file: " + input.ToUtf8());
         return 1;
     }
+    std::string xml;
+    if (DescribeGifFile(input, xml))
+        return WriteDescription(xmlPath, xml) ? 0 : 1;
     std::string described, failure;
     bool started = false;
     if (!RunFfprobe({"-print_format", "xml", "-show_format", "-show_streams", "-count_packets", unixInput}, described,
@@ -87,14 +112,9 @@ int main()
         Report(failure);
         return started ? 1 : 3;
     }
-    std::string xml;
     if (!TranslateProbeXml(described, xml, packets)) {
         Report("not an ffprobe description: " + described.substr(0, 200));
         return 1;
     }
-    if (!WriteWholeFile(xmlPath, xml)) {
-        Report("cannot write " + xmlPath.ToUtf8());
-        return 1;
-    }
-    return 0;
+    return WriteDescription(xmlPath, xml) ? 0 : 1;
 }

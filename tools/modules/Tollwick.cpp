@@ -7,13 +7,13 @@
 // 3 cannot run ffmpeg, 4 the output's disk is full, 5 the output's folder cannot be written,
 // 6 no frame could be read from the input.
 #include <windows.h>
-#include <shellapi.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "CallbackWindow.h"
 #include "EncoderExitCodes.h"
 #include "EncoderMessage.h"
 #include "EncoderPlan.h"
@@ -30,17 +30,6 @@ constexpr DWORD kPollPeriod = 100;
 constexpr DWORD kProgressPeriod = 250;
 constexpr UINT kSendTimeout = 10000;
 
-std::vector<CString> Arguments()
-{
-    std::vector<CString> args;
-    int count = 0;
-    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
-    for (int i = 1; i < count; ++i)
-        args.push_back(argv[i]);
-    LocalFree(argv);
-    return args;
-}
-
 void Report(const CString& text)
 {
     std::fprintf(stderr, "Tollwick: %s\n", text.ToUtf8().c_str());
@@ -49,17 +38,16 @@ void Report(const CString& text)
 // Sends the run's messages to the converter's window; the window's answer, 0 without one.
 class CProgressMessenger {
 public:
-    CProgressMessenger(int64_t window, int64_t context)
-        : m_window(reinterpret_cast<HWND>(static_cast<intptr_t>(window))), m_context(static_cast<uint32_t>(context))
+    CProgressMessenger(CCallbackWindow& window, int64_t context) : m_window(window), m_context(static_cast<uint32_t>(context))
     {
     }
 
     // The converter named a window and it is gone: nobody waits for this run any more.
-    bool IsWindowGone() const { return m_window && !IsWindow(m_window); }
+    bool IsWindowGone() const { return m_window.IsGone(); }
 
     int Send(int32_t kind, const CEncoderProgress& progress) const
     {
-        if (!m_window || !IsWindow(m_window))
+        if (!m_window.Exists())
             return ENCODER_ANSWER_CONTINUE;
         CEncoderMessage message{};
         message.m_context = m_context;
@@ -67,14 +55,13 @@ public:
         message.m_progress = progress;
         COPYDATASTRUCT data{kEncoderMessageId, kEncoderMessageSize, &message};
         DWORD_PTR answer = 0;
-        if (!SendMessageTimeoutW(m_window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
-                                 SMTO_NORMAL | SMTO_ABORTIFHUNG, kSendTimeout, &answer))
+        if (!m_window.SendCopyData(data, kSendTimeout, answer))
             return ENCODER_ANSWER_CONTINUE;
         return static_cast<int>(answer);
     }
 
 private:
-    HWND m_window;
+    CCallbackWindow& m_window;
     uint32_t m_context;
 };
 
@@ -155,8 +142,8 @@ std::string PresetFile(const CString& name)
 // to stop comes soon), and at the end the whole length done.
 class CEncoderRun {
 public:
-    CEncoderRun(const CEncoderPlan& plan, CUnixChild& child)
-        : m_plan(plan), m_child(child), m_messenger(plan.m_callbackWindow, plan.m_context)
+    CEncoderRun(const CEncoderPlan& plan, CUnixChild& child, CCallbackWindow& window)
+        : m_plan(plan), m_child(child), m_messenger(window, plan.m_context)
     {
     }
 
@@ -262,10 +249,11 @@ int RunExitCode(const CUnixChild& child, const CEncoderPlan& plan, int64_t frame
 
 } // namespace
 
-int main()
+int wmain(int count, wchar_t** args)
 {
     CEncoderPlan plan;
-    if (PlanEncoderRun(Arguments(), CUnixChild::ToUnixPath, PresetFile, ReadInputTiming, plan) != 0) {
+    if (PlanEncoderRun(std::vector<CString>(args + std::min(count, 1), args + count), CUnixChild::ToUnixPath, PresetFile,
+                       ReadInputTiming, plan) != 0) {
         Report(plan.m_error);
         return ENCODER_EXIT_FAILED;
     }
@@ -283,7 +271,9 @@ int main()
         return ENCODER_EXIT_CANNOT_RUN;
     }
 
-    CEncoderRun run(plan, child);
+    // The window's user32 loads while ffmpeg starts.
+    CCallbackWindow window(reinterpret_cast<HWND>(static_cast<intptr_t>(plan.m_callbackWindow)));
+    CEncoderRun run(plan, child, window);
     while (!child.IsDone()) {
         run.Poll();
         child.WaitDone(kPollPeriod);

@@ -289,6 +289,8 @@ int CPlaylistItem::LoadFrames(ILoadCallback* callback, const std::atomic<int>* c
     FreeFrames(true);
     m_nLoadStatus = LOAD_LOADING;
     m_frames.SetRetrieveAllFrames(true);
+    // The frames are shown at 24 bits (NormaliseFrame): composed so, there is nothing left to raise.
+    m_frames.SetTrueColorFrames(true);
     const bool fits = FramesFitInMemory();
     int result = fits ? m_frames.LoadFrames(m_strPath, callback) : -1;
     bool cancelled = cancel && *cancel != 0;
@@ -321,8 +323,10 @@ int CPlaylistItem::LoadFrames(ILoadCallback* callback, const std::atomic<int>* c
         total += frame ? frame->GetFrameDelay() : 10;
     }
     total *= 10;
+    const int before = Duration;
     Duration = total > 0x7FFFFFFF ? 0x7FFFFFFF : int(total);
-    if (Duration > 0)
+    // A reload of the same file finds the duration its text already says.
+    if (Duration > 0 && (Duration != before || m_strDuration.IsEmpty()))
         m_strDuration = FormatDuration(Duration, false, false, false);
     m_nProblem = PROBLEM_NONE;
     m_nLoadStatus = LOAD_DONE;

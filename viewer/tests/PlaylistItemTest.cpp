@@ -186,14 +186,76 @@ TEST_F(PlaylistItemTest, LoadingDecodesEveryFrameAndSumsTheDelays)
     }
 }
 
-TEST_F(PlaylistItemTest, LongerAnimationsGetADurationText)
+TEST_F(PlaylistItemTest, FramesAreKeptInTrueColourUnlessTheirPaletteIsAGreyRamp)
+{
+    struct Case {
+        const char* name;
+        bool grey;
+        uint32_t bpp;  // of the frames kept
+    };
+    for (const Case& c : {Case{"colours", false, 24}, Case{"grey ramp", true, 8}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<CrImage*> images;
+        for (int i = 0; i < 3; i++) {
+            CrImage* image = new CrImage(6, 4, 8, CRIMAGE_FORMAT_GIF);
+            if (c.grey)
+                image->SetGrayPalette();
+            else
+                for (uint32_t e = 0; e < 256; e++)
+                    image->SetPaletteColor(e, CrRgbQuad{uint8_t(e), uint8_t(255 - e), uint8_t(e * 7), 0});
+            for (int32_t y = 0; y < 4; y++)
+                for (int32_t x = 0; x < 6; x++)
+                    image->SetPixelIndex(x, y, uint8_t(40 * i + 10 * x + y));
+            image->SetFrameDelay(5);
+            images.push_back(image);
+        }
+        CString path = Path(std::string(c.name) + ".gif");
+        ASSERT_TRUE(WriteGifFrames(path, images));
+        CPlaylistItem item;
+        ASSERT_EQ(item.Open(path), 0);
+        CFrameLoadCallback callback(&item);
+        ASSERT_EQ(item.LoadFrames(&callback, &callback.m_nCancel), 0);
+        for (int i = 0; i < 3; i++) {
+            const CrImage* frame = item.GetFrame(i);
+            ASSERT_NE(frame, nullptr);
+            EXPECT_EQ(frame->GetBpp(), c.bpp) << i;
+            EXPECT_EQ(frame->GetTransIndex(), -1) << i;
+            const uint8_t index = uint8_t(40 * i + 10 * 5 + 3);
+            const CrRgbQuad expected = c.grey ? CrRgbQuad{index, index, index, 0}
+                                              : CrRgbQuad{index, uint8_t(255 - index), uint8_t(index * 7), 0};
+            const CrRgbQuad seen = frame->GetPixelColor(5, 3, false);
+            EXPECT_EQ(seen.rgbRed, expected.rgbRed) << i;
+            EXPECT_EQ(seen.rgbGreen, expected.rgbGreen) << i;
+            EXPECT_EQ(seen.rgbBlue, expected.rgbBlue) << i;
+        }
+    }
+}
+
+TEST_F(PlaylistItemTest, TheDurationTextFollowsEveryLoad)
 {
     CPlaylistItem item;
     ASSERT_EQ(item.Open(MakeGif("long.gif", 8, 8, Frames(3, 150))), 0);
-    CFrameLoadCallback callback(&item);
-    ASSERT_EQ(item.LoadFrames(&callback, &callback.m_nCancel), 0);
-    EXPECT_EQ(item.Duration, 4500);
-    EXPECT_EQ(item.m_strDuration, CString(L"0:04"));
+    // The duration a playlist file gave, with no text for it yet.
+    item.Duration = 4500;
+    struct Load {
+        const char* name;
+        uint32_t delay;  // of each of the three frames
+        int duration;
+        const wchar_t* text;
+    };
+    const Load loads[] = {
+        {"first load", 150, 4500, L"0:04"},
+        {"the same file again", 150, 4500, L"0:04"},
+        {"the file changed", 300, 9000, L"0:09"},
+    };
+    for (const Load& load : loads) {
+        SCOPED_TRACE(load.name);
+        MakeGif("long.gif", 8, 8, Frames(3, load.delay));
+        CFrameLoadCallback callback(&item);
+        ASSERT_EQ(item.LoadFrames(&callback, &callback.m_nCancel), 0);
+        EXPECT_EQ(item.Duration, load.duration);
+        EXPECT_EQ(item.m_strDuration, CString(load.text));
+    }
 }
 
 TEST_F(PlaylistItemTest, ACancelKeepsTheDecodedFrames)

@@ -444,10 +444,13 @@ TEST_F(SorvikFrameTest, AlwaysOnTopAndTranslucencyApplyAndAreStored)
     Command(32779);
     EXPECT_TRUE(WaitFor([&] { return (::GetWindowLongW(m_main, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, 5000));
     Command(32781);
-    ASSERT_TRUE(WaitFor([&] { return (::GetWindowLongW(m_main, GWL_EXSTYLE) & WS_EX_LAYERED) != 0; }, 5000));
+    // The style comes a moment before the window's alpha: wait for both.
     BYTE alpha = 0;
     DWORD flags = 0;
-    ASSERT_TRUE(::GetLayeredWindowAttributes(m_main, nullptr, &alpha, &flags));
+    ASSERT_TRUE(WaitFor([&] {
+        return (::GetWindowLongW(m_main, GWL_EXSTYLE) & WS_EX_LAYERED) != 0 &&
+               ::GetLayeredWindowAttributes(m_main, nullptr, &alpha, &flags) && (flags & LWA_ALPHA);
+    }, 5000));
     EXPECT_EQ(alpha, 127);
     EXPECT_TRUE(flags & LWA_ALPHA);
     Close();

@@ -1,5 +1,5 @@
 // GIF decoding as the programs use it: every frame at once, one requested frame, and frame by
-// frame through the loader's callback.
+// frame through the loader's callback (also in true colour, as the viewer loads).
 #include "CrImageGIF.h"
 #include "CrImageGIFEx.h"
 #include "FuzzInput.h"
@@ -45,10 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (second.Decode(&file))
             fuzz::Touch(second);
     }
-    {
+    // Indexed as the colours allow, and in true colour as the viewer keeps its frames.
+    for (bool trueColor : {false, true}) {
         CrImageGIFEx loader;
         loader.SetRetrieveAllFrames(true);
-        StopAfter stop(3);
+        loader.SetTrueColorFrames(trueColor);
+        StopAfter stop(trueColor ? 1000 : 3);
         CrMemFile file(bytes.data(), uint32_t(bytes.size()));
         loader.DecodeFrames(&file, &stop);
         fuzz::TouchFrames(loader);

@@ -4,6 +4,8 @@
 #include <cwchar>
 #include <string>
 
+#include "FrameRate.h"
+
 namespace {
 
 // ffmpeg options that take no value; every other option takes the next argument.
@@ -44,13 +46,6 @@ struct DefaultCodec {
     {L"svcd", L"mpeg2video"}, {L"vcd", L"mpeg1video"}, {L"dv", L"dvvideo"},    {L"swf", L"flv"},
 };
 
-// Codecs whose streams may only carry the frame rates of their standard.
-const wchar_t* const kStandardRateCodecs[] = {L"mpeg1video", L"mpeg2video"};
-const int kStandardRates[] = {24, 25, 30, 50, 60};
-// The grid a standard rate codec gets when none of its rates divides the delays: no frame is
-// then more than 10 ms from its place.
-const int kFallbackStandardRate = 50;
-
 // Muxers that can keep their index in front of the data, so that a player starts before the
 // whole file is there, and the extensions ffmpeg gives them when the line names no format.
 const wchar_t* const kFastStartMuxers[] = {L"mp4", L"mov", L"3gp", L"3g2", L"ipod", L"psp", L"f4v"};
@@ -63,6 +58,12 @@ struct MuxerOfExtension {
 
 // Muxers that keep one time per frame, so a frame shown before it is decoded has a wrong one.
 const wchar_t* const kNoReorderMuxers[] = {L"flv", L"avi"};
+
+// Muxers that keep a time for each frame: a GIF's frames go in one for one, each at its own time.
+const wchar_t* const kFrameTimeMuxers[] = {
+    L"mp4", L"mov", L"ipod", L"3gp", L"3g2", L"psp", L"f4v", L"ismv", L"matroska", L"webm",
+    L"flv", L"asf", L"asf_stream", L"mpegts", L"nut", L"gif",
+};
 
 // Muxers that write single pictures, whose timing is not the animation's.
 const wchar_t* const kPictureMuxers[] = {L"image2", L"image2pipe"};
@@ -192,16 +193,6 @@ CString Number(int value)
     return CString::FromUtf8(std::to_string(value).c_str());
 }
 
-int Gcd(int a, int b)
-{
-    while (b) {
-        const int rest = a % b;
-        a = b;
-        b = rest;
-    }
-    return a;
-}
-
 CString Extension(const CString& path)
 {
     const int dot = path.ReverseFind(L'.');
@@ -248,10 +239,29 @@ struct COutputAdditions {
     bool m_fastStart = false;              // the index goes in front of the data
 };
 
-// What a GIF source needs that the command line leaves open: every frame for its own delay,
-// the last one included (a constant rate that divides the delays, since every container keeps
-// that), a 4:2:0 picture with even sizes reached without scaling, the index of an MP4-like file
-// in front, and no reordered frames where the container cannot shift their times.
+// One video frame per GIF frame, each at the time ffmpeg reads for it. The time base is the
+// delays' common step, so that codecs which budget their bits per tick of it get them per frame
+// for even delays; ffmpeg gives every frame the length of one frame at the stream's rate, and
+// only the last one keeps it, so the rate is that of the last delay.
+std::vector<CString> FrameTimeOptions(const std::vector<Item>& items, const CString& muxer, const std::vector<int>& delays)
+{
+    long long step = 0;
+    for (int d : delays)
+        step = GreatestCommonDivisor(step, d);
+    const int last = delays.empty() ? kGifDefaultDelay : delays.back();
+    std::vector<CString> options = {L"-fps_mode", L"vfr", L"-enc_time_base", RateText(step > 0 ? step : last, 100),
+                                    L"-r", RateText(100, last)};
+    // A GIF written by ffmpeg takes the last delay from an option of its own.
+    if (muxer == L"gif" && !FindLast(items, L"-final_delay"))
+        options.insert(options.end(), {L"-final_delay", Number(last)});
+    return options;
+}
+
+// What a GIF source needs that the command line leaves open: every frame for its own delay, the
+// last one included (one for one where the container keeps a time per frame and the line neither
+// cuts nor names a rate, else on a constant rate), a 4:2:0 picture with even sizes reached without
+// scaling, the index of an MP4-like file in front, and no reordered frames where the container
+// cannot shift their times.
 COutputAdditions PlanOutputAdditions(const std::vector<Item>& items, const GifTimingReader& readTiming)
 {
     COutputAdditions extra;
@@ -267,10 +277,15 @@ COutputAdditions PlanOutputAdditions(const std::vector<Item>& items, const GifTi
         extra.m_inputOptions = {L"-min_delay", Number(kGifMinDelay), L"-default_delay", Number(kGifDefaultDelay)};
 
     std::vector<CString> filters;
-    if (gif && video && !sides.inputRate && !IsOneOf(muxer, kPictureMuxers))
+    const bool timed = gif && video && !sides.inputRate && !IsOneOf(muxer, kPictureMuxers);
+    // A cut ends frames in between: a constant rate shows the frame in view at the cut.
+    const bool cut = FindLast(items, L"-ss") || FindLast(items, L"-t");
+    if (timed && !sides.outputRate && !cut && IsOneOf(muxer, kFrameTimeMuxers) && !HasStandardRates(codec))
+        extra.m_outputOptions = FrameTimeOptions(items, muxer, timing.m_delays);
+    else if (timed)
         filters.push_back(L"fps=" + (sides.outputRate ? sides.outputRate->value : ChooseFrameRate(codec, timing.m_delays)));
     if (NeedsFourTwoZero(items, codec)) {
-        extra.m_outputOptions = {L"-pix_fmt", L"yuv420p"};
+        extra.m_outputOptions.insert(extra.m_outputOptions.end(), {L"-pix_fmt", L"yuv420p"});
         if (!FindLast(items, L"-s"))
             filters.push_back(kEvenSizeFilter);
     }
@@ -335,27 +350,6 @@ int64_t ParseEncoderTime(const CString& text)
 CString EvenSizeFilter()
 {
     return kEvenSizeFilter;
-}
-
-CString ChooseFrameRate(const CString& codec, const std::vector<int>& delays)
-{
-    if (codec == L"dvvideo")
-        return L"25";  // DV has two rates; the catalogue's DV lines always name theirs
-    if (IsOneOf(codec, kStandardRateCodecs)) {
-        for (int rate : kStandardRates)
-            if (std::all_of(delays.begin(), delays.end(), [rate](int d) { return d * rate % 100 == 0; }))
-                return Number(rate);
-        return Number(kFallbackStandardRate);
-    }
-    int step = 0;
-    for (int d : delays)
-        step = Gcd(step, d);
-    if (step <= 0)
-        step = kGifDefaultDelay;
-    // One frame every `step` hundredths: 100/step frames a second, as a reduced fraction.
-    const int common = Gcd(100, step);
-    const std::string rate = std::to_string(100 / common) + (step / common > 1 ? "/" + std::to_string(step / common) : "");
-    return CString::FromUtf8(rate.c_str());
 }
 
 int PlanEncoderRun(const std::vector<CString>& args, const UnixPathMapper& mapPath, const PresetFileFinder& findPreset,

@@ -2,8 +2,9 @@
 // Turns the encoder's command line (the options the converter writes, in its order) into the
 // arguments of a run of ffmpeg: Windows paths become Unix ones, the callback items are taken
 // out, "same quality" gets a meaning ffmpeg knows, and what an animated GIF source needs is
-// added where the command line leaves it open: every frame for its own delay, a 4:2:0 picture,
-// even sizes that keep every source pixel, and the index of MP4-like files in front.
+// added where the command line leaves it open: every frame for its own delay (one video frame
+// each where the container keeps a time per frame), a 4:2:0 picture, even sizes that keep every
+// source pixel, and the index of MP4-like files in front.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -37,11 +38,6 @@ int PlanEncoderRun(const std::vector<CString>& args, const UnixPathMapper& mapPa
 
 // The filters that give a picture even sizes by repeating its last column or row.
 CString EvenSizeFilter();
-
-// A constant frame rate for the codec at which every delay (hundredths of a second) is a whole
-// number of frames: 100/gcd of the delays, or for a codec limited to its standard's rates the
-// lowest of them that divides the delays (50 when none does).
-CString ChooseFrameRate(const CString& codec, const std::vector<int>& delays);
 
 // "h:mm:ss.fff", "mm:ss" or plain seconds, as microseconds; -1 when it is not a time.
 int64_t ParseEncoderTime(const CString& text);

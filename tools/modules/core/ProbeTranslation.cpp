@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <sstream>
 
 #include <pugixml.hpp>
+
+#include "FrameRate.h"
 
 namespace {
 
@@ -205,6 +208,21 @@ void WriteMetaData(const pugi::xml_node& format, pugi::xml_node file)
     }
 }
 
+// Hundredths of a second as ffprobe writes seconds.
+std::string Seconds(long long hundredths)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%lld.%02lld0000", hundredths / 100, hundredths % 100);
+    return text;
+}
+
+// "num:den" reduced.
+std::string RatioText(long long num, long long den)
+{
+    const long long common = GreatestCommonDivisor(num, den);
+    return std::to_string(num / common) + ":" + std::to_string(den / common);
+}
+
 } // namespace
 
 long long SecondsToMicroseconds(const char* text)
@@ -235,6 +253,47 @@ long long SecondsToMicroseconds(const char* text)
     const long long value =
         whole > kMaxWhole || fraction > LLONG_MAX - whole * 1000000 ? LLONG_MAX : whole * 1000000 + fraction;
     return negative ? -value : value;
+}
+
+std::string DescribeGif(const CGifTiming& timing, long long size)
+{
+    long long length = 0;
+    for (int delay : timing.m_delays)
+        length += delay;
+    const long long frames = static_cast<long long>(timing.m_delays.size());
+    pugi::xml_document probe;
+    pugi::xml_node root = probe.append_child("ffprobe");
+    pugi::xml_node stream = root.append_child("streams").append_child("stream");
+    stream.append_attribute("codec_name") = "gif";
+    stream.append_attribute("codec_type") = "video";
+    stream.append_attribute("width") = timing.m_width;
+    stream.append_attribute("height") = timing.m_height;
+    // The screen's aspect byte gives its pixels' shape; ffmpeg reads none from a 0.
+    if (timing.m_aspect && timing.m_width > 0 && timing.m_height > 0)
+        stream.append_attribute("display_aspect_ratio") =
+            RatioText(static_cast<long long>(timing.m_width) * (timing.m_aspect + 15), timing.m_height * 64LL).c_str();
+    if (length > 0)
+        stream.append_attribute("avg_frame_rate") = RatioText(frames * 100, length).c_str();
+    stream.append_attribute("start_time") = Seconds(0).c_str();
+    stream.append_attribute("duration") = Seconds(length).c_str();
+    stream.append_attribute("nb_read_packets") = frames;
+    pugi::xml_node disposition = stream.append_child("disposition");
+    disposition.append_attribute("default") = 0;
+    disposition.append_attribute("attached_pic") = 0;
+    pugi::xml_node format = root.append_child("format");
+    format.append_attribute("format_name") = "gif";
+    format.append_attribute("nb_streams") = 1;
+    format.append_attribute("start_time") = Seconds(0).c_str();
+    format.append_attribute("duration") = Seconds(length).c_str();
+    format.append_attribute("size") = size;
+    if (length > 0)
+        format.append_attribute("bit_rate") = size * 8 * 100 / length;
+
+    std::ostringstream text;
+    probe.save(text);
+    std::string xml;
+    TranslateProbeXml(text.str(), xml);
+    return xml;
 }
 
 bool NeedsPacketTimes(const std::string& ffprobeXml)

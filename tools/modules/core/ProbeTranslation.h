@@ -8,6 +8,8 @@
 // attached picture (cover art).
 #include <string>
 
+#include "GifTiming.h"
+
 // false when the text is not an ffprobe document with a "format" element. The packets, when
 // given (ffprobe's XML of -show_entries packet=stream_index,pts_time,dts_time,duration_time,size),
 // measure each stream instead of what the container says of it: frames, times and bit rates.
@@ -17,6 +19,10 @@ bool TranslateProbeXml(const std::string& ffprobeXml, std::string& mediaInfoXml,
 // True when the document's container states no duration, or one that ffprobe only estimates
 // (MPEG program and transport streams, bare MPEG video): such a file is measured by its packets.
 bool NeedsPacketTimes(const std::string& ffprobeXml);
+
+// The "MediaInfo" document of a GIF file of `size` bytes, from its own blocks: what ffprobe
+// reads of it (its delays as web browsers play them), with the mean frame rate.
+std::string DescribeGif(const CGifTiming& timing, long long size);
 
 // "12.345678" seconds as microseconds; 0 when it is no time ("N/A", empty).
 long long SecondsToMicroseconds(const char* text);

@@ -1,8 +1,8 @@
 // The encoder's plans run through the system's ffmpeg as the stand-in runs them, on GIFs made
-// here, and the real outputs read back with ffprobe and ffmpeg: frame times in every container
-// family of the catalogue, pixels kept when sizes are made even, the index in front of MP4-like
-// files. Native: the plan is portable, and these are the same ffmpeg and ffprobe that unixrun
-// starts under Wine.
+// here, and the real outputs read back with ffprobe and ffmpeg: frame times and counts in every
+// container family of the catalogue for delays from 0 to 50 hundredths, pixels kept when sizes
+// are made even, the index in front of MP4-like files. Native: the plan is portable, and these are
+// the same ffmpeg and ffprobe that unixrun starts under Wine.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,9 +16,13 @@
 #include "ArgvSplit.h"
 #include "EncoderCommandLine.h"
 #include "EncoderPlan.h"
+#include "FrameRate.h"
 #include "GifTiming.h"
+#include "ProbeTranslation.h"
 #include "ScratchFolder.h"
 #include "TestGif.h"
+
+#include <pugixml.hpp>
 
 #include <gtest/gtest.h>
 
@@ -69,18 +73,42 @@ bool SamePath(const CString& path, std::string& unixPath)
     return true;
 }
 
-std::vector<double> Numbers(const std::string& text)
-{
-    std::vector<double> numbers;
-    for (size_t at = 0; at < text.size();) {
-        const size_t end = text.find_first_of("\n,", at);
-        const std::string item = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        if (!item.empty() && item != "N/A")
-            numbers.push_back(std::stod(item));
-        at = end == std::string::npos ? text.size() : end + 1;
+// What ffprobe reads of a video's picture: the start of each frame from the first one, the
+// stream's rate and the container's length.
+struct CReadBack {
+    std::vector<double> times;
+    long long rateNum = 0;
+    long long rateDen = 1;
+    double duration = -1;
+
+    // The shortest step between two frames: one frame at a constant rate.
+    double Period() const
+    {
+        double period = 0;
+        for (size_t i = 1; i < times.size(); ++i)
+            if (times[i] - times[i - 1] > 1e-6 && (period == 0 || times[i] - times[i - 1] < period))
+                period = times[i] - times[i - 1];
+        return period;
     }
-    return numbers;
-}
+
+    // MPEG program streams keep a time only now and then: their frames follow one another at
+    // the stream's rate.
+    CReadBack AtStreamRate() const
+    {
+        CReadBack read = *this;
+        for (size_t i = 0; i < read.times.size() && rateNum > 0; ++i)
+            read.times[i] = double(i) * double(rateDen) / double(rateNum);
+        return read;
+    }
+
+    std::string Text() const
+    {
+        std::string text;
+        for (double t : times)
+            text += " " + std::to_string(t);
+        return "frames at" + text + ", length " + std::to_string(duration);
+    }
+};
 
 class EncoderOutputTest : public ScratchFolderTest {
 protected:
@@ -106,48 +134,42 @@ protected:
         return RunCommand(command);
     }
 
-    // Start times of the output's frames, from its first one, in seconds; a frame whose time the
-    // container does not keep (the last ones of reordered MPEG) follows the one before it.
-    static std::vector<double> FrameTimes(const CString& video, double period)
+    static CReadBack ReadBack(const CString& video)
     {
         std::string text;
-        RunCommand("ffprobe -v error -select_streams v:0 -show_entries frame=best_effort_timestamp_time -of csv=p=0 " +
+        RunCommand("ffprobe -v error -select_streams v:0 -show_entries "
+                   "frame=best_effort_timestamp_time:stream=r_frame_rate:format=duration -of default=nw=1 " +
                        Quoted(video.ToUtf8()),
                    &text);
-        std::vector<double> times;
+        CReadBack read;
+        std::vector<std::string> frames;
         for (size_t at = 0; at < text.size();) {
             size_t end = text.find('\n', at);
             end = end == std::string::npos ? text.size() : end;
             const std::string line = text.substr(at, end - at);
             at = end + 1;
-            if (line.rfind("N/A", 0) == 0 && !times.empty())
-                times.push_back(times.back() + period);
-            else if (!line.empty() && line[0] != 'N')
-                times.push_back(std::stod(line));
+            const size_t equals = line.find('=');
+            const std::string key = line.substr(0, equals), value = equals == std::string::npos ? "" : line.substr(equals + 1);
+            if (key == "best_effort_timestamp_time")
+                frames.push_back(value);
+            else if (key == "r_frame_rate")
+                std::sscanf(value.c_str(), "%lld/%lld", &read.rateNum, &read.rateDen);
+            else if (key == "duration" && value != "N/A")
+                read.duration = std::stod(value);
         }
-        const double first = times.empty() ? 0 : times.front();
-        for (double& t : times)
+        // A frame whose time the container does not keep follows the one before it, at the
+        // stream's rate.
+        const double period = read.rateNum > 0 ? double(read.rateDen) / double(read.rateNum) : 0;
+        for (const std::string& frame : frames) {
+            if (frame != "N/A")
+                read.times.push_back(std::stod(frame));
+            else if (!read.times.empty())
+                read.times.push_back(read.times.back() + period);
+        }
+        const double first = read.times.empty() ? 0 : read.times.front();
+        for (double& t : read.times)
             t -= first;
-        return times;
-    }
-
-    // Seconds of one frame at the video stream's rate.
-    static double FramePeriod(const CString& video)
-    {
-        std::string text;
-        RunCommand("ffprobe -v error -select_streams v:0 -show_entries stream=r_frame_rate -of csv=p=0 " +
-                       Quoted(video.ToUtf8()),
-                   &text);
-        int num = 0, den = 1;
-        return std::sscanf(text.c_str(), "%d/%d", &num, &den) == 2 && num > 0 ? double(den) / num : 0;
-    }
-
-    static double ContainerDuration(const CString& video)
-    {
-        std::string text;
-        RunCommand("ffprobe -v error -show_entries format=duration -of csv=p=0 " + Quoted(video.ToUtf8()), &text);
-        const std::vector<double> numbers = Numbers(text);
-        return numbers.empty() ? -1 : numbers.front();
+        return read;
     }
 
     static std::string RawFrames(const CString& video, const char* pixelFormat)
@@ -159,95 +181,139 @@ protected:
     }
 };
 
-// Every source frame starts where its delays put it, the last output frame ends with the last
-// delay, and a container that stores its length has the whole of it.
-void ExpectTiming(const std::vector<double>& times, double period, double duration, const std::vector<double>& starts,
-                  double total, double tolerance, const std::string& what)
+// The delays of a GIF as web browsers play them: 0 and 1 hundredth as 10, the others as written.
+std::vector<int> PlayedDelays(const std::vector<int>& delays)
 {
-    ASSERT_FALSE(times.empty()) << what;
-    for (double start : starts) {
-        const bool found = std::any_of(times.begin(), times.end(),
-                                       [&](double t) { return std::fabs(t - start) <= tolerance; });
-        EXPECT_TRUE(found) << what << ": no frame at " << start;
+    std::vector<int> played;
+    for (int d : delays)
+        played.push_back(d <= 1 ? 10 : d);
+    return played;
+}
+
+// The video keeps the GIF's timing: one frame per GIF frame at its own time, or on a constant
+// rate a frame for each GIF frame within half a frame of its start; and the whole length.
+void ExpectGifTiming(const CReadBack& read, const std::vector<int>& delays, bool oneForOne,
+                     bool storesLength, const std::string& what)
+{
+    const double tolerance = 0.001;
+    std::vector<double> starts;
+    long long total = 0;
+    for (int d : PlayedDelays(delays)) {
+        starts.push_back(total / 100.0);
+        total += d;
     }
-    EXPECT_NEAR(times.back() + period, total, tolerance) << what;
-    if (duration >= 0) {
-        EXPECT_NEAR(duration, total, tolerance) << what;
+    const std::string context = what + ": " + read.Text();
+    ASSERT_FALSE(read.times.empty()) << context;
+    if (oneForOne) {
+        ASSERT_EQ(read.times.size(), starts.size()) << context;
+        for (size_t i = 0; i < starts.size(); ++i)
+            EXPECT_NEAR(read.times[i], starts[i], tolerance) << context << ": frame " << i;
+        if (storesLength) {
+            EXPECT_NEAR(read.duration, total / 100.0, tolerance) << context;
+        }
+        return;
+    }
+    // Theora writes a frame that repeats the one before as nothing: it is not read back.
+    const double period = read.Period();
+    ASSERT_GT(period, 0) << context;
+    EXPECT_GE(read.times.size(), starts.size()) << context;
+    EXPECT_LE(read.times.size(), size_t(std::llround(total / 100.0 / period + 0.5))) << context;
+    for (double start : starts) {
+        const bool found = std::any_of(read.times.begin(), read.times.end(),
+                                       [&](double t) { return std::fabs(t - start) <= period / 2 + tolerance; });
+        EXPECT_TRUE(found) << context << ": no frame near " << start;
+    }
+    EXPECT_NEAR(read.times.back() + period, total / 100.0, period / 2 + tolerance) << context;
+    if (storesLength) {
+        EXPECT_NEAR(read.duration, total / 100.0, period / 2 + tolerance) << context;
     }
 }
 
-TEST_F(EncoderOutputTest, EveryFrameForItsDelayInEveryContainerFamily)
+// The delay patterns: each of the usual delays for a run of frames, 6 and 7 alternating, and
+// delays of every kind with a short last one.
+struct DelayPattern {
+    const char* name;
+    std::vector<int> delays;
+};
+
+std::vector<int> Repeated(std::vector<int> delays, size_t count)
 {
+    std::vector<int> all;
+    while (all.size() < count)
+        all.insert(all.end(), delays.begin(), delays.end());
+    all.resize(count);
+    return all;
+}
+
+const DelayPattern kDelayPatterns[] = {
+    {"d0", Repeated({0}, 6)},  {"d1", Repeated({1}, 6)},   {"d2", Repeated({2}, 6)},
+    {"d3", Repeated({3}, 6)},  {"d4", Repeated({4}, 6)},   {"d5", Repeated({5}, 6)},
+    {"d6_7", Repeated({6, 7}, 28)}, {"d10", Repeated({10}, 6)}, {"d50", Repeated({50}, 4)},
+    {"mixed", {10, 50, 100, 30, 4}},
+};
+
+void PrintTo(const DelayPattern& pattern, std::ostream* out)
+{
+    *out << pattern.name;
+}
+
+class EncoderTimingTest : public EncoderOutputTest, public ::testing::WithParamInterface<DelayPattern> {
+};
+
+TEST_P(EncoderTimingTest, EveryContainerFamilyKeepsTheGifsTiming)
+{
+    enum Kept { FRAME_TIMES, CONSTANT_RATE, FRAME_COUNT };
     struct Case {
         const wchar_t* format;
-        const wchar_t* codec;  // empty: the container's own
+        const wchar_t* codec;
         const wchar_t* size;   // empty: the source's
         const char* extension;
-        bool storesLength;     // MPEG program streams have none: readers guess it from the last frame's start
+        Kept kept;             // a time for each frame, a constant rate, or that and only now and then a time
+        bool storesLength;     // MPEG streams and SWF have none; transport streams keep none for the last frame
     } const cases[] = {
-        {L"mp4", L"libx264", L"", ".mp4", true},        {L"mp4", L"mpeg4", L"", ".mp4", true},
-        {L"mov", L"libx264", L"", ".mov", true},        {L"3gp", L"h263", L"176x144", ".3gp", true},
-        {L"3g2", L"mpeg4", L"", ".3g2", true},          {L"asf", L"wmv2", L"", ".wmv", true},
-        {L"asf", L"msmpeg4", L"", ".asf", true},        {L"avi", L"mpeg4", L"", ".avi", true},
-        {L"avi", L"libx264", L"", ".avi", true},        {L"avi", L"huffyuv", L"", ".avi", true},
-        {L"avi", L"mjpeg", L"", ".avi", true},          {L"flv", L"flv", L"", ".flv", true},
-        {L"flv", L"libx264", L"", ".flv", true},        {L"matroska", L"libx264", L"", ".mkv", true},
-        {L"webm", L"libvpx", L"", ".webm", true},       {L"webm", L"libvpx-vp9", L"", ".webm", true},
-        {L"ogg", L"libtheora", L"", ".ogv", true},      {L"mpeg", L"mpeg1video", L"", ".mpg", false},
-        {L"mpeg", L"mpeg2video", L"", ".mpg", false},   {L"vob", L"mpeg2video", L"", ".vob", false},
-        {L"mpegts", L"libx264", L"", ".ts", true},      {L"mpegts", L"mpeg2video", L"", ".ts", true},
-        {L"swf", L"", L"", ".swf", false},              {L"gif", L"", L"", ".gif", true},
+        {L"mp4", L"libx264", L"", ".mp4", FRAME_TIMES, true},        {L"mp4", L"mpeg4", L"", ".mp4", FRAME_TIMES, true},
+        {L"mp4", L"libx264", L"", ".m4v", FRAME_TIMES, true},        {L"mov", L"libx264", L"", ".mov", FRAME_TIMES, true},
+        {L"3gp", L"h263", L"176x144", ".3gp", FRAME_TIMES, true},    {L"3g2", L"mpeg4", L"", ".3g2", FRAME_TIMES, true},
+        {L"asf", L"wmv2", L"", ".wmv", FRAME_TIMES, true},           {L"asf", L"msmpeg4", L"", ".asf", FRAME_TIMES, true},
+        {L"flv", L"flv", L"", ".flv", FRAME_TIMES, true},            {L"flv", L"libx264", L"", ".flv", FRAME_TIMES, true},
+        {L"matroska", L"libx264", L"", ".mkv", FRAME_TIMES, true},   {L"webm", L"libvpx", L"", ".webm", FRAME_TIMES, true},
+        {L"webm", L"libvpx-vp9", L"", ".webm", FRAME_TIMES, true},   {L"mpegts", L"libx264", L"", ".ts", FRAME_TIMES, false},
+        {L"gif", L"gif", L"", ".gif", FRAME_TIMES, true},
+        {L"avi", L"mpeg4", L"", ".avi", CONSTANT_RATE, true},        {L"avi", L"libx264", L"", ".avi", CONSTANT_RATE, true},
+        {L"avi", L"huffyuv", L"", ".avi", CONSTANT_RATE, true},      {L"avi", L"mjpeg", L"", ".avi", CONSTANT_RATE, true},
+        {L"ogg", L"libtheora", L"", ".ogv", CONSTANT_RATE, true},    {L"swf", L"flv", L"", ".swf", CONSTANT_RATE, false},
+        {L"mpegts", L"mpeg2video", L"", ".ts", CONSTANT_RATE, true}, {L"mpeg", L"mpeg1video", L"", ".mpg", FRAME_COUNT, false},
+        {L"mpeg", L"mpeg2video", L"", ".mpg", FRAME_COUNT, false},   {L"vob", L"mpeg2video", L"", ".vob", FRAME_COUNT, false},
     };
-    // 0.1, 0.5, 1.0 and 0.3 s; then a frame of 0.04 s, which plays at 0.1 s.
-    const CString gif = WriteGif("four.gif", 65, 49, {10, 50, 100, 30, 4});
-    const std::vector<double> starts = {0, 0.1, 0.6, 1.6, 1.9};
+    const DelayPattern& pattern = GetParam();
+    const CString gif = WriteGif((std::string(pattern.name) + ".gif").c_str(), 33, 25, pattern.delays);
+    int n = 0;
     for (const Case& c : cases) {
-        std::vector<CString> options = {L"-f", c.format};
-        if (*c.codec)
-            options.insert(options.end(), {L"-vcodec", c.codec});
+        std::vector<CString> options = {L"-f", c.format, L"-vcodec", c.codec};
         if (*c.size)
             options.insert(options.end(), {L"-s", c.size});
         options.push_back(L"-an");
-        const CString output = Path(std::string("out-") + CString(c.codec).ToUtf8() + c.extension);
-        const std::string what = CString(c.format).ToUtf8() + "/" + CString(c.codec).ToUtf8();
-        ASSERT_TRUE(Encode(gif, options, output)) << what;
-        const double period = FramePeriod(output);
-        ExpectTiming(FrameTimes(output, period), period, c.storesLength ? ContainerDuration(output) : -1, starts, 2.0, 0.001,
-                     what);
+        const CString output = Path("out" + std::to_string(n++) + c.extension);
+        const std::string what = std::string(pattern.name) + " " + CString(c.format).ToUtf8() + "/" +
+                                 CString(c.codec).ToUtf8() + c.extension;
+        if (!Encode(gif, options, output)) {
+            ADD_FAILURE() << what << ": ffmpeg failed";
+            continue;
+        }
+        const CReadBack read = c.kept == FRAME_COUNT ? ReadBack(output).AtStreamRate() : ReadBack(output);
+        ExpectGifTiming(read, pattern.delays, c.kept == FRAME_TIMES, c.storesLength, what);
+        // The constant rate is the lowest that keeps every frame.
+        if (c.kept != FRAME_TIMES) {
+            long long num = 0, den = 1;
+            std::sscanf(ChooseFrameRate(c.codec, PlayedDelays(pattern.delays)).ToUtf8().c_str(), "%lld/%lld", &num,
+                        &den);
+            EXPECT_NEAR(read.Period(), double(den) / num, 0.0001) << what << ": " << read.Text();
+        }
     }
 }
 
-TEST_F(EncoderOutputTest, DelaysOfTheIssue)
-{
-    // Five frames of 3.75 s (a last frame of 2 s), two of 0.5 s, and delays of no round rate.
-    struct Case {
-        std::vector<int> delays;
-        const wchar_t* format;
-        const wchar_t* codec;
-        const char* extension;
-    } const cases[] = {
-        {{25, 25, 25, 100, 200}, L"mp4", L"libx264", ".mp4"}, {{50, 50}, L"mp4", L"libx264", ".mp4"},
-        {{6, 12, 30, 18}, L"webm", L"libvpx", ".webm"},      {{7, 13, 3, 20}, L"avi", L"mpeg4", ".avi"},
-        {{25, 25, 25, 100, 200}, L"mpeg", L"mpeg2video", ".mpg"},
-    };
-    int n = 0;
-    for (const Case& c : cases) {
-        const std::string name = "clip" + std::to_string(n++);
-        const CString gif = WriteGif((name + ".gif").c_str(), 64, 48, c.delays);
-        const CString output = Path(name + c.extension);
-        ASSERT_TRUE(Encode(gif, {L"-f", c.format, L"-vcodec", c.codec, L"-an"}, output)) << name;
-        std::vector<double> starts;
-        double total = 0;
-        for (int d : c.delays) {
-            starts.push_back(total);
-            total += (d < kGifMinDelay ? kGifDefaultDelay : d) / 100.0;
-        }
-        const bool storesLength = CString(c.format) != L"mpeg";
-        const double period = FramePeriod(output);
-        ExpectTiming(FrameTimes(output, period), period, storesLength ? ContainerDuration(output) : -1, starts,
-                     total, 0.001, name);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(DelayPatterns, EncoderTimingTest, ::testing::ValuesIn(kDelayPatterns),
+                         [](const ::testing::TestParamInfo<DelayPattern>& info) { return std::string(info.param.name); });
 
 TEST_F(EncoderOutputTest, OddSizesKeepEverySourcePixel)
 {
@@ -273,7 +339,7 @@ TEST_F(EncoderOutputTest, OddSizesKeepEverySourcePixel)
     EXPECT_EQ(filters.find("scale"), std::string::npos);
     std::string raw;
     ASSERT_TRUE(RunCommand("ffmpeg -nostdin -v error -i " + Quoted(gif.ToUtf8()) + " -vf " + Quoted(filters) +
-                        " -f rawvideo -pix_fmt rgb24 -",
+                        " -fps_mode passthrough -f rawvideo -pix_fmt rgb24 -",
                     &raw));
     ASSERT_EQ(raw.size() % (66 * 50 * 3), 0u);
     const int frames = int(raw.size() / (66 * 50 * 3));
@@ -302,13 +368,13 @@ TEST_F(EncoderOutputTest, FirstPresetOfEveryFormat)
 {
     CAppFormatCatalog catalog;
     catalog.Load(CString());
-    const CString gif = WriteGif("clip.gif", 65, 49, {10, 50, 100, 30, 4});
+    const std::vector<int> delays = {10, 50, 100, 30, 4};
+    const CString gif = WriteGif("clip.gif", 65, 49, delays);
     CMediaStreamInfo source;
     source.m_type = MEDIA_STREAM_VIDEO;
     source.m_format = L"gif";
     source.m_width = 65;
     source.m_height = 49;
-    const std::vector<double> starts = {0, 0.1, 0.6, 1.6, 1.9};
     int n = 0;
     for (const auto& group : catalog.m_groups)
         for (const auto& format : group->m_formats) {
@@ -332,11 +398,61 @@ TEST_F(EncoderOutputTest, FirstPresetOfEveryFormat)
                 ADD_FAILURE() << what << ": " << command;
                 continue;
             }
-            // A rate the preset names puts each frame on the nearest of its frames.
-            const double period = FramePeriod(o.m_output);
-            const double tolerance = o.m_rateNum > 0 ? period / 2 + 0.001 : 0.001;
-            ExpectTiming(FrameTimes(o.m_output, period), period, -1, starts, 2.0, tolerance, what);
+            // A rate the preset names puts each frame within half a frame of its time.
+            const bool oneForOne = std::find(plan.m_arguments.begin(), plan.m_arguments.end(), "-fps_mode") !=
+                                   plan.m_arguments.end();
+            ExpectGifTiming(ReadBack(o.m_output), delays, oneForOne, false, what);
         }
+}
+
+// The probe describes a GIF from its own blocks as ffprobe reads it: every fact the same, and for
+// even delays the frame rate within the 1 % by which ffprobe rounds it to a common one (for
+// uneven ones ffprobe guesses from a part of the file; the probe's is the mean).
+TEST_F(EncoderOutputTest, GifsDescribedAsFfprobeReadsThem)
+{
+    struct Case {
+        std::vector<int> delays;
+        uint8_t aspect;  // the screen's pixel aspect byte
+        bool evenDelays;
+    } const cases[] = {
+        {{10, 10, 10, 10}, 0, true},      {{4, 4, 4, 4, 4, 4}, 49, true}, {{0, 1, 0}, 0, true},
+        {{25}, 0, true},                  {{7, 7, 7}, 33, true},          {{10, 50, 100, 30, 4}, 0, false},
+        {{6, 7, 6, 7, 6, 7, 6, 7}, 0, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string bytes = MakeTestGif(33, 25, c.delays);
+        bytes[12] = char(c.aspect);
+        const CString gif = Path("described" + std::to_string(n++) + ".gif");
+        std::ofstream(gif.ToUtf8(), std::ios::binary) << bytes;
+        CGifTiming timing;
+        ASSERT_TRUE(ReadFileTiming(gif, timing));
+        pugi::xml_document ours, theirs;
+        ASSERT_TRUE(ours.load_string(DescribeGif(timing, static_cast<long long>(bytes.size())).c_str()));
+        std::string ffprobe, translated;
+        ASSERT_TRUE(RunCommand("ffprobe -v error -print_format xml -show_format -show_streams -count_packets " +
+                                   Quoted(gif.ToUtf8()),
+                               &ffprobe));
+        ASSERT_TRUE(TranslateProbeXml(ffprobe, translated));
+        ASSERT_TRUE(theirs.load_string(translated.c_str()));
+        const pugi::xml_node file = ours.child("MediaInfo").child("File"), other = theirs.child("MediaInfo").child("File");
+        for (const char* name : {"Type", "Flags", "Format", "Size", "StartTime", "Duration", "BitRate", "Streams"})
+            EXPECT_STREQ(file.attribute(name).value(), other.attribute(name).value()) << gif.ToUtf8() << " " << name;
+        const pugi::xml_node stream = file.child("Streams").child("Stream");
+        const pugi::xml_node otherStream = other.child("Streams").child("Stream");
+        for (const char* name : {"Type", "Flags", "Format", "StartTime", "Duration", "Frames", "Resolution", "Aspect"})
+            EXPECT_STREQ(stream.attribute(name).value(), otherStream.attribute(name).value()) << gif.ToUtf8() << " " << name;
+        double ourRate = 0, theirRate = 0;
+        int num = 0, den = 1;
+        if (std::sscanf(stream.attribute("FrameRate").value(), "%d/%d", &num, &den) == 2)
+            ourRate = double(num) / den;
+        if (std::sscanf(otherStream.attribute("FrameRate").value(), "%d/%d", &num, &den) == 2)
+            theirRate = double(num) / den;
+        if (c.evenDelays) {
+            EXPECT_NEAR(ourRate, theirRate, theirRate / 100) << gif.ToUtf8();
+        }
+        EXPECT_GT(ourRate, 0) << gif.ToUtf8();
+    }
 }
 
 // The top-level atoms of an MP4-like file, in order.

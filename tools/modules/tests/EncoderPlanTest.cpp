@@ -1,5 +1,8 @@
 #include "EncoderPlan.h"
+#include "FrameRate.h"
 #include "OutputFiles.h"
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -78,34 +81,40 @@ void ExpectPlans(const std::vector<PlanCase>& cases, const GifTimingReader& gifs
         EXPECT_EQ(Planned(c.line, NoPreset, gifs), c.planned) << CString(c.line).ToUtf8();
 }
 
-// What ffmpeg's GIF reader is told, so that its delays are the viewer's.
-#define GIF_IN "-min_delay 5 -default_delay 10 -i "
+// What ffmpeg's GIF reader is told, so that its delays are the ones web browsers play.
+#define GIF_IN "-min_delay 2 -default_delay 10 -i "
+// One video frame per GIF frame, for the delays 10, 50, 100 and 30: times in tenths of a second,
+// the last frame 0.3 s long.
+#define FRAME_TIMES "-fps_mode vfr -enc_time_base 1/10 -r 10/3 "
 
 TEST(EncoderPlan, GifSourcesGetWhatTheirCodecNeeds)
 {
     ExpectPlans({
-        // 4:2:0 picture, even sizes, every frame for its delay (a rate of 10 for these delays).
+        // 4:2:0 picture, even sizes, every frame at its own time.
         {L"-i C:\\in\\a.gif -f mp4 -vcodec libx264 -an -y C:\\out\\a.mp4",
-         GIF_IN "/c/in/a.gif -f mp4 -vcodec libx264 -an -y -pix_fmt yuv420p -movflags +faststart -vf fps=10,EVEN "
-                "/c/out/a.mp4"},
+         GIF_IN "/c/in/a.gif -f mp4 -vcodec libx264 -an -y " FRAME_TIMES "-pix_fmt yuv420p -movflags +faststart "
+                "-vf EVEN /c/out/a.mp4"},
         // A size on the command line is even already; the filter chain gets the additions at its end.
         {L"-i C:\\a.gif -f webm -vcodec libvpx -s 320x240 -an -y C:\\a.webm",
-         GIF_IN "/c/a.gif -f webm -vcodec libvpx -s 320x240 -an -y -pix_fmt yuv420p -vf fps=10 /c/a.webm"},
+         GIF_IN "/c/a.gif -f webm -vcodec libvpx -s 320x240 -an -y " FRAME_TIMES "-pix_fmt yuv420p /c/a.webm"},
         {L"-i C:\\a.gif -f mp4 -vcodec libx264 -vf transpose=1,hflip -an -y C:\\a.mp4",
-         GIF_IN "/c/a.gif -f mp4 -vcodec libx264 -vf transpose=1,hflip,fps=10,EVEN -an -y -pix_fmt yuv420p "
+         GIF_IN "/c/a.gif -f mp4 -vcodec libx264 -vf transpose=1,hflip,EVEN -an -y " FRAME_TIMES "-pix_fmt yuv420p "
                 "-movflags +faststart /c/a.mp4"},
-        // The container's own codec, when none is named.
+        // The container's own codec, when none is named; AVI keeps one rate for all frames.
         {L"-i C:\\a.gif -f avi -an -y C:\\a.avi",
-         GIF_IN "/c/a.gif -f avi -an -y -pix_fmt yuv420p -vf fps=10,EVEN /c/a.avi"},
-        // Formats and codecs that choose their own picture, and lines that fix it, keep it.
-        {L"-i C:\\a.gif -f gif -an -y C:\\b.gif", GIF_IN "/c/a.gif -f gif -an -y -vf fps=10 /c/b.gif"},
+         GIF_IN "/c/a.gif -f avi -an -y -pix_fmt yuv420p -vf fps=5,EVEN /c/a.avi"},
+        // Formats and codecs that choose their own picture, and lines that fix it, keep it; a GIF
+        // written by ffmpeg has an option of its own for the last delay.
+        {L"-i C:\\a.gif -f gif -an -y C:\\b.gif", GIF_IN "/c/a.gif -f gif -an -y " FRAME_TIMES "-final_delay 30 /c/b.gif"},
+        {L"-i C:\\a.gif -f gif -final_delay 0 -an -y C:\\b.gif",
+         GIF_IN "/c/a.gif -f gif -final_delay 0 -an -y " FRAME_TIMES "/c/b.gif"},
         {L"-i C:\\a.gif -ss 0:00:00.100 -f image2 -vframes 1 -y C:\\t.jpg",
          GIF_IN "/c/a.gif -ss 0:00:00.100 -f image2 -vframes 1 -y /c/t.jpg"},
         {L"-i C:\\a.gif -f dv -vcodec dvvideo -s 720x480 -r 30000/1001 -an -pix_fmt yuv411p -y C:\\a.dv",
          GIF_IN "/c/a.gif -f dv -vcodec dvvideo -s 720x480 -r 30000/1001 -an -pix_fmt yuv411p -y -vf fps=30000/1001 "
                 "/c/a.dv"},
         {L"-i C:\\a.gif -f mp4 -vcodec libx264 -pix_fmt yuv444p -y C:\\a.mp4",
-         GIF_IN "/c/a.gif -f mp4 -vcodec libx264 -pix_fmt yuv444p -y -movflags +faststart -vf fps=10 /c/a.mp4"},
+         GIF_IN "/c/a.gif -f mp4 -vcodec libx264 -pix_fmt yuv444p -y " FRAME_TIMES "-movflags +faststart /c/a.mp4"},
         {L"-i C:\\a.gif -target ntsc-dvd -y C:\\a.vob", GIF_IN "/c/a.gif -target ntsc-dvd -y /c/a.vob"},
         {L"-i C:\\a.gif -f mp4 -vn -acodec copy -y C:\\a.m4a",
          GIF_IN "/c/a.gif -f mp4 -vn -acodec copy -y -movflags +faststart /c/a.m4a"},
@@ -120,27 +129,42 @@ TEST(EncoderPlan, GifSourcesGetWhatTheirCodecNeeds)
 TEST(EncoderPlan, EveryFrameForItsOwnDelay)
 {
     ExpectPlans({
+        // Containers that keep a time for each frame get the GIF's frames one for one.
+        {L"-i C:\\a.gif -f matroska -vcodec libx264 -s 64x48 -an -y C:\\a.mkv",
+         GIF_IN "/c/a.gif -f matroska -vcodec libx264 -s 64x48 -an -y " FRAME_TIMES "-pix_fmt yuv420p /c/a.mkv"},
+        {L"-i C:\\a.gif -f asf -vcodec wmv2 -s 64x48 -an -y C:\\a.wmv",
+         GIF_IN "/c/a.gif -f asf -vcodec wmv2 -s 64x48 -an -y " FRAME_TIMES "-pix_fmt yuv420p /c/a.wmv"},
         // A rate the line names is the grid the frames are put on, the last one included.
         {L"-i C:\\a.gif -f mp4 -vcodec mpeg4 -s 320x240 -r 15/1 -an -y C:\\a.mp4",
          GIF_IN "/c/a.gif -f mp4 -vcodec mpeg4 -s 320x240 -r 15/1 -an -y -pix_fmt yuv420p -movflags +faststart "
                 "-vf fps=15/1 /c/a.mp4"},
+        // A cut shows the frame in view where it begins: on a constant rate.
+        {L"-i C:\\a.gif -ss 0:00:00.300 -f mp4 -vcodec mpeg4 -s 320x240 -an -y C:\\a.mp4",
+         GIF_IN "/c/a.gif -ss 0:00:00.300 -f mp4 -vcodec mpeg4 -s 320x240 -an -y -pix_fmt yuv420p -movflags +faststart "
+                "-vf fps=5 /c/a.mp4"},
+        {L"-i C:\\a.gif -t 0:00:01.000 -f webm -vcodec libvpx -s 64x48 -an -y C:\\a.webm",
+         GIF_IN "/c/a.gif -t 0:00:01.000 -f webm -vcodec libvpx -s 64x48 -an -y -pix_fmt yuv420p -vf fps=5 /c/a.webm"},
         // A rate for the input is the line's own timing.
         {L"-r 5/1 -i C:\\a.gif -f mp4 -vcodec mpeg4 -s 320x240 -an -y C:\\a.mp4",
          "-r 5/1 " GIF_IN "/c/a.gif -f mp4 -vcodec mpeg4 -s 320x240 -an -y -pix_fmt yuv420p -movflags +faststart "
                           "/c/a.mp4"},
-        // MPEG-1 and MPEG-2 get a rate of their standard.
+        // MPEG-1 and MPEG-2 get a rate of their standard, in any container.
         {L"-i C:\\a.gif -f mpeg -vcodec mpeg2video -s 320x240 -an -y C:\\a.mpg",
-         GIF_IN "/c/a.gif -f mpeg -vcodec mpeg2video -s 320x240 -an -y -pix_fmt yuv420p -vf fps=30 /c/a.mpg"},
+         GIF_IN "/c/a.gif -f mpeg -vcodec mpeg2video -s 320x240 -an -y -pix_fmt yuv420p -vf fps=24 /c/a.mpg"},
+        {L"-i C:\\a.gif -f mpegts -vcodec mpeg2video -s 320x240 -an -y C:\\a.ts",
+         GIF_IN "/c/a.gif -f mpegts -vcodec mpeg2video -s 320x240 -an -y -pix_fmt yuv420p -vf fps=24 /c/a.ts"},
         {L"-i C:\\a.gif -f vcd -s 352x240 -an -y C:\\a.mpg",
-         GIF_IN "/c/a.gif -f vcd -s 352x240 -an -y -pix_fmt yuv420p -vf fps=30 /c/a.mpg"},
+         GIF_IN "/c/a.gif -f vcd -s 352x240 -an -y -pix_fmt yuv420p -vf fps=24 /c/a.mpg"},
         // FLV and AVI cannot shift the times of reordered frames: H.264 goes without them.
         {L"-i C:\\a.gif -f flv -vcodec libx264 -s 320x240 -an -y C:\\a.flv",
-         GIF_IN "/c/a.gif -f flv -vcodec libx264 -s 320x240 -an -y -pix_fmt yuv420p -bf 0 -vf fps=10 /c/a.flv"},
+         GIF_IN "/c/a.gif -f flv -vcodec libx264 -s 320x240 -an -y " FRAME_TIMES "-pix_fmt yuv420p -bf 0 /c/a.flv"},
         {L"-i C:\\a.gif -f avi -vcodec libx264 -s 320x240 -an -y C:\\a.avi",
-         GIF_IN "/c/a.gif -f avi -vcodec libx264 -s 320x240 -an -y -pix_fmt yuv420p -bf 0 -vf fps=10 /c/a.avi"},
+         GIF_IN "/c/a.gif -f avi -vcodec libx264 -s 320x240 -an -y -pix_fmt yuv420p -bf 0 -vf fps=5 /c/a.avi"},
     });
+    // Times in the delays' common step, the length of the last one.
     ExpectPlans({{L"-i C:\\a.gif -f webm -vcodec libvpx -s 64x48 -an -y C:\\a.webm",
-                  GIF_IN "/c/a.gif -f webm -vcodec libvpx -s 64x48 -an -y -pix_fmt yuv420p -vf fps=50/3 /c/a.webm"}},
+                  GIF_IN "/c/a.gif -f webm -vcodec libvpx -s 64x48 -an -y -fps_mode vfr -enc_time_base 3/50 -r 50/9 "
+                         "-pix_fmt yuv420p /c/a.webm"}},
                 FakeGifs({6, 12, 30, 18}));
 }
 
@@ -165,23 +189,40 @@ TEST(EncoderPlan, IndexInFrontOfMp4LikeFiles)
     });
 }
 
-TEST(EncoderPlan, FrameRatesThatDivideTheDelays)
+// The lowest constant rate at which every frame change, and the end, falls on a frame of its own
+// (so within half a frame of its time).
+TEST(EncoderPlan, ConstantRatesKeepEveryFrame)
 {
+    const std::vector<int> sixSeven = {6, 7, 6, 7, 6, 7, 6, 7, 6, 7, 6, 7, 6, 7, 6, 7, 6, 7, 6, 7, 6, 7, 6, 7, 6, 7, 6, 7};
     struct Case {
         const wchar_t* codec;
         std::vector<int> delays;
         const wchar_t* rate;
     } const cases[] = {
-        {L"libx264", {10, 50, 100, 30}, L"10"}, {L"libx264", {6, 12, 30, 18}, L"50/3"},
-        {L"mpeg4", {7, 13, 10, 20}, L"100"},    {L"gif", {25}, L"4"},
-        {L"libvpx", {200, 400}, L"1/2"},        {L"libx264", {}, L"10"},
-        {L"", {30, 30}, L"10/3"},               {L"mpeg2video", {10, 50}, L"30"},
-        {L"mpeg1video", {4, 8}, L"25"},         {L"mpeg2video", {6, 12}, L"50"},
-        {L"mpeg2video", {5, 15}, L"60"},        {L"mpeg1video", {100}, L"24"},
-        {L"mpeg2video", {7}, L"50"},            {L"dvvideo", {10}, L"25"},
+        // Even delays: their own rate.
+        {L"mpeg4", {4, 4, 4, 4, 4, 4, 4, 4}, L"25"}, {L"gif", {25}, L"4"},        {L"", {30, 30}, L"10/3"},
+        {L"libx264", {}, L"10"},                      {L"mpeg4", {2, 2, 2}, L"50"},
+        // Uneven ones: as long a frame as still keeps every change, down to the shortest delay.
+        {L"mpeg4", sixSeven, L"200/13"},              {L"libx264", {10, 50, 100, 30}, L"5"},
+        {L"libx264", {6, 12, 30, 18}, L"25/3"},       {L"mpeg4", {7, 13, 10, 20}, L"25/3"},
+        {L"mpeg4", {10, 10, 10, 15}, L"80/9"},        {L"libvpx", {200, 400}, L"1/3"},
+        // The standards' rates, the lowest that keeps every frame.
+        {L"mpeg2video", {10, 50}, L"24"},             {L"mpeg1video", {4, 8}, L"24"},
+        {L"mpeg2video", sixSeven, L"24"},             {L"mpeg1video", {100}, L"24"},
+        {L"mpeg2video", {2, 2, 2}, L"50"},            {L"dvvideo", {10}, L"25"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ChooseFrameRate(c.codec, c.delays), CString(c.rate)) << CString(c.codec).ToUtf8();
+    for (const Case& c : cases) {
+        const CString rate = ChooseFrameRate(c.codec, c.delays);
+        EXPECT_EQ(rate, CString(c.rate)) << CString(c.codec).ToUtf8();
+        // Every frame keeps a frame of its own at that rate.
+        long long num = 0, den = 1;
+        std::sscanf(rate.ToUtf8().c_str(), "%lld/%lld", &num, &den);
+        long long at = 0;
+        for (int d : c.delays) {
+            EXPECT_GT(FrameAtRate(at + d, num, den), FrameAtRate(at, num, den)) << CString(c.codec).ToUtf8();
+            at += d;
+        }
+    }
 }
 
 TEST(EncoderPlan, SameQualityInTheCodecsTerms)
@@ -210,7 +251,7 @@ TEST(EncoderPlan, CallbackItemsAndTimesAreTakenOut)
                                    L"131234 -context 4294967301"),
                              FakeUnixPath, NoPreset, FakeGifs(), plan),
               0);
-    EXPECT_EQ(Joined(plan.m_arguments), GIF_IN "/c/a.gif -ss 0:00:01.500 -t 0:01:00.000 -f gif -y -vf fps=10 /c/b.gif");
+    EXPECT_EQ(Joined(plan.m_arguments), GIF_IN "/c/a.gif -ss 0:00:01.500 -t 0:01:00.000 -f gif -y -vf fps=5 /c/b.gif");
     EXPECT_EQ(plan.m_callbackWindow, 131234);
     EXPECT_EQ(plan.m_context, 4294967301LL);
     EXPECT_EQ(plan.m_startUs, 1500000);
@@ -227,10 +268,10 @@ TEST(EncoderPlan, PresetsFromTheOwnFolderComeFirst)
     };
     EXPECT_EQ(Planned(L"-i C:\\a.gif -f webm -vcodec libvpx -s 1280x720 -vpre libvpx-720p -an -y C:\\a.webm", presets),
               GIF_IN "/c/a.gif -f webm -vcodec libvpx -s 1280x720 -fpre /m/Presets/libvpx-720p.ffpreset -an -y "
-                     "-pix_fmt yuv420p -vf fps=10 /c/a.webm");
+                     FRAME_TIMES "-pix_fmt yuv420p /c/a.webm");
     EXPECT_EQ(Planned(L"-i C:\\a.gif -f webm -vcodec libvpx -s 1280x720 -vpre libvpx-360p -an -y C:\\a.webm", presets),
-              GIF_IN "/c/a.gif -f webm -vcodec libvpx -s 1280x720 -vpre libvpx-360p -an -y -pix_fmt yuv420p "
-                     "-vf fps=10 /c/a.webm");
+              GIF_IN "/c/a.gif -f webm -vcodec libvpx -s 1280x720 -vpre libvpx-360p -an -y " FRAME_TIMES
+                     "-pix_fmt yuv420p /c/a.webm");
 }
 
 TEST(EncoderPlan, RefusedLines)

@@ -16,14 +16,14 @@ CGifTiming Read(const std::string& bytes, bool* ok = nullptr)
     return timing;
 }
 
-TEST(GifTiming, DelaysAsTheViewerPlaysThem)
+TEST(GifTiming, DelaysAsBrowsersPlayThem)
 {
     struct Case {
         std::vector<int> written;  // -1: no control block
         std::vector<int> played;
     } const cases[] = {
         {{10, 50, 100, 30}, {10, 50, 100, 30}},
-        {{0, 2, 4, 5, 6}, {10, 10, 10, 5, 6}},
+        {{0, 1, 2, 3, 4, 5, 6}, {10, 10, 2, 3, 4, 5, 6}},
         {{30, -1, -1, 7}, {30, 10, 10, 7}},
         {{65535}, {65535}},
     };

@@ -231,6 +231,8 @@ TEST_F(StandInTest, OutputsWithoutATrueLengthAreMeasuredByTheirFrames)
 {
     // The MPEG containers' own lengths fall a frame short, MPEG-1 states a "variable" rate of
     // 104857.2 kbps and SWF states no length: the 2 s GIF has every frame's time in the output.
+    // Its frames of 0.1 s go on 24 frames a second where the preset names no rate, the lowest of
+    // the MPEG rates that keeps each of them.
     struct Case {
         const wchar_t* format;
         const wchar_t* preset;
@@ -239,8 +241,8 @@ TEST_F(StandInTest, OutputsWithoutATrueLengthAreMeasuredByTheirFrames)
         int64_t duration;
     } const cases[] = {
         {L"MC_VCD", L"NTSC", L"mpeg1video", 60, 2002002},
-        {L"MC_mpeg1", L"Auto", L"mpeg1video", 60, 2000000},
-        {L"MC_mpeg2", L"Auto", L"mpeg2video", 60, 2000000},
+        {L"MC_mpeg1", L"Auto", L"mpeg1video", 48, 2000000},
+        {L"MC_mpeg2", L"Auto", L"mpeg2video", 48, 2000000},
         {L"MC_DVD", L"PAL - High Quality", L"mpeg2video", 50, 2000000},
         {L"MC_swf", L"Auto", L"flv1", 20, 2000000},
     };
