@@ -19,20 +19,9 @@
 
 #include "SorvikWindows.h"
 #include "TestGif.h"
+#include "WineClock.h"
 
 namespace {
-
-double NowMs()
-{
-    static const double frequency = [] {
-        LARGE_INTEGER f;
-        ::QueryPerformanceFrequency(&f);
-        return double(f.QuadPart);
-    }();
-    LARGE_INTEGER now;
-    ::QueryPerformanceCounter(&now);
-    return double(now.QuadPart) * 1000.0 / frequency;
-}
 
 struct Case {
     const char* name;

@@ -338,6 +338,12 @@ std::string ComposePlsText(const std::string& oldBytes, const std::vector<CStrin
     return EncodeListText(PlsText(oldBytes, entries));
 }
 
+bool CodePageHolds(const CString& text)
+{
+    std::string bytes;
+    return ToCodePage(text, bytes);
+}
+
 bool EncodeCodePageListText(const CString& text, std::string& bytes)
 {
     // A text that starts like a byte-order mark would be read in another encoding.

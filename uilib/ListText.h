@@ -44,6 +44,8 @@ CString PlsText(const std::string& oldBytes, const std::vector<CString>& entries
 // The two above, encoded by EncodeListText.
 std::string ComposeM3uText(const std::vector<CString>& entries, const wchar_t* lineEnd);
 std::string ComposePlsText(const std::string& oldBytes, const std::vector<CString>& entries);
+// True when the system code page holds every character of the text.
+bool CodePageHolds(const CString& text);
 // The text as a list file stores it (see above).
 std::string EncodeListText(const CString& text);
 // The text in the system code page; false when the code page cannot hold every character, or

@@ -39,7 +39,7 @@ void CJobList::RemoveAll()
 
 BOOL CQueueThread::InitInstance()
 {
-    m_pView->RunQueue(m_nStop);
+    m_pView->RunQueue(m_nStop, &m_nCutScan);
     m_pView->PostMessage(WM_QUEUE_FINISHED, WPARAM(m_nStop.load()), 0);
     return FALSE;
 }

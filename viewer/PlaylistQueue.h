@@ -47,6 +47,8 @@ class CQueueThread : public CWinThread {
 public:
     explicit CQueueThread(CPlaylistView* view) : m_pView(view) { m_bAutoDelete = FALSE; }
     std::atomic<int> m_nStop{0};
+    // Not 0: a folder scan under way ends too, between two files (the playlist is being cleared).
+    std::atomic<int> m_nCutScan{0};
     BOOL InitInstance() override;
 
 private:

@@ -6,10 +6,10 @@
 #include "AnimationWnd.h"
 #include "MainFrame.h"
 #include "PlayView.h"
+#include "PlaylistFiles.h"
 #include "PlaylistItem.h"
 #include "Settings.h"
 #include "SorvikApp.h"
-#include "ViewerFiles.h"
 #include "ViewerGlobals.h"
 #include "resource.h"
 
@@ -171,18 +171,17 @@ void CPlaylistView::OnInitialUpdate()
 void CPlaylistView::OnDestroy()
 {
     m_bClosing = true;
-    StopQueue();
+    StopQueue(true);
     if (m_nDragIndex >= 0)
         EndItemDrag(CPoint(-1, -1), true);
     // The canvas lets go of its item (and of its loading) before the items go.
     if (g_pCanvas && g_pCanvas->GetItem() && FindItem(g_pCanvas->GetItem()) >= 0)
         g_pCanvas->Close();
-    if (ViewerSettings().LoadLastPlaylist) {
-        if (SavePlaylist(CSettings::GetDefaultPlaylistPath(), 1, 0, false) <= 0)
-            ViewerSettings().DeleteOwnTempFiles();
-    } else {
-        ViewerSettings().DeleteOwnTempFiles();
-    }
+    // The thumbnails that the saved default playlist names stay for the next start; those of the
+    // viewer's own that no saved playlist names any more go.
+    if (ViewerSettings().LoadLastPlaylist)
+        SavePlaylist(CSettings::GetDefaultPlaylistPath(), 1, 0, false);
+    DeleteTempFolder();
     CGridListView::OnDestroy();
 }
 
@@ -247,18 +246,17 @@ void CPlaylistView::AppendPaths(const CStringArray& paths)
         StartQueue();
 }
 
-void CPlaylistView::DeleteItemAndFiles(CPlaylistItem* item)
+void CPlaylistView::DeleteTempFolder()
 {
-    // A thumbnail file is deleted only when the viewer made it.
-    if (ViewerSettings().IsOwnTempFile(item->ThumbnailFile))
-        ViewerFiles::RemoveFile(item->ThumbnailFile);
-    delete item;
+    // Only files the viewer wrote go, and of those not the ones the saved default playlist names
+    // (they are read again at the next start): the folder may be one the user set by hand.
+    ViewerSettings().m_tempFiles.DeleteAllBut(ThumbnailFilesNamedBy(CSettings::GetDefaultPlaylistPath()));
 }
 
 void CPlaylistView::DeleteCell(CGridCell* cell)
 {
-    if (auto* item = static_cast<CPlaylistItem*>(cell->m_pData))
-        DeleteItemAndFiles(item);
+    // Its thumbnail file stays while the saved default playlist names it (see DeleteTempFolder).
+    delete static_cast<CPlaylistItem*>(cell->m_pData);
     cell->m_pData = nullptr;
     CGridListView::DeleteCell(cell);
 }
@@ -291,7 +289,7 @@ void CPlaylistView::RemoveItemAt(int index)
 
 void CPlaylistView::ClearPlaylist()
 {
-    StopQueue();
+    StopQueue(true);
     m_jobs.RemoveAll();
     RemoveAllItems();
     m_nPlayWhenReady = -1;
@@ -387,7 +385,7 @@ void CPlaylistView::UpdateStatus()
 {
     const int count = GetItemCount();
     if (count == 0)
-        ViewerSettings().DeleteOwnTempFiles();
+        DeleteTempFolder();
     // The file count on the menu bar, and the welcome window in place of the panes while empty.
     if (CMainFrame* frame = GetMainFrame())
         frame->ShowPlaylistStatus(count);

@@ -17,6 +17,7 @@
 #include "PlaylistLayout.h"
 #include "PlaylistQueue.h"
 
+class CPlaylist;
 class CPlaylistItem;
 
 class CPlaylistView : public CGridListView {
@@ -39,6 +40,8 @@ public:
     std::atomic<int> m_nPlayWhenReady{-1};
     bool m_bClosing = false;
     std::atomic<bool> m_bModified{false};
+    // While the queue thread runs its jobs: its word that ends a folder scan.
+    const std::atomic<int>* m_pCutScan = nullptr;
     // Held by the window thread while it changes the cells and paints the items, and by the
     // queue thread while it looks through them or reads an item's information.
     CCriticalSection m_itemLock;
@@ -53,8 +56,10 @@ public:
     int QueueAddPath(int pathType, const CString& path, const CString& pattern, int scanSubfolders);
     int QueueLoadItem(CPlaylistItem* item);
     int StartQueue();
-    int StopQueue();
-    void RunQueue(const std::atomic<int>& stop);
+    // Waits for the job under way; with `cutScan` a folder scan ends between two files instead
+    // (the playlist is being cleared, so the rest of the folder is of no use).
+    int StopQueue(bool cutScan = false);
+    void RunQueue(const std::atomic<int>& stop, const std::atomic<int>* cutScan = nullptr);
     int ProcessJob(CQueueJob* job);
     // A file found by a folder scan, or a playlist file.
     int AddPath(const CString& path);
@@ -63,6 +68,8 @@ public:
     int AddFile(const CString& path, bool named);
     bool IsDuplicate(const CString& path);
     int AddPlaylist(const CString& path);
+    // Each real folder once (a link back to a folder above adds nothing more); a queue stopped
+    // to clear the playlist ends the scan between two files.
     int AddFolder(const CString& folder, const CString& pattern, int scanSubfolders);
     int AppendItem(CPlaylistItem* item, bool post);
 
@@ -78,6 +85,8 @@ public:
     int OpenPlaylist(const CString& path, bool autoplay, bool addToRecent);
     int SavePlaylist(const CString& path, int format, int flag, bool addToRecent);
     int LoadDefaultPlaylist();
+    // What the user reads when a save failed: why, when the list's format cannot keep a name.
+    CString SaveFailureText(int format);
     void RemoveAllItems();
     // Removes one item (closing it first when it is playing).
     void RemoveItemAt(int index);
@@ -179,9 +188,12 @@ protected:
     void OnUpdateFilter(CCmdUI* ui);
 
 private:
-    void DeleteItemAndFiles(CPlaylistItem* item);
     // Before the playlist is replaced: no queue, no jobs, no items, nothing waiting to play.
     void ClearPlaylist();
+    // The viewer's own files in the temporary folder that no saved playlist names any more.
+    void DeleteTempFolder();
+    // The items' pointers, in order, in a list that the caller empties without deleting them.
+    void CopyItemsTo(CPlaylist& playlist);
     // Removing stops the queue and goes on with its jobs afterwards.
     void BeginRemoving();
     void EndRemoving();

@@ -44,11 +44,7 @@ int CPlaylistView::SavePlaylist(const CString& path, int format, int flag, bool 
     if (format < 1 || format > 3)
         return -1;
     CPlaylist playlist;
-    {
-        CSectionLock lock(m_itemLock);
-        for (int i = 0; i < GetItemCount(); i++)
-            playlist.m_items.Add(GetItem(i));
-    }
+    CopyItemsTo(playlist);
     const int result = SavePlaylistFile(path, kSaveTypes[format - 1], playlist, flag != 0);
     const int count = playlist.GetCount();
     playlist.m_items.RemoveAll();   // the items stay with the view
@@ -57,6 +53,31 @@ int CPlaylistView::SavePlaylist(const CString& path, int format, int flag, bool 
     if (addToRecent && g_pSettings)
         g_pSettings->AddRecentPlaylist(path);
     return count;
+}
+
+void CPlaylistView::CopyItemsTo(CPlaylist& playlist)
+{
+    CSectionLock lock(m_itemLock);
+    for (int i = 0; i < GetItemCount(); i++)
+        playlist.m_items.Add(GetItem(i));
+}
+
+CString CPlaylistView::SaveFailureText(int format)
+{
+    CString unheld;
+    if (format == 2 || format == 3) {
+        CPlaylist playlist;
+        CopyItemsTo(playlist);
+        unheld = FirstPathOutsideCodePage(playlist);
+        playlist.m_items.RemoveAll();
+    }
+    if (unheld.IsEmpty())
+        return L"The playlist could not be saved.";
+    CString text;
+    text.Format(L"The playlist could not be saved as %s: the system code page cannot hold the name of\n\n%s\n\n"
+                L"Save it as .playlist, which keeps every name.",
+                kSaveTypes[format - 1], unheld.GetString());
+    return text;
 }
 
 int CPlaylistView::LoadDefaultPlaylist()
@@ -104,7 +125,7 @@ void CPlaylistView::OnSavePlaylist()
     settings.LastSaveFolder = ViewerFiles::FolderPart(path);
     // A failed save says so: the user must not believe the list is kept.
     if (SavePlaylist(path, format, 1, true) < 0)
-        MessageBox(L"The playlist could not be saved.", FwGetApp()->m_strAppName, MB_OK | MB_ICONEXCLAMATION);
+        MessageBox(SaveFailureText(format), FwGetApp()->m_strAppName, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CPlaylistView::OnRecentPlaylist(UINT id)

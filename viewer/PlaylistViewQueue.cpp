@@ -4,17 +4,13 @@
 
 #include <shlwapi.h>
 
-#include <algorithm>
-#include <vector>
-
 #include "AnimationWnd.h"
-#include "CFileFind.h"
 #include "FileFilter.h"
+#include "FolderWalk.h"
 #include "PlayView.h"
 #include "PlaylistFiles.h"
 #include "PlaylistItem.h"
 #include "Settings.h"
-#include "ViewerFiles.h"
 #include "ViewerGlobals.h"
 
 namespace {
@@ -52,18 +48,28 @@ int CPlaylistView::StartQueue()
     return StartWorker(m_pQueueThread, new CQueueThread(this));
 }
 
-int CPlaylistView::StopQueue()
+int CPlaylistView::StopQueue(bool cutScan)
 {
     if (!m_pQueueThread)
         return 0;
-    m_pQueueThread->m_nStop = 2;
-    m_pQueueThread->SetThreadPriority(THREAD_PRIORITY_ABOVE_NORMAL);
+    CQueueThread* thread = m_pQueueThread;
+    if (cutScan)
+        thread->m_nCutScan = 1;
+    thread->m_nStop = 2;
+    thread->SetThreadPriority(THREAD_PRIORITY_ABOVE_NORMAL);
     PumpMessagesUntil(nullptr, WM_QUEUE_FINISHED);
+    // When the window closes, the pump ends at the program's quit message, before the thread has
+    // ended: it is waited for here then, before the items it works on go.
+    if (m_pQueueThread == thread) {
+        PumpUntilThreadEnds(thread->m_hThread);
+        EndWorker(m_pQueueThread);
+    }
     return 0;
 }
 
-void CPlaylistView::RunQueue(const std::atomic<int>& stop)
+void CPlaylistView::RunQueue(const std::atomic<int>& stop, const std::atomic<int>* cutScan)
 {
+    m_pCutScan = cutScan;
     while (stop == 0) {
         CQueueJob* job = m_jobs.RemoveHead();
         if (!job)
@@ -71,6 +77,7 @@ void CPlaylistView::RunQueue(const std::atomic<int>& stop)
         ProcessJob(job);
         delete job;
     }
+    m_pCutScan = nullptr;
 }
 
 int CPlaylistView::ProcessJob(CQueueJob* job)
@@ -125,7 +132,7 @@ int CPlaylistView::AddFile(const CString& path, bool named)
         return -1;
     CPlaylistItem* item = new CPlaylistItem;
     if (item->OpenOrExplain(path) != 0 && !named) {
-        DeleteItemAndFiles(item);
+        delete item;
         return -1;
     }
     return AppendItem(item, true);
@@ -159,31 +166,12 @@ int CPlaylistView::AddFolder(const CString& folder, const CString& pattern, int 
 {
     CFileFilter filter;
     filter.SetPatterns(pattern, L"", 0);
-    struct Entry {
-        CString path;
-        bool folder;
-    };
-    std::vector<Entry> entries;
-    CFileFind find;
-    BOOL more = find.FindFile(ViewerFiles::JoinPath(folder, L"*"));
-    while (more) {
-        more = find.FindNextFile();
-        if (!find.IsDots())
-            entries.push_back(Entry{find.GetFilePath(), find.IsDirectory() != FALSE});
-    }
-    find.Close();
-    // The same order on every file system: by name, as the user sees the folder.
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return ::lstrcmpiW(a.path, b.path) < 0; });
     int added = 0;
-    for (const Entry& entry : entries) {
-        if (entry.folder) {
-            if (scanSubfolders)
-                added += AddFolder(entry.path, pattern, scanSubfolders);
-        } else if (filter.Match(entry.path)) {
-            added += AddPath(entry.path);
-        }
-    }
+    CFolderWalk walk(m_pCutScan);
+    walk.Walk(folder, scanSubfolders != 0, [&](const CString& path) {
+        if (filter.Match(path))
+            added += AddPath(path);
+    });
     return added;
 }
 

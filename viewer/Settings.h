@@ -27,8 +27,6 @@ public:
     void ClearRecentPlaylists() { m_recentPlaylists.RemoveAll(); }
 
     static CString GetDefaultPlaylistPath();
-    // Only the viewer's own files go: the folder may have been set by hand to one with other files.
-    void DeleteTempFolder() const { DeleteOwnTempFiles(); }
 
 private:
     static void InitRecentList(CRecentList& list, const wchar_t* section, int size);

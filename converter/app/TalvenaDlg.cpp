@@ -11,6 +11,7 @@
 #include "ConvertListItem.h"
 #include "EncoderCallback.h"
 #include "FileShell.h"
+#include "FolderScan.h"
 #include "MediaConvertThread.h"
 #include "MediaPreset.h"
 #include "MessageFilter.h"
@@ -59,6 +60,7 @@ FW_BEGIN_MESSAGE_MAP(CTalvenaDlg, CFrameDlg)
     FwOnMessage(WM_QUERYENDSESSION, &ThisClass::OnQueryEndSession),
     FwOnMessage(WM_CONVERT_FINISHED, &ThisClass::OnConvertFinished),
     FwOnMessage(WM_CONVERT_ROW_DONE, &ThisClass::OnRowDone),
+    FwOnMessage(WM_SCANNED_PATHS, &ThisClass::OnScannedPaths),
 
     FwOnCommand(IDC_CONVERT, &ThisClass::OnConvert),
     FwOnCommand(IDC_STOP, &ThisClass::OnStop),
@@ -261,13 +263,20 @@ BOOL CTalvenaDlg::OnInitDialog()
     if (m_commandLine && m_commandLine->m_sources.GetSize() > 0) {
         AddFiles(m_commandLine->m_sources, m_commandLine->m_scanSubfolders);
         m_commandLine->m_sources.RemoveAll();
-        // Unattended, a list with nothing in it must still end the program.
-        if (m_autoStart && m_list.GetItemCount() == 0 && m_closeWhenDone)
-            CloseWhenDone();
-        else if (m_autoStart && (m_sameAsInput || !m_outputFolder.IsEmpty()))
-            PostMessage(WM_COMMAND, IDC_CONVERT);
+        m_startAfterScan = IsScanning();
+        if (!m_startAfterScan)
+            StartAfterCommandLine();
     }
     return TRUE;
+}
+
+void CTalvenaDlg::StartAfterCommandLine()
+{
+    // Unattended, a list with nothing in it must still end the program.
+    if (m_autoStart && m_list.GetItemCount() == 0 && m_closeWhenDone)
+        CloseWhenDone();
+    else if (m_autoStart && (m_sameAsInput || !m_outputFolder.IsEmpty()))
+        PostMessage(WM_COMMAND, IDC_CONVERT);
 }
 
 void CTalvenaDlg::SetUpButtons()
@@ -387,6 +396,7 @@ LRESULT CTalvenaDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void CTalvenaDlg::OnDestroy()
 {
     m_closing = 1;
+    m_folderScan.reset();
     KillTimer(kActivityTimer);
     {
         ListLockGuard lock;

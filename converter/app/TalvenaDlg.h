@@ -5,6 +5,7 @@
 // ...Formats, ...Commands, ...Menus, ...Files (adding files), ...Rows, ...Outputs and ...Run.
 #include <atomic>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "CDC.h"
@@ -25,6 +26,7 @@
 
 class CConvertItem;
 class CConvertListItem;
+class CFolderScan;
 class CMediaFormatInfo;
 class CMediaPreset;
 class CMyMediaConvertThread;
@@ -51,9 +53,13 @@ public:
     int AddFile(const CString& path, bool named = true);
     // A GIF, or every entry of an .m3u or .pls list.
     void AddPath(const CString& path, bool named = true);
-    // Folders are scanned with the default filter ("FolderDialog.DefaultFilter").
+    // Folders are scanned with the default filter ("FolderDialog.DefaultFilter"). Paths among
+    // which there is a folder are read on the folder scan's thread, so the window answers
+    // meanwhile; their rows come in the order given, once the window takes them.
     void AddFiles(const CStringArray& paths, int scanSubfolders);
     void AddFolder(const CString& folder, const CString& patterns, int recursive);
+    // True while folders given are still being read or their files wait for their rows.
+    bool IsScanning() const;
     // The list's row and its item go; the row being converted stays until its run has ended
     // (whether the remove button, a command or a drag out of the list asked).
     void RemoveRow(int row) override;
@@ -149,6 +155,7 @@ protected:
     LRESULT OnConvertFinished(WPARAM, LPARAM);
     LRESULT OnRowDone(WPARAM, LPARAM);
     LRESULT OnCheckUpdate(WPARAM wParam, LPARAM lParam);
+    LRESULT OnScannedPaths(WPARAM, LPARAM);
 
     void OnConvert();
     void OnStop();
@@ -248,8 +255,16 @@ private:
     bool IsRowSelected(int row) const;
     CConvertListItem* SelectedIdleItem() const;
 
+    // Once the command line's files are in: the unattended start, or the end of an empty list.
+    void StartAfterCommandLine();
+    void ScanPaths(const std::vector<CString>& paths, const CString& patterns, bool recursive);
+
     CTalvenaCommandLine* m_commandLine;
     int m_exitCode = 0;
+    // Reads folders on a thread of its own (made at the first folder) and stops at WM_DESTROY.
+    std::unique_ptr<CFolderScan> m_folderScan;
+    // The command line's folders are still being read: the unattended start waits for them.
+    bool m_startAfterScan = false;
     // The run's hand-over to iTunes failed; told when the run has ended.
     std::atomic<bool> m_iTunesFailed{false};
     // The run is past its last row: written by the run, before the current row goes back to -1.

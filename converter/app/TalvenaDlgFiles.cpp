@@ -7,17 +7,15 @@
 #include <memory>
 #include <shellapi.h>
 #include <shlwapi.h>
-#include <utility>
 #include <vector>
 
 #include "AppGlobals.h"
 #include "AppSettings.h"
-#include "CFileFind.h"
 #include "CommandLinePaths.h"
 #include "ConvertListItem.h"
 #include "ConverterPaths.h"
-#include "FileFilter.h"
 #include "FolderDialog.h"
+#include "FolderScan.h"
 #include "InputLists.h"
 #include "JobStates.h"
 #include "OCFileDialog.h"
@@ -109,41 +107,46 @@ void CTalvenaDlg::AddPath(const CString& path, bool named)
 void CTalvenaDlg::AddFiles(const CStringArray& paths, int scanSubfolders)
 {
     const CString patterns = g_pAppSettings ? g_pAppSettings->m_folderDefaultFilter : CString();
-    for (int i = 0; i < paths.GetSize(); ++i) {
-        if (PathIsDirectoryW(paths[i]))
-            AddFolder(paths[i], patterns, scanSubfolders);
-        else
-            AddPath(paths[i]);
+    std::vector<CString> given(paths.begin(), paths.end());
+    if (std::any_of(given.begin(), given.end(), [](const CString& path) { return PathIsDirectoryW(path) != FALSE; })) {
+        ScanPaths(given, patterns, scanSubfolders != 0);
+        return;
     }
+    for (const CString& path : given)
+        AddPath(path);
 }
 
 void CTalvenaDlg::AddFolder(const CString& folder, const CString& patterns, int recursive)
 {
-    // No patterns take every file; those that are no GIF give no row.
-    CString include = patterns.IsEmpty() ? CString(L"*") : patterns;
-    include.Replace(L'|', L';');
-    CFileFilter filter;
-    filter.SetPatterns(include, L"", 0);
-    std::vector<std::pair<CString, bool>> entries;
-    CFileFind find;
-    BOOL more = find.FindFile(folder + L"\\*");
-    while (more) {
-        more = find.FindNextFile();
-        if (!find.IsDots())
-            entries.emplace_back(find.GetFilePath(), find.IsDirectory() != FALSE);
+    ScanPaths({folder}, patterns, recursive != 0);
+}
+
+void CTalvenaDlg::ScanPaths(const std::vector<CString>& paths, const CString& patterns, bool recursive)
+{
+    if (!m_folderScan)
+        m_folderScan = std::make_unique<CFolderScan>(m_hWnd, WM_SCANNED_PATHS);
+    m_folderScan->Add(paths, patterns, recursive);
+}
+
+bool CTalvenaDlg::IsScanning() const { return m_folderScan && m_folderScan->IsBusy(); }
+
+LRESULT CTalvenaDlg::OnScannedPaths(WPARAM, LPARAM)
+{
+    if (!m_folderScan || m_closing)
+        return 0;
+    // Rows for a while, then the window's other messages: a large tree keeps it answering.
+    constexpr DWORD kSliceMs = 50;
+    const DWORD start = GetTickCount();
+    CScannedPath next;
+    while (GetTickCount() - start < kSliceMs && m_folderScan->Take(next))
+        AddPath(next.path, next.named);
+    if (GetTickCount() - start >= kSliceMs) {
+        PostMessage(WM_SCANNED_PATHS);
+    } else if (m_startAfterScan && !m_folderScan->IsBusy()) {
+        m_startAfterScan = false;
+        StartAfterCommandLine();
     }
-    find.Close();
-    // In name order, as the user sees the folder.
-    std::sort(entries.begin(), entries.end(),
-              [](const auto& a, const auto& b) { return lstrcmpiW(a.first, b.first) < 0; });
-    for (const auto& [path, isFolder] : entries) {
-        if (isFolder) {
-            if (recursive)
-                AddFolder(path, patterns, recursive);
-        } else if (filter.Match(GetFileNamePart(path))) {
-            AddPath(path, false);
-        }
-    }
+    return 0;
 }
 
 void CTalvenaDlg::OnAddGif()

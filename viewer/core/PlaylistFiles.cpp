@@ -162,6 +162,20 @@ void ForgetImplausibleFacts(CPlaylistItem& item)
     item.State = ITEM_NEW;
 }
 
+// The image as JPEG into a new file of the viewer's own, written in place: nothing of anyone else
+// is there to keep, and each further file beside thousands of others costs time under Wine.
+void WriteJpegInto(CrImage& image, const CString& path)
+{
+    uint8_t* buffer = nullptr;
+    int32_t size = 0;
+    if (image.Encode(&buffer, &size, CRIMAGE_FORMAT_JPG) && buffer && size > 0)
+        if (FILE* file = ViewerFiles::Open(path, "wb")) {
+            fwrite(buffer, 1, size_t(size), file);
+            fclose(file);
+        }
+    free(buffer);
+}
+
 bool WriteThumbnail(pugi::xml_node& xmlItem, CPlaylistItem& item, bool embed)
 {
     if (item.m_thumbnail.IsValid() && embed) {
@@ -175,7 +189,7 @@ bool WriteThumbnail(pugi::xml_node& xmlItem, CPlaylistItem& item, bool embed)
     if (item.m_thumbnail.IsValid() && ViewerFiles::FileSize(item.ThumbnailFile) <= 0) {
         item.ThumbnailFile = ViewerSettings().NewTempFilePath();
         if (!item.ThumbnailFile.IsEmpty())
-            item.m_thumbnail.Save(item.ThumbnailFile, CRIMAGE_FORMAT_JPG);
+            WriteJpegInto(item.m_thumbnail, item.ThumbnailFile);
     }
     if (!item.ThumbnailFile.IsEmpty())
         return AddTextChild(xmlItem, "ThumbnailFile", item.ThumbnailFile);
@@ -271,6 +285,17 @@ int SavePlaylistFile(const CString& path, const CString& type, CPlaylist& playli
     if (kind == L"pls")
         return SavePlsPlaylist(path, playlist);
     return -1;
+}
+
+std::vector<CString> ThumbnailFilesNamedBy(const CString& path)
+{
+    std::vector<CString> files;
+    CPlaylist playlist;
+    if (ViewerFiles::FileExists(path) && LoadXmlPlaylist(path, playlist) == 0)
+        for (int i = 0; i < playlist.GetCount(); i++)
+            if (!playlist.GetAt(i)->ThumbnailFile.IsEmpty())
+                files.push_back(playlist.GetAt(i)->ThumbnailFile);
+    return files;
 }
 
 // ---- ".playlist" ----
@@ -392,6 +417,14 @@ int WriteListText(const CString& path, const CString& text)
 }
 
 } // namespace
+
+CString FirstPathOutsideCodePage(CPlaylist& playlist)
+{
+    for (const CString& path : ItemPaths(playlist))
+        if (!CodePageHolds(path))
+            return path;
+    return CString();
+}
 
 int LoadM3uPlaylist(const CString& path, CPlaylist& playlist)
 {

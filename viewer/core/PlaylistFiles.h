@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "CString.h"
 #include "Collections.h"
@@ -37,6 +38,12 @@ int LoadPlaylistFile(const CString& path, CPlaylist& playlist);
 // `type` is an extension with or without its dot; `embed` stores thumbnails inside ".playlist"
 // files. 0, or -1 when the file could not be written (an older file then stays as it was).
 int SavePlaylistFile(const CString& path, const CString& type, CPlaylist& playlist, bool embed);
+
+// The thumbnail files that a ".playlist" file names; none when it cannot be read.
+std::vector<CString> ThumbnailFilesNamedBy(const CString& path);
+// The first item path that the system code page cannot hold, which an ".m3u" or ".pls" file could
+// not keep; empty when it holds them all.
+CString FirstPathOutsideCodePage(CPlaylist& playlist);
 
 int LoadXmlPlaylist(const CString& path, CPlaylist& playlist);
 int SaveXmlPlaylist(const CString& path, CPlaylist& playlist, bool embed);

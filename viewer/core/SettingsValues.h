@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "CString.h"
+#include "TempFiles.h"
 
 // The bounds of the thumbnail size, used by the settings dialog and when the settings are read,
 // so that a size the dialog accepts is never reset at the next start.
@@ -62,20 +63,14 @@ public:
     CString TempFolder;
     int CacheFrames = 0;
 
+    // The viewer's own files in the temporary folder and their record.
+    CTempFiles m_tempFiles;
+
     // Both maxima into 0..30; both thumbnail sides back to 200 when either is out of bounds.
     void ApplyBounds();
-    // A new file name "%08d" in the temporary folder that does not exist yet; empty when the
-    // folder cannot be made.
-    CString NewTempFileName() const;
-    // The file the playlist writer puts a thumbnail in: always one of the viewer's own, so that
-    // no thumbnail is written where it could not be told apart from the user's files.
-    virtual CString NewTempFilePath() { return NewTempFileName(); }
-    // True for a file that NewTempFileName could have made: an eight-digit name directly in the
-    // temporary folder. Only such files are ever deleted by the viewer.
-    bool IsOwnTempFile(const CString& path) const;
-    // Deletes the viewer's own files in the temporary folder, then the folder when it is empty;
-    // anything else in it stays.
-    void DeleteOwnTempFiles() const;
+    // The file the playlist writer puts a thumbnail in: a new one of the viewer's own in the
+    // temporary folder, never anywhere else; empty when the folder cannot be made.
+    CString NewTempFilePath() { return m_tempFiles.NewFilePath(TempFolder); }
 };
 
 // The application's settings, or a default set when none was made (portable tests).

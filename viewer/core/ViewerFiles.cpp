@@ -6,7 +6,12 @@
 #include <system_error>
 
 #ifdef _WIN32
+#include <windows.h>
+
 #include "SysHelpers.h"
+#else
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -91,6 +96,22 @@ bool CreateFolderTree(const CString& path)
     fs::create_directories(ToFsPath(path), error);
     return FolderExists(path);
 #endif
+}
+
+bool CreateNewFile(const CString& path)
+{
+#ifdef _WIN32
+    HANDLE file = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    ::CloseHandle(file);
+#else
+    const int file = ::open(path.ToUtf8().c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (file < 0)
+        return false;
+    ::close(file);
+#endif
+    return true;
 }
 
 bool RemoveFile(const CString& path)

@@ -28,6 +28,9 @@ CString JoinPath(const CString& folder, const CString& name);
 // Lower-cased extension with its dot, empty when there is none.
 CString LowerExtension(const CString& path);
 bool CreateFolderTree(const CString& path);
+// Makes a new empty file, never one that exists already (whoever made it); false when the path is
+// taken or the file cannot be made.
+bool CreateNewFile(const CString& path);
 bool RemoveFile(const CString& path);
 bool RemoveEmptyFolder(const CString& path);
 // Names (not paths) of the regular files directly in a folder.

@@ -448,7 +448,8 @@ TEST_F(PlaylistThumbnailTest, AStoredThumbnailPathElsewhereIsNeverWritten)
         if (c.keptAsItIs) {
             EXPECT_EQ(item->ThumbnailFile, c.stored);
         } else {
-            EXPECT_TRUE(m_settings.IsOwnTempFile(item->ThumbnailFile)) << item->ThumbnailFile.ToUtf8();
+            EXPECT_EQ(ViewerFiles::FolderPart(item->ThumbnailFile), m_settings.TempFolder) << item->ThumbnailFile.ToUtf8();
+            EXPECT_NE(item->ThumbnailFile, c.stored);
             EXPECT_GT(ViewerFiles::FileSize(item->ThumbnailFile), 0) << c.stored.ToUtf8();
         }
     }

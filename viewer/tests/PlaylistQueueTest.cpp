@@ -164,6 +164,21 @@ TEST_F(PlaylistQueueTest, StoppingWaitsForAFolderScanToFinish)
     EXPECT_EQ(m_list->StartQueue(), 1);   // nothing left to do
 }
 
+TEST_F(PlaylistQueueTest, ClearingThePlaylistCutsAFolderScanShort)
+{
+    for (int i = 0; i < 40; i++) {
+        char name[32];
+        snprintf(name, sizeof name, "many/%02d.gif", i);
+        Gif(name);
+    }
+    m_list->QueueAddPath(CQueueJob::PATH_FOLDER, Path("many"), L"*", 0);
+    ASSERT_EQ(m_list->StartQueue(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return m_list->GetItemCount() > 0; }));
+    EXPECT_EQ(m_list->StopQueue(true), 0);
+    EXPECT_EQ(m_list->m_pQueueThread, nullptr);
+    EXPECT_LT(m_list->GetItemCount(), 40) << "the scan ran to its end";
+}
+
 TEST_F(PlaylistQueueTest, TheFirstItemPlaysWithItsOwnDelaysAndThePlayDoneMessageArrives)
 {
     Gif("a.gif", 4, 20);
@@ -248,25 +263,32 @@ TEST_F(PlaylistQueueTest, StoppingPlaybackWaitsForThePlayDoneMessage)
     EXPECT_EQ(Canvas().GetItem(), nullptr);
 }
 
-TEST_F(PlaylistQueueTest, RemovingItemsDeletesOnlyThumbnailFilesOfTheViewer)
+TEST_F(PlaylistQueueTest, AnEmptiedPlaylistDeletesOnlyThumbnailFilesTheViewerWrote)
 {
     Gif("a.gif");
     std::filesystem::create_directories(m_folder / "temp");
-    Text("temp/00000003", "jpeg of ours");
+    Text("temp/00000001", "the user's own, named like the viewer's");
     Text("mine.jpg", "the user's own picture");
     Text("list.playlist",
          "<Playlists><Playlist>"
-         "<Item><File>" + Path("a.gif").ToUtf8() + "</File><ThumbnailFile>" + Path("temp/00000003").ToUtf8() +
-             "</ThumbnailFile></Item>"
+         "<Item><File>" + Path("a.gif").ToUtf8() + "</File></Item>"
          "<Item><File>" + Path("a.gif").ToUtf8() + "</File><ThumbnailFile>" + Path("mine.jpg").ToUtf8() +
              "</ThumbnailFile></Item>"
          "</Playlist></Playlists>");
     m_list->QueueAddPath(CQueueJob::PATH_PLAYLIST, Path("list.playlist"), L"", 0);
     ASSERT_TRUE(RunQueue());
     ASSERT_EQ(m_list->GetItemCount(), 2);
+    // Saved with thumbnail files: the first item gets one of the viewer's, the second keeps the user's.
+    ASSERT_EQ(m_list->SavePlaylist(Path("saved.playlist"), 1, 0, false), 2);
+    const CString written = m_list->GetItem(0)->ThumbnailFile;
+    EXPECT_EQ(written, ViewerFiles::JoinPath(Path("temp"), L"00000000"));
+    EXPECT_EQ(m_list->GetItem(1)->ThumbnailFile, Path("mine.jpg"));
+    ASSERT_TRUE(ViewerFiles::FileExists(written));
+
     m_list->RemoveAllItems();
     EXPECT_EQ(m_list->GetItemCount(), 0);
-    EXPECT_FALSE(ViewerFiles::FileExists(Path("temp/00000003")));
+    EXPECT_FALSE(ViewerFiles::FileExists(written));
+    EXPECT_TRUE(ViewerFiles::FileExists(Path("temp/00000001")));
     EXPECT_TRUE(ViewerFiles::FileExists(Path("mine.jpg")));
 }
 

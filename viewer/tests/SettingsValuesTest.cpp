@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "SettingsValues.h"
-#include "ViewerFiles.h"
 #include "ViewerTestSupport.h"
 
 namespace {
@@ -62,70 +59,6 @@ TEST(SettingsDefaults, MatchTheDocumentedValues)
     EXPECT_EQ(s.Zoom, 100);
     EXPECT_EQ(s.AutoCheckUpdateEvery, 7);
     EXPECT_EQ(s.CacheFrames, 0);
-}
-
-class TempFolderTest : public ScratchFolderTest {
-protected:
-    void Touch(const std::string& name) { std::ofstream(m_folder / name) << "x"; }
-};
-
-TEST_F(TempFolderTest, NewNamesSkipTheOnesInUse)
-{
-    CSettingsValues s;
-    s.TempFolder = Path("temp");
-    ASSERT_TRUE(ViewerFiles::CreateFolderTree(s.TempFolder));
-    std::ofstream(m_folder / "temp" / "00000000") << "a";
-    std::ofstream(m_folder / "temp" / "00000001") << "b";
-    EXPECT_EQ(s.NewTempFileName(), ViewerFiles::JoinPath(s.TempFolder, L"00000002"));
-}
-
-TEST_F(TempFolderTest, MissingFoldersAreCreated)
-{
-    CSettingsValues s;
-    s.TempFolder = Path("a/b/c");
-    EXPECT_EQ(s.NewTempFileName(), ViewerFiles::JoinPath(s.TempFolder, L"00000000"));
-    EXPECT_TRUE(ViewerFiles::FolderExists(s.TempFolder));
-}
-
-TEST_F(TempFolderTest, CleanupDeletesOnlyTheViewersOwnFiles)
-{
-    // A folder set by hand may be one the user keeps other files in.
-    CSettingsValues s;
-    s.TempFolder = Folder();
-    Touch("00000000");
-    Touch("00000007");
-    Touch("holiday.jpg");
-    Touch("1234567");
-    Touch("000000001");
-    std::filesystem::create_directories(m_folder / "sub");
-    s.DeleteOwnTempFiles();
-    EXPECT_FALSE(ViewerFiles::FileExists(Path("00000000")));
-    EXPECT_FALSE(ViewerFiles::FileExists(Path("00000007")));
-    EXPECT_TRUE(ViewerFiles::FileExists(Path("holiday.jpg")));
-    EXPECT_TRUE(ViewerFiles::FileExists(Path("1234567")));
-    EXPECT_TRUE(ViewerFiles::FileExists(Path("000000001")));
-    EXPECT_TRUE(ViewerFiles::FolderExists(Path("sub")));
-}
-
-TEST_F(TempFolderTest, AnEmptiedFolderOfItsOwnIsRemoved)
-{
-    CSettingsValues s;
-    s.TempFolder = Path("temp");
-    CString file = s.NewTempFileName();
-    std::ofstream(m_folder / "temp" / "00000000") << "x";
-    ASSERT_TRUE(ViewerFiles::FileExists(file));
-    s.DeleteOwnTempFiles();
-    EXPECT_FALSE(ViewerFiles::FolderExists(s.TempFolder));
-}
-
-TEST_F(TempFolderTest, OwnFilesAreTheEightDigitNamesInTheFolder)
-{
-    CSettingsValues s;
-    s.TempFolder = Path("temp");
-    EXPECT_TRUE(s.IsOwnTempFile(ViewerFiles::JoinPath(s.TempFolder, L"00000042")));
-    EXPECT_FALSE(s.IsOwnTempFile(ViewerFiles::JoinPath(s.TempFolder, L"thumb.jpg")));
-    EXPECT_FALSE(s.IsOwnTempFile(Path("00000042")));
-    EXPECT_FALSE(s.IsOwnTempFile(L""));
 }
 
 } // namespace

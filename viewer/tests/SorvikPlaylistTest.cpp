@@ -177,6 +177,28 @@ protected:
     }
 };
 
+BOOL CALLBACK CollectStaticText(HWND child, LPARAM param)
+{
+    wchar_t className[32] = L"", text[1024] = L"";
+    ::GetClassNameW(child, className, 32);
+    if (::lstrcmpiW(className, L"Static") == 0 && ::GetWindowTextW(child, text, 1024))
+        *reinterpret_cast<std::wstring*>(param) += text;
+    return TRUE;
+}
+
+// The words of a message box the process shows (a dialog of its own with a text); empty when none
+// is up.
+std::wstring MessageBoxText(DWORD processId)
+{
+    HWND box = FindTopWindow([&](HWND window) {
+        return WindowProcess(window) == processId && ::IsWindowVisible(window) && WindowClass(window) == L"#32770";
+    });
+    std::wstring text;
+    if (box)
+        ::EnumChildWindows(box, CollectStaticText, reinterpret_cast<LPARAM>(&text));
+    return text;
+}
+
 // The folder dialog walks its tree to the initial folder on a worker: it is done when the tree
 // has stopped growing and has a selection.
 bool WaitForSettledTree(HWND dialog)
@@ -424,14 +446,35 @@ TEST_F(SorvikPlaylistTest, ListsAreSavedInTheCodePageAndOneItCannotHoldIsRefused
 
     ASSERT_TRUE(m_sorvik.Drop(m_list, {japanese}));
     ASSERT_TRUE(WaitForCells({3, 4}));
-    for (const char* name : {"japanese.m3u", "japanese.pls"}) {
-        SaveAs(Path(name));
-        // A name the code page cannot hold would come back as another name: the save says no.
-        ASSERT_TRUE(WaitFor([&] { return OtherVisibleWindows(m_process.dwProcessId, m_main) > 0; }))
-            << name << ": no word that the playlist was not saved";
+    std::ofstream(m_folder / "older.m3u", std::ios::binary) << "an older list\n";
+    struct Case {
+        const char* name;
+        bool older;   // a file of that name is there already, and is to be replaced
+    } const cases[] = {{"japanese.m3u", false}, {"japanese.pls", false}, {"older.m3u", true}};
+    for (const Case& c : cases) {
+        Command(kSavePlaylist);
+        HWND dialog = Dialog(L"Save Playlist");
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(EnterFileName(dialog, Path(c.name)));
+        if (c.older) {
+            // The dialog's own question whether to replace it: yes.
+            ASSERT_TRUE(WaitFor([&] { return OtherVisibleWindows(m_process.dwProcessId, m_main) > 1; })) << c.name;
+            PressKey(VK_RETURN);
+        }
+        ASSERT_TRUE(WaitFor([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }));
+        // A name the code page cannot hold would come back as another name: the save says no,
+        // naming the file and what keeps it.
+        std::wstring said;
+        ASSERT_TRUE(WaitFor([&] { return !(said = MessageBoxText(m_process.dwProcessId)).empty(); }))
+            << c.name << ": no word that the playlist was not saved";
+        EXPECT_NE(said.find(japanese.str()), std::wstring::npos) << c.name << ": the file is not named";
+        EXPECT_NE(said.find(L".playlist"), std::wstring::npos) << c.name << ": no word of what keeps it";
         PressKey(VK_RETURN);
         ASSERT_TRUE(WaitFor([&] { return OtherVisibleWindows(m_process.dwProcessId, m_main) == 0; }));
-        EXPECT_FALSE(std::filesystem::exists(m_folder / name)) << name << " was written";
+        if (c.older)
+            EXPECT_EQ(FileText(c.name), "an older list\n") << "the older file was changed";
+        else
+            EXPECT_FALSE(std::filesystem::exists(m_folder / c.name)) << c.name << " was written";
     }
 }
 

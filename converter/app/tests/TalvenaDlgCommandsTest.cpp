@@ -115,6 +115,8 @@ TEST_F(TalvenaDlgCommandsTest, DroppedFilesFoldersAndLongNamesBecomeRows)
     SeamDlg& dialog = Open();
     const HDROP drop = MakeDrop({PutSampleGif(m_scratch, "single.gif"), m_scratch.File("dropped"), longMissing});
     dialog.SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(drop));
+    // With a folder among them, the paths are read on the folder scan's thread.
+    ASSERT_TRUE(PumpUntil([&] { return !dialog.IsScanning(); }));
 
     ASSERT_EQ(4, Rows());
     EXPECT_EQ(CString(L"single.gif"), Cell(0, 1));

@@ -116,6 +116,8 @@ TEST_F(TalvenaDlgTest, FoldersOnTheCommandLineAreScanned)
     m_line.m_sources.Add(m_scratch.File("gifs"));
     {
         CTalvenaDlg& dialog = Open();
+        // Read on the folder scan's thread: the rows come once the window takes them.
+        ASSERT_TRUE(PumpUntil([&] { return !dialog.IsScanning(); }));
         ASSERT_EQ(2, dialog.m_list.GetItemCount()) << "every file is tried, the text gives no row";
         EXPECT_EQ(CString(L"a.gif"), Cell(0, 1));
         EXPECT_EQ(CString(L"b.gif"), Cell(1, 1));
@@ -125,6 +127,7 @@ TEST_F(TalvenaDlgTest, FoldersOnTheCommandLineAreScanned)
     m_line.m_scanSubfolders = 1;
     m_settings.m_folderDefaultFilter = L"c*.gif";
     CTalvenaDlg& dialog = Open();
+    ASSERT_TRUE(PumpUntil([&] { return !dialog.IsScanning(); }));
     ASSERT_EQ(1, dialog.m_list.GetItemCount());
     EXPECT_EQ(CString(L"c.gif"), Cell(0, 1));
 }

@@ -4,10 +4,12 @@
 // Its output folder box offers the recent folders with their icons and forgets them on request;
 // the folder chosen there takes the next video and is the history the program leaves. Read from
 // the screen: a stopped row's image and status, the format list's whole names, Japanese names.
+// Folders on its command line are read while the window shows and answers, each real folder once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include <shlobj.h>
@@ -20,6 +22,7 @@
 #include "TalvenaRes.h"
 #include "TalvenaProgramRun.h"
 #include "TalvenaTestSupport.h"
+#include "UnixLinks.h"
 
 namespace {
 
@@ -223,6 +226,66 @@ TEST_F(TalvenaProgramTest, AnUnattendedRunEndsAndTellsWhetherEveryFileWasConvert
     EXPECT_EQ(0u, program.ExitCode());
     EXPECT_TRUE(FileExists(OutFile(L"good.mp4")));
     EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(TalvenaProgramTest, AFolderThatLinksBackToItselfGivesEachFileOneRow)
+{
+    std::filesystem::create_directories(m_scratch.Path("cyc") / "sub");
+    std::filesystem::create_directories(m_scratch.Path("after"));
+    const CString cyc = m_scratch.File("cyc"), after = m_scratch.File("after");
+    PutSampleGif(m_scratch, "cyc\\c.gif");
+    PutSampleGif(m_scratch, "after\\z.gif");
+    UnixLinks links;
+    ASSERT_TRUE(links.Make(cyc + L"\\sub\\up", L".."));
+    ASSERT_TRUE(links.Make(cyc + L"\\self", cyc));
+
+    // The folder after it comes only once the loop has been walked.
+    ProgramRun program(Quoted(cyc) + L" " + Quoted(after) + L" /s /o " + Quoted(OutFolder()));
+    ASSERT_TRUE(program.m_started);
+    const HWND window = program.FindWindowTitled(L"Talvena", 60000);
+    ASSERT_NE(nullptr, window) << "the window never showed";
+    const HWND list = GetDlgItem(window, IDC_JOB_LIST);
+    ASSERT_TRUE(WaitFor([&] { return program.ListText(list, 1, 1) == L"z.gif"; }, 30000));
+    EXPECT_EQ(2, static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)));
+    EXPECT_EQ(CString(L"c.gif"), program.ListText(list, 0, 1));
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(program.WaitExit(30000));
+}
+
+TEST_F(TalvenaProgramTest, ALargeTreeBeingReadLeavesTheWindowAnsweringAndEndsWithIt)
+{
+    constexpr int kFolders = 40, kFiles = 50;
+    const CString gif = PutSampleGif(m_scratch, "one.gif");
+    for (int f = 0; f < kFolders; ++f) {
+        const std::string folder = "tree\\" + std::to_string(f);
+        std::filesystem::create_directories(m_scratch.Path(folder.c_str()));
+        for (int i = 0; i < kFiles; ++i)
+            ASSERT_TRUE(CopyFileW(gif, m_scratch.File((folder + "\\" + std::to_string(i) + ".gif").c_str()), FALSE));
+    }
+    ProgramRun program(Quoted(m_scratch.File("tree")) + L" /s /o " + Quoted(OutFolder()));
+    ASSERT_TRUE(program.m_started);
+    const HWND window = program.FindWindowTitled(L"Talvena", 60000);
+    ASSERT_NE(nullptr, window) << "the window never showed";
+    const HWND list = GetDlgItem(window, IDC_JOB_LIST);
+    auto rows = [&] { return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); };
+    ASSERT_TRUE(WaitFor([&] { return rows() > 0; }, 30000));
+    DWORD_PTR answer = 0;
+    EXPECT_TRUE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) << "the window does not answer";
+    EXPECT_LT(rows(), kFolders * kFiles) << "the window showed only once the whole tree was read";
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(program.WaitExit(30000)) << "closing did not end the reading";
+}
+
+TEST_F(TalvenaProgramTest, AnUnattendedRunWaitsForTheFoldersOfItsCommandLine)
+{
+    SetUnattended(1, 1);
+    std::filesystem::create_directories(m_scratch.Path("gifs"));
+    PutSampleGif(m_scratch, "gifs\\good.gif");
+    ProgramRun program(Quoted(m_scratch.File("gifs")) + L" /o " + Quoted(OutFolder()));
+    ASSERT_TRUE(program.m_started);
+    ASSERT_TRUE(program.WaitExit(90000)) << "still running";
+    EXPECT_EQ(0u, program.ExitCode()) << "the folder's GIF was not converted";
+    EXPECT_TRUE(FileExists(OutFile(L"good.mp4")));
 }
 
 TEST_F(TalvenaProgramTest, AHelpSwitchShowsTheUsageAndEnds)

@@ -1,0 +1,109 @@
+#include "FolderScan.h"
+
+#include <shlwapi.h>
+
+#include "FileFilter.h"
+#include "FolderWalk.h"
+#include "ConverterPaths.h"
+
+CFolderScan::~CFolderScan()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_stop = 2;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void CFolderScan::Add(const std::vector<CString>& paths, const CString& patterns, bool recursive)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_batches.push_back(Batch{paths, patterns, recursive});
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { Run(); });
+    }
+    m_wake.notify_all();
+}
+
+bool CFolderScan::Take(CScannedPath& next)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_found.empty()) {
+        // All taken: the next path handed tells the window again.
+        m_notified = false;
+        return false;
+    }
+    next = m_found.front();
+    m_found.pop_front();
+    return true;
+}
+
+bool CFolderScan::IsBusy()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_reading || !m_batches.empty() || !m_found.empty();
+}
+
+void CFolderScan::Notify()
+{
+    if (!m_notified.exchange(true))
+        ::PostMessageW(m_window, m_message, 0, 0);
+}
+
+void CFolderScan::Hand(const CString& path, bool named)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_found.push_back(CScannedPath{path, named});
+    }
+    Notify();
+}
+
+void CFolderScan::Run()
+{
+    for (;;) {
+        Batch batch;
+        {
+            std::unique_lock<std::mutex> lock(m_lock);
+            m_wake.wait(lock, [this] { return m_stop != 0 || !m_batches.empty(); });
+            if (m_stop != 0)
+                return;
+            batch = m_batches.front();
+            m_batches.pop_front();
+            m_reading = true;
+        }
+        Read(batch);
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_reading = false;
+        }
+        // Told even when nothing was found: the window may wait for the end of the reading.
+        m_notified = false;
+        Notify();
+    }
+}
+
+void CFolderScan::Read(const Batch& batch)
+{
+    // No patterns take every file; those that are no GIF give no row.
+    CString include = batch.patterns.IsEmpty() ? CString(L"*") : batch.patterns;
+    include.Replace(L'|', L';');
+    CFileFilter filter;
+    filter.SetPatterns(include, L"", 0);
+    for (const CString& path : batch.paths) {
+        if (m_stop != 0)
+            return;
+        if (!::PathIsDirectoryW(path)) {
+            Hand(path, true);
+            continue;
+        }
+        CFolderWalk walk(&m_stop);
+        walk.Walk(path, batch.recursive, [&](const CString& file) {
+            if (filter.Match(GetFileNamePart(file)))
+                Hand(file, false);
+        });
+    }
+}

@@ -1,0 +1,315 @@
+// Sorvik.exe and the files around it: the temporary folder it shares with whatever the user keeps
+// there, the thumbnails that the last playlist names between two runs, the end of a run with a
+// long playlist, and folders that link back to themselves or are large.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include <shlobj.h>
+
+#include "PlaylistFiles.h"
+#include "PlaylistItem.h"
+#include "SorvikProcessTest.h"
+#include "UnixLinks.h"
+#include "ViewerFiles.h"
+#include "ViewerGuiSupport.h"
+
+namespace {
+
+const TestFrame kColours[] = {{230, 40, 40, 100}, {40, 210, 60, 100}, {230, 210, 40, 100}, {200, 60, 210, 100}};
+
+// The viewer's per-user data folder, where the last playlist, its record of the files it wrote and
+// its default temporary folder are.
+std::filesystem::path DataFolder()
+{
+    wchar_t appData[MAX_PATH] = L"";
+    ::SHGetSpecialFolderPathW(nullptr, appData, CSIDL_APPDATA, FALSE);
+    return std::filesystem::path(appData) / L"Brenmoor" / L"Sorvik";
+}
+
+void ForgetLastRun()
+{
+    std::error_code error;
+    for (const wchar_t* name : {L"Default.playlist", L"TempFiles.txt"})
+        std::filesystem::remove(DataFolder() / name, error);
+    std::filesystem::remove_all(DataFolder() / L"Temp", error);
+}
+
+struct SavedItem {
+    CString file;
+    CString thumbnailFile;
+};
+
+// The items of the playlist that the last run left.
+std::vector<SavedItem> LastPlaylist()
+{
+    CPlaylist list;
+    std::vector<SavedItem> items;
+    if (LoadXmlPlaylist(FromFsPath(DataFolder() / L"Default.playlist"), list) == 0)
+        for (int i = 0; i < list.GetCount(); i++)
+            items.push_back(SavedItem{list.GetAt(i)->m_strPath, list.GetAt(i)->ThumbnailFile});
+    return items;
+}
+
+FILETIME LastWrite(const CString& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ::GetFileAttributesExW(path, GetFileExInfoStandard, &data);
+    return data.ftLastWriteTime;
+}
+
+class SorvikFilesTest : public SorvikProcessTest {
+protected:
+    void SetUp() override
+    {
+        SorvikProcessTest::SetUp();
+        ForgetLastRun();
+    }
+    void TearDown() override
+    {
+        SorvikProcessTest::TearDown();
+        ForgetLastRun();
+    }
+    bool Touch(const std::string& name, const char* text = "the user's own")
+    {
+        std::filesystem::create_directories((m_folder / name).parent_path());
+        return bool(std::ofstream(m_folder / name) << text);
+    }
+    bool Exists(const std::string& name) const { return std::filesystem::exists(m_folder / name); }
+    bool Gif(const std::string& name, int colour = 0)
+    {
+        std::filesystem::create_directories((m_folder / name).parent_path());
+        return WriteTestGif(Path(name), 64, 48, {kColours[colour], kColours[colour]});
+    }
+    HWND StartAndWait(const CString& arguments, const wchar_t* title)
+    {
+        if (!Start(arguments))
+            return nullptr;
+        return WaitForSorvikWindow(title, m_process.dwProcessId, 60000);
+    }
+    // The viewer with "a.gif" of the scratch folder named `items` times (by a short name relative
+    // to the current folder), once every item is in: the title ends in "/<items>".
+    HWND StartInFolder(int items)
+    {
+        CString arguments;
+        for (int i = 0; i < items; i++)
+            arguments += L"a.gif ";
+        wchar_t previous[MAX_PATH] = L"";
+        ::GetCurrentDirectoryW(MAX_PATH, previous);
+        ::SetCurrentDirectoryW(Folder());
+        const bool started = Start(arguments);
+        ::SetCurrentDirectoryW(previous);
+        HWND main = started ? WaitForSorvikWindow(L"a.gif - ", m_process.dwProcessId, 60000) : nullptr;
+        const CString all = L"/" + CString(std::to_wstring(items).c_str());
+        if (main && !WaitFor([&] { return WindowText(main).Right(all.GetLength()) == all; }, 180000)) {
+            ADD_FAILURE() << "the title says " << WindowText(main).ToUtf8();
+            return nullptr;
+        }
+        return main;
+    }
+    // Closes the window as its close box does and waits for the end of the process.
+    bool CloseAndEnd(HWND main, DWORD ms = 20000) { return m_sorvik.Close(main, ms); }
+};
+
+TEST_F(SorvikFilesTest, TheUsersFilesInATemporaryFolderSetByHandStay)
+{
+    // The user points "TempFolder" at a folder of theirs with names the viewer's would have.
+    for (const char* name : {"mine/20240101", "mine/00000000", "mine/notes.txt"})
+        ASSERT_TRUE(Touch(name));
+    ASSERT_TRUE(WriteSorvikString(L"TempFolder", Path("mine")));
+    ASSERT_TRUE(Gif("a.gif"));
+    struct Case {
+        const char* what;
+        CString arguments;
+        const wchar_t* title;
+        DWORD loadLast;
+    } const cases[] = {
+        {"an empty playlist at start", L"", L"Sorvik", 0},
+        {"a GIF played and closed", Path("a.gif"), L"a.gif - 1/1", 0},
+        {"the last playlist kept", Path("a.gif"), L"a.gif - 1/1", 1},
+        {"the last playlist read again", L"", L"Sorvik", 1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteSorvikSetting(L"LoadLastPlaylist", c.loadLast));
+        HWND main = StartAndWait(c.arguments, c.title);
+        ASSERT_NE(main, nullptr) << c.what;
+        ASSERT_TRUE(CloseAndEnd(main)) << c.what;
+        for (const char* name : {"mine/20240101", "mine/00000000", "mine/notes.txt"})
+            EXPECT_TRUE(Exists(name)) << name << " is gone after " << c.what;
+    }
+    // The thumbnail it kept there is one of its own, beside the user's files.
+    const std::vector<SavedItem> saved = LastPlaylist();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].thumbnailFile, Path("mine\\00000001"));
+    EXPECT_TRUE(ViewerFiles::FileExists(saved[0].thumbnailFile));
+}
+
+// The playlist pane of a viewer started without paths: cells of the first row at 16 + 218 i.
+COLORREF CellCentre(HWND main, int i)
+{
+    POINT p{16 + 218 * i + 101, 16 + 101};
+    ::ClientToScreen(SorvikPane(main, 1), &p);
+    ScreenShot shot(RECT{p.x, p.y, p.x + 1, p.y + 1});
+    return shot.At(p.x, p.y);
+}
+
+TEST_F(SorvikFilesTest, ThumbnailsTheLastPlaylistNamesStayAndAreReadAgainAtTheNextStart)
+{
+    ASSERT_TRUE(WriteSorvikSetting(L"LoadLastPlaylist", 1));
+    for (int i = 0; i < 4; i++)
+        ASSERT_TRUE(Gif(std::string(1, char('a' + i)) + ".gif", i));
+    HWND main = StartAndWait(Path("a.gif") + L" " + Path("b.gif") + L" " + Path("c.gif"), L"a.gif - 1/3");
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(CloseAndEnd(main));
+    const std::vector<SavedItem> first = LastPlaylist();
+    ASSERT_EQ(first.size(), 3u);
+    std::set<std::wstring> thumbnails;
+    for (const SavedItem& item : first) {
+        EXPECT_TRUE(ViewerFiles::FileExists(item.thumbnailFile)) << item.thumbnailFile.ToUtf8() << " is gone";
+        thumbnails.insert(item.thumbnailFile.str());
+    }
+    EXPECT_EQ(thumbnails.size(), 3u) << "each item has a file of its own";
+    ASSERT_TRUE(Touch("stays/20240101"));
+
+    // The GIFs are gone: what the cells show comes from the kept thumbnails.
+    for (const char* name : {"a.gif", "b.gif", "c.gif"})
+        std::filesystem::remove(m_folder / name);
+    main = StartAndWait(L"", L"Sorvik");
+    ASSERT_NE(main, nullptr);
+    ::SetWindowPos(main, HWND_TOP, 20, 20, 1040, 720, SWP_SHOWWINDOW);
+    for (int i = 0; i < 3; i++)
+        EXPECT_TRUE(WaitFor([&] { return SameColour(CellCentre(main, i), kColours[i], 12); }, 20000))
+            << "cell " << i << " shows no thumbnail";
+    ASSERT_TRUE(CloseAndEnd(main));
+    const std::vector<SavedItem> second = LastPlaylist();
+    ASSERT_EQ(second.size(), 3u);
+    for (size_t i = 0; i < 3; i++) {
+        EXPECT_EQ(second[i].thumbnailFile, first[i].thumbnailFile) << "the same file, not a new one";
+        EXPECT_TRUE(ViewerFiles::FileExists(second[i].thumbnailFile));
+    }
+
+    // Another playlist at the next run: the thumbnails no saved playlist names any more go.
+    const FILETIME before = LastWrite(first[0].thumbnailFile);
+    main = StartAndWait(Path("d.gif"), L"d.gif - 1/1");
+    ASSERT_NE(main, nullptr);
+    const FILETIME after = LastWrite(first[0].thumbnailFile);
+    EXPECT_EQ(::CompareFileTime(&before, &after), 0) << "rewritten while in use";
+    ASSERT_TRUE(CloseAndEnd(main));
+    const std::vector<SavedItem> third = LastPlaylist();
+    ASSERT_EQ(third.size(), 1u);
+    EXPECT_TRUE(ViewerFiles::FileExists(third[0].thumbnailFile));
+    for (const SavedItem& item : first)
+        EXPECT_FALSE(ViewerFiles::FileExists(item.thumbnailFile)) << item.thumbnailFile.ToUtf8() << " stayed";
+    EXPECT_TRUE(Exists("stays/20240101"));
+}
+
+TEST_F(SorvikFilesTest, AWindowClosedWithFiveThousandItemsEndsAndKeepsThemAll)
+{
+    ASSERT_TRUE(WriteSorvikSetting(L"LoadLastPlaylist", 1));
+    ASSERT_TRUE(WriteTestGif(Path("a.gif"), 16, 12, ColourFrames(2, 100)));
+    constexpr int kItems = 5000;
+    HWND main = StartInFolder(kItems);
+    ASSERT_NE(main, nullptr);
+    // Every thumbnail is written at the end: in seconds, where every new name once cost a look
+    // at every name before it (a minute and a half).
+    ASSERT_TRUE(CloseAndEnd(main, 60000)) << "the process did not end";
+    const std::vector<SavedItem> saved = LastPlaylist();
+    ASSERT_EQ(saved.size(), size_t(kItems));
+    std::set<std::wstring> thumbnails;
+    for (const SavedItem& item : saved)
+        thumbnails.insert(item.thumbnailFile.str());
+    EXPECT_EQ(thumbnails.size(), size_t(kItems));
+    EXPECT_TRUE(ViewerFiles::FileExists(saved.back().thumbnailFile));
+}
+
+TEST_F(SorvikFilesTest, ThumbnailsOfARunEndedWhileWritingThemGoAtTheNext)
+{
+    ASSERT_TRUE(WriteSorvikSetting(L"LoadLastPlaylist", 1));
+    ASSERT_TRUE(Touch("temp/20240101"));
+    ASSERT_TRUE(WriteSorvikString(L"TempFolder", Path("temp")));
+    ASSERT_TRUE(WriteTestGif(Path("a.gif"), 16, 12, ColourFrames(2, 100)));
+    HWND main = StartInFolder(2000);
+    ASSERT_NE(main, nullptr);
+    ::PostMessageW(main, WM_CLOSE, 0, 0);
+    // Ended from outside while it writes the thumbnails.
+    auto files = [&] {
+        std::set<std::wstring> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder / "temp"))
+            names.insert(entry.path().filename().wstring());
+        return names;
+    };
+    ASSERT_TRUE(WaitFor([&] { return files().size() > 10; }, 60000));
+    ::TerminateProcess(m_process.hProcess, 9);
+    ASSERT_EQ(::WaitForSingleObject(m_process.hProcess, 20000), WAIT_OBJECT_0);
+
+    main = StartAndWait(L"", L"Sorvik");
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(CloseAndEnd(main));
+    // Left: the user's file, and the thumbnails the saved playlist names (when it was saved
+    // before the end came). Of the viewer's others at most the one it was making at the end,
+    // still empty: the end may come between making a file and noting it.
+    std::set<std::wstring> expected{L"20240101"};
+    for (const SavedItem& item : LastPlaylist())
+        expected.insert(ViewerFiles::FileNamePart(item.thumbnailFile).str());
+    const std::set<std::wstring> left = files();
+    std::vector<std::wstring> unknown;
+    for (const std::wstring& name : left)
+        if (!expected.count(name))
+            unknown.push_back(name);
+    for (const std::wstring& name : expected)
+        EXPECT_TRUE(left.count(name)) << "gone: " << CString(name.c_str()).ToUtf8();
+    EXPECT_LE(unknown.size(), 1u) << "files of the viewer's stayed";
+    for (const std::wstring& name : unknown)
+        EXPECT_EQ(std::filesystem::file_size(m_folder / "temp" / name), 0u) << "a thumbnail written whole stayed";
+}
+
+TEST_F(SorvikFilesTest, AFolderThatLinksBackToItselfIsWalkedOnce)
+{
+    ASSERT_TRUE(WriteSorvikSetting(L"LoadLastPlaylist", 1));
+    ASSERT_TRUE(Gif("cyc/c.gif"));
+    ASSERT_TRUE(Gif("after/z.gif", 1));
+    std::filesystem::create_directories(m_folder / "cyc" / "sub");
+    UnixLinks links;
+    ASSERT_TRUE(links.Make(Path("cyc\\sub\\up"), L".."));
+    ASSERT_TRUE(links.Make(Path("cyc\\self"), Path("cyc")));
+    // The folder after it on the command line comes only once the loop has been walked.
+    ASSERT_TRUE(Start(Path("cyc") + L" " + Path("after")));
+    HWND main = WaitForSorvikWindow(L"c.gif - 1/", m_process.dwProcessId, 60000);
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return WindowText(main).Right(2) == L"/2"; }, 30000)) << WindowText(main).ToUtf8();
+    ASSERT_TRUE(CloseAndEnd(main));
+    const std::vector<SavedItem> saved = LastPlaylist();
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0].file, Path("cyc\\c.gif"));
+    EXPECT_EQ(saved[1].file, Path("after\\z.gif"));
+}
+
+TEST_F(SorvikFilesTest, ALargeTreeBeingReadLeavesTheWindowAnsweringAndStopsWhenThePlaylistIsCleared)
+{
+    // A thousand large pictures (links to one file): each takes a while to read.
+    ASSERT_TRUE(WriteSorvikSetting(L"LoadLastPlaylist", 1));
+    ASSERT_TRUE(WriteTestGif(Path("large.gif"), 1600, 1600, {kColours[0]}));
+    constexpr int kFolders = 20, kFiles = 50;
+    for (int f = 0; f < kFolders; f++) {
+        const std::string folder = "tree\\" + std::to_string(f);
+        std::filesystem::create_directories(m_folder / folder);
+        for (int i = 0; i < kFiles; i++)
+            ASSERT_TRUE(::CreateHardLinkW(Path(folder + "\\" + std::to_string(i) + ".gif"), Path("large.gif"), nullptr));
+    }
+    ASSERT_TRUE(Start(Path("tree")));
+    HWND main = WaitForSorvikWindow(L"0.gif - 1/", m_process.dwProcessId, 60000);
+    ASSERT_NE(main, nullptr);
+    DWORD_PTR answer = 0;
+    EXPECT_TRUE(::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) << "the window does not answer";
+    // Remove All stops the reading between two files, rather than after the last of the tree.
+    ::PostMessageW(main, WM_COMMAND, 32813, 0);
+    HWND welcome = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return (welcome = ::GetDlgItem(main, 59649)) && ::IsWindowVisible(welcome); }, 20000))
+        << "the playlist was not emptied: the title says " << WindowText(main).ToUtf8();
+    ASSERT_TRUE(CloseAndEnd(main));
+    EXPECT_TRUE(LastPlaylist().empty()) << "items of the tree came after the playlist was cleared";
+}
+
+} // namespace
