@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "CDC.h"
 #include "FrameRules.h"
 #include "LayeredWindow.h"
 #include "Settings.h"
@@ -105,17 +106,11 @@ void CMessageWnd::Render(BYTE alpha)
     const int height = client.Height();
     if (width <= 0 || height <= 0)
         return;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
     HDC screen = ::GetDC(nullptr);
     HDC memory = ::CreateCompatibleDC(screen);
     m_bitmap.DeleteObject();
-    m_bitmap.Attach(::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    m_bitmap.Attach(CreateTopDownDib32(memory, width, height, &bits));
     if (!bits) {
         ::DeleteDC(memory);
         ::ReleaseDC(nullptr, screen);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "CDC.h"
 #include "LibResources.h"
 
 namespace {
@@ -19,16 +20,8 @@ int DrawnTextWidth(HDC reference, HFONT font, const CString& text)
     ::GetTextExtentPoint32W(dc, text, text.GetLength(), &extent);
     int width = extent.cx;
     const int canvasWidth = extent.cx + extent.cy, canvasHeight = extent.cy;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = canvasWidth;
-    info.bmiHeader.biHeight = -canvasHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP canvas = canvasWidth > 0 && canvasHeight > 0
-                         ? ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0)
-                         : nullptr;
+    HBITMAP canvas = CreateTopDownDib32(dc, canvasWidth, canvasHeight, &bits);
     if (canvas) {
         HGDIOBJ oldBitmap = ::SelectObject(dc, canvas);
         const auto* pixels = static_cast<const DWORD*>(bits);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "CString.h"
 #include "GuiDriving.h"
 #include "JobRowLayout.h"
 #include "TalvenaRes.h"
@@ -60,4 +61,14 @@ inline void ChooseInCombo(HWND window, int comboId, int index)
     const HWND combo = GetDlgItem(window, comboId);
     SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     SendMessageW(window, WM_COMMAND, MAKEWPARAM(comboId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+// The text of one entry of a combo box's list.
+inline CString ComboText(HWND combo, int index)
+{
+    wchar_t text[256] = L"";
+    const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length > 0 && length < 256)
+        SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    return CString(text);
 }

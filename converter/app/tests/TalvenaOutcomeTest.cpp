@@ -308,15 +308,6 @@ TEST_F(TalvenaOutcomeTest, AFullDiskAndAFolderThatCannotBeWrittenSaySo)
     }
 }
 
-CString ComboText(HWND combo, int index)
-{
-    wchar_t text[256] = L"";
-    const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
-    if (length > 0 && length < 256)
-        SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
-    return CString(text);
-}
-
 TEST_F(TalvenaOutcomeTest, EveryFormatOfTheListMakesAWholeVideo)
 {
     // What the probe finds in each output must pass for the whole video: its frames and length.

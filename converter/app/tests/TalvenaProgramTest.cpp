@@ -536,16 +536,6 @@ private:
     HGDIOBJ m_old;
 };
 
-
-CString ComboText(HWND combo, int index)
-{
-    wchar_t text[256] = L"";
-    const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
-    if (length > 0 && length < 256)
-        SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
-    return CString(text);
-}
-
 TEST_F(TalvenaProgramTest, TheFormatListIsWideEnoughForItsWholeNames)
 {
     ProgramRun program(L"/o " + Quoted(OutFolder()));
