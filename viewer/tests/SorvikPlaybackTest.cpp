@@ -415,7 +415,9 @@ TEST_F(SorvikPlaybackTest, WhileFramesStillDecodeThePositionTextTellsTheFrameOnT
                 end = x + 1;
         return right - end;
     };
-    ::Sleep(300);
+    // A fast build decodes the rest in a few tenths of a second: the text is read as soon as it
+    // has been drawn, while the frames still come.
+    ::Sleep(100);
     const RECT text = PositionText();
     const std::vector<COLORREF> paused = Pixels(text);
     ASSERT_GT(decodingLeft(), 20) << "the frames were decoded before the pause: no test";
