@@ -316,13 +316,16 @@ TEST_F(FailedRowsTest, TheSmallestWindowKeepsItsControlsAndARowInView)
         ASSERT_NE(nullptr, control);
         RECT r = WindowRectOf(control);
         if (id == IDC_FORMAT || id == IDC_PRESET || id == IDC_OUTPUT_FOLDER) {
+            // Its closed box, not the drop-down height. 64-bit Wine names no combo window in the
+            // answer: the combo box itself is then the closed box.
+            const HWND combo = id == IDC_OUTPUT_FOLDER ? GetWindow(control, GW_CHILD) : control;
             COMBOBOXINFO info{};
             info.cbSize = sizeof(info);
-            if (GetComboBoxInfo(id == IDC_OUTPUT_FOLDER ? GetWindow(control, GW_CHILD) : control, &info))
-                r = WindowRectOf(info.hwndCombo);   // its closed box, not the drop-down height
+            if (GetComboBoxInfo(combo, &info))
+                r = WindowRectOf(info.hwndCombo ? info.hwndCombo : combo);
         }
         EXPECT_TRUE(r.left >= client.left && r.top >= client.top && r.right <= client.right && r.bottom <= client.bottom)
-            << "out of the window";
+            << "out of the window: " << r.left << "," << r.top << "," << r.right << "," << r.bottom << " in " << client.left << "," << client.top << "," << client.right << "," << client.bottom;
         for (const RECT& other : placed) {
             RECT both{};
             EXPECT_FALSE(IntersectRect(&both, &r, &other)) << "on top of another control";
