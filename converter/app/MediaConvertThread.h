@@ -9,6 +9,8 @@ class CTalvenaDlg;
 
 constexpr UINT WM_CONVERT_FINISHED = WM_USER + 440;  // posted, both parameters 0
 constexpr UINT WM_CONVERT_ROW_DONE = WM_USER + 441;  // sent: row index, the row's item
+// Sent by the run to learn the row after the current one: 0 / a CRowSource to fill; 1 when filled.
+constexpr UINT WM_NEXT_ROW_SOURCE = WM_APP + 0x1C1;
 
 class CMediaConvertThread : public CWinThread {
 public:

@@ -30,6 +30,7 @@ class CFolderScan;
 class CMediaFormatInfo;
 class CMediaPreset;
 class CMyMediaConvertThread;
+class CSourceProbeAhead;
 class CTalvenaCommandLine;
 
 class CTalvenaDlg : public CFrameDlg, public CJobStatusSink, public CJobListOwner {
@@ -156,6 +157,7 @@ protected:
     LRESULT OnRowDone(WPARAM, LPARAM);
     LRESULT OnCheckUpdate(WPARAM wParam, LPARAM lParam);
     LRESULT OnScannedPaths(WPARAM, LPARAM);
+    LRESULT OnNextRowSource(WPARAM, LPARAM);
 
     void OnConvert();
     void OnStop();
@@ -254,6 +256,9 @@ private:
     void OpenFolderWithExplorer(const CString& folder);
     bool IsRowSelected(int row) const;
     CConvertListItem* SelectedIdleItem() const;
+
+    // Has the row after the current one described while the current one converts.
+    void DescribeNextSourceAhead(CSourceProbeAhead& ahead, CStopFlag* stop);
 
     // Once the command line's files are in: the unattended start, or the end of an empty list.
     void StartAfterCommandLine();

@@ -17,6 +17,7 @@
 #include "JobStates.h"
 #include "MediaConvertThread.h"
 #include "MediaFormatting.h"
+#include "SourceProbeAhead.h"
 #include "SysHelpers.h"
 #include "TalvenaDlgHelpers.h"
 #include "TalvenaRes.h"
@@ -197,8 +198,42 @@ void CTalvenaDlg::SetBusy(bool busy)
     GotoDlgCtrl(busy ? &m_stopButton : &m_convertButton);
 }
 
+namespace {
+
+// What the run needs of the row after the current one, copied on the window's thread (where
+// rows are removed), so that nothing of it can go while the source is described.
+struct CRowSource {
+    const CConvertItem* item = nullptr;
+    CString source;
+};
+
+} // namespace
+
+LRESULT CTalvenaDlg::OnNextRowSource(WPARAM, LPARAM lParam)
+{
+    auto* next = reinterpret_cast<CRowSource*>(lParam);
+    const int row = g_nConvertRow + 1;
+    if (m_closing || !next || row <= 0 || row >= m_list.GetItemCount())
+        return 0;
+    const CConvertListItem* item = GetItem(row);
+    if (!item || item->m_sourceFailure)
+        return 0;
+    next->item = item;
+    next->source = item->m_settings.m_source;
+    return 1;
+}
+
+void CTalvenaDlg::DescribeNextSourceAhead(CSourceProbeAhead& ahead, CStopFlag* stop)
+{
+    CRowSource next;
+    if (stop->load() == 0 && SendMessage(WM_NEXT_ROW_SOURCE, 0, reinterpret_cast<LPARAM>(&next)) != 0)
+        ahead.Start(next.item, next.source, stop);
+}
+
 int CTalvenaDlg::ConvertAll(CStopFlag* stop)
 {
+    // Declared first: it waits for its probe after the last row.
+    CSourceProbeAhead ahead;
     g_nConvertRow = 0;
     for (int row = 0; row < m_list.GetItemCount() && stop->load() == 0; row = ++g_nConvertRow) {
         m_list.EnsureVisible(row, FALSE);
@@ -212,7 +247,8 @@ int CTalvenaDlg::ConvertAll(CStopFlag* stop)
         m_list.SetProgress(0, 100);
         m_list.SetBusy(1);
         m_list.RedrawItems(row, row);
-        RunConvertJob(item, this, m_hWnd, stop);
+        DescribeNextSourceAhead(ahead, stop);
+        RunConvertJob(item, this, m_hWnd, stop, nullptr, &ahead);
         m_list.SetBusy(0);
         m_list.SetProgress(0, -1);
         m_list.RedrawItems(row, row);
