@@ -124,7 +124,12 @@ int CConvertJob::Convert()
     }
     // Done only as the encoder said so, with an output that checks out: a killed encoder's exit
     // code reads 0 under Wine.
-    if (Run(m_stop) == 0 && WasFinishReported() && CheckOutput(temporary.GetPath()) == 0)
+    if (m_ahead)
+        m_ahead->Launch(m_stop);
+    const int run = Run(m_stop);
+    if (m_ahead)
+        m_ahead->Go();
+    if (run == 0 && WasFinishReported() && CheckOutput(temporary.GetPath()) == 0)
         return ReplaceOutput(temporary.GetPath());
     if (IsStopSet(m_stop))
         return 1;
@@ -224,6 +229,9 @@ int CConvertJob::DescribeSource()
 
 int CConvertJob::OnStart(const CEncoderProgress& progress)
 {
+    // The encoder is under way: the next source's probe starts without slowing its start.
+    if (m_ahead)
+        m_ahead->Go();
     m_item->m_progress = progress;
     return ENCODER_ANSWER_CONTINUE;
 }

@@ -257,8 +257,8 @@ private:
     bool IsRowSelected(int row) const;
     CConvertListItem* SelectedIdleItem() const;
 
-    // Has the row after the current one described while the current one converts.
-    void DescribeNextSourceAhead(CSourceProbeAhead& ahead, CStopFlag* stop);
+    // The row after the current one, to be described while the current one converts.
+    void PlanNextSource(CSourceProbeAhead& ahead);
 
     // Once the command line's files are in: the unattended start, or the end of an empty list.
     void StartAfterCommandLine();

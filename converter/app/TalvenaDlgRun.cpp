@@ -223,11 +223,11 @@ LRESULT CTalvenaDlg::OnNextRowSource(WPARAM, LPARAM lParam)
     return 1;
 }
 
-void CTalvenaDlg::DescribeNextSourceAhead(CSourceProbeAhead& ahead, CStopFlag* stop)
+void CTalvenaDlg::PlanNextSource(CSourceProbeAhead& ahead)
 {
     CRowSource next;
-    if (stop->load() == 0 && SendMessage(WM_NEXT_ROW_SOURCE, 0, reinterpret_cast<LPARAM>(&next)) != 0)
-        ahead.Start(next.item, next.source, stop);
+    SendMessage(WM_NEXT_ROW_SOURCE, 0, reinterpret_cast<LPARAM>(&next));
+    ahead.Plan(next.item, next.source);
 }
 
 int CTalvenaDlg::ConvertAll(CStopFlag* stop)
@@ -247,7 +247,7 @@ int CTalvenaDlg::ConvertAll(CStopFlag* stop)
         m_list.SetProgress(0, 100);
         m_list.SetBusy(1);
         m_list.RedrawItems(row, row);
-        DescribeNextSourceAhead(ahead, stop);
+        PlanNextSource(ahead);
         RunConvertJob(item, this, m_hWnd, stop, nullptr, &ahead);
         m_list.SetBusy(0);
         m_list.SetProgress(0, -1);
