@@ -340,6 +340,20 @@ void CTalvenaDlg::SetRowText(int column, const CString& text)
         m_list.SetItemText(row, column, text);
 }
 
+void CTalvenaDlg::OnStatus(CConvertItem* item)
+{
+    if (m_hWnd && ::GetWindowThreadProcessId(m_hWnd, nullptr) != ::GetCurrentThreadId())
+        SendMessage(WM_ROW_STATUS, 0, reinterpret_cast<LPARAM>(item));
+    else
+        CJobStatusSink::OnStatus(item);
+}
+
+LRESULT CTalvenaDlg::OnRowStatus(WPARAM, LPARAM lParam)
+{
+    CJobStatusSink::OnStatus(reinterpret_cast<CConvertItem*>(lParam));
+    return 0;
+}
+
 void CTalvenaDlg::SetStateImage(int image)
 {
     const int row = g_nConvertRow;
