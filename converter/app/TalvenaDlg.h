@@ -30,7 +30,6 @@ class CFolderScan;
 class CMediaFormatInfo;
 class CMediaPreset;
 class CMyMediaConvertThread;
-class CSourceProbeAhead;
 class CTalvenaCommandLine;
 
 class CTalvenaDlg : public CFrameDlg, public CJobStatusSink, public CJobListOwner {
@@ -160,7 +159,7 @@ protected:
     LRESULT OnRowDone(WPARAM, LPARAM);
     LRESULT OnCheckUpdate(WPARAM wParam, LPARAM lParam);
     LRESULT OnScannedPaths(WPARAM, LPARAM);
-    LRESULT OnNextRowSource(WPARAM, LPARAM);
+    LRESULT OnRowBegin(WPARAM, LPARAM);
     LRESULT OnRowStatus(WPARAM, LPARAM);
 
     void OnConvert();
@@ -260,9 +259,6 @@ private:
     void OpenFolderWithExplorer(const CString& folder);
     bool IsRowSelected(int row) const;
     CConvertListItem* SelectedIdleItem() const;
-
-    // The row after the current one, to be described while the current one converts.
-    void PlanNextSource(CSourceProbeAhead& ahead);
 
     // Once the command line's files are in: the unattended start, or the end of an empty list.
     void StartAfterCommandLine();

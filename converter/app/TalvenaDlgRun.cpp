@@ -200,34 +200,44 @@ void CTalvenaDlg::SetBusy(bool busy)
 
 namespace {
 
-// What the run needs of the row after the current one, copied on the window's thread (where
-// rows are removed), so that nothing of it can go while the source is described.
-struct CRowSource {
-    const CConvertItem* item = nullptr;
-    CString source;
+// A row as the run starts it, set up on the window's thread, where rows are drawn and removed:
+// its item, and a copy of what the run needs of the row after it, so that nothing of that row
+// can go while its source is described.
+struct CRowStart {
+    CConvertListItem* item = nullptr;
+    const CConvertItem* nextItem = nullptr;
+    CString nextSource;
 };
 
 } // namespace
 
-LRESULT CTalvenaDlg::OnNextRowSource(WPARAM, LPARAM lParam)
+LRESULT CTalvenaDlg::OnRowBegin(WPARAM wParam, LPARAM lParam)
 {
-    auto* next = reinterpret_cast<CRowSource*>(lParam);
-    const int row = g_nConvertRow + 1;
-    if (m_closing || !next || row <= 0 || row >= m_list.GetItemCount())
+    auto* start = reinterpret_cast<CRowStart*>(lParam);
+    const int row = static_cast<int>(wParam);
+    if (m_closing || !start)
         return 0;
-    const CConvertListItem* item = GetItem(row);
+    m_list.EnsureVisible(row, FALSE);
+    CConvertListItem* item = GetItem(row);
     if (!item || item->m_sourceFailure)
         return 0;
-    next->item = item;
-    next->source = item->m_settings.m_source;
+    item->Reset(0);
+    item->m_settings.m_options = m_sameAsInput ? CONVERT_SAME_FOLDER : 0;
+    item->m_settings.m_outputFolder = m_outputFolder;
+    item->m_settings.m_preset = m_currentPreset;
+    m_list.SetProgress(0, 100);
+    m_list.SetBusy(1);
+    m_list.RedrawItems(row, row);
+    start->item = item;
+    const int next = g_nConvertRow + 1;
+    if (next > 0 && next < m_list.GetItemCount()) {
+        const CConvertListItem* nextItem = GetItem(next);
+        if (nextItem && !nextItem->m_sourceFailure) {
+            start->nextItem = nextItem;
+            start->nextSource = nextItem->m_settings.m_source;
+        }
+    }
     return 1;
-}
-
-void CTalvenaDlg::PlanNextSource(CSourceProbeAhead& ahead)
-{
-    CRowSource next;
-    SendMessage(WM_NEXT_ROW_SOURCE, 0, reinterpret_cast<LPARAM>(&next));
-    ahead.Plan(next.item, next.source);
 }
 
 int CTalvenaDlg::ConvertAll(CStopFlag* stop)
@@ -236,23 +246,14 @@ int CTalvenaDlg::ConvertAll(CStopFlag* stop)
     CSourceProbeAhead ahead;
     g_nConvertRow = 0;
     for (int row = 0; row < m_list.GetItemCount() && stop->load() == 0; row = ++g_nConvertRow) {
-        m_list.EnsureVisible(row, FALSE);
-        CConvertListItem* item = GetItem(row);
-        if (!item || item->m_sourceFailure)
+        // Each step with the list is one message to the window: a message the window answers
+        // after drawing would otherwise wait for the drawing.
+        CRowStart start;
+        if (SendMessage(WM_ROW_BEGIN, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&start)) == 0)
             continue;
-        item->Reset(0);
-        item->m_settings.m_options = m_sameAsInput ? CONVERT_SAME_FOLDER : 0;
-        item->m_settings.m_outputFolder = m_outputFolder;
-        item->m_settings.m_preset = m_currentPreset;
-        m_list.SetProgress(0, 100);
-        m_list.SetBusy(1);
-        m_list.RedrawItems(row, row);
-        PlanNextSource(ahead);
-        RunConvertJob(item, this, m_hWnd, stop, nullptr, &ahead);
-        m_list.SetBusy(0);
-        m_list.SetProgress(0, -1);
-        m_list.RedrawItems(row, row);
-        SendMessage(WM_CONVERT_ROW_DONE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(item));
+        ahead.Plan(start.nextItem, start.nextSource);
+        RunConvertJob(start.item, this, m_hWnd, stop, nullptr, &ahead);
+        SendMessage(WM_CONVERT_ROW_DONE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(start.item));
     }
     m_runPastRows = true;
     g_nConvertRow = -1;
@@ -281,8 +282,13 @@ void CTalvenaDlg::OnTimer(UINT_PTR id)
     m_list.RedrawItems(row, row);
 }
 
-LRESULT CTalvenaDlg::OnRowDone(WPARAM, LPARAM)
+LRESULT CTalvenaDlg::OnRowDone(WPARAM wParam, LPARAM)
 {
+    // The row is no longer busy before anything else is told of it.
+    const int row = static_cast<int>(wParam);
+    m_list.SetBusy(0);
+    m_list.SetProgress(0, -1);
+    m_list.RedrawItems(row, row);
     return m_closing;
 }
 
