@@ -13,6 +13,7 @@
 #include "MediaFormatInfo.h"
 #include "ModulePaths.h"
 #include "OutputCheck.h"
+#include "SourceProbeAhead.h"
 #include "SysHelpers.h"
 #include "TempFileGuard.h"
 
@@ -29,14 +30,15 @@ bool IsStopSet(const CStopFlag* stop)
 } // namespace
 
 CConvertJob::CConvertJob(CConvertItem* item, CJobStatusSink* sink, HWND owner, CStopFlag* stop,
-                         IFileExistsPrompt* prompt)
-    : m_item(item), m_statusSink(sink), m_owner(owner), m_stop(stop), m_prompt(prompt)
+                         IFileExistsPrompt* prompt, CSourceProbeAhead* ahead)
+    : m_item(item), m_statusSink(sink), m_owner(owner), m_stop(stop), m_prompt(prompt), m_ahead(ahead)
 {
 }
 
-int RunConvertJob(CConvertItem* item, CJobStatusSink* sink, HWND owner, CStopFlag* stop, IFileExistsPrompt* prompt)
+int RunConvertJob(CConvertItem* item, CJobStatusSink* sink, HWND owner, CStopFlag* stop, IFileExistsPrompt* prompt,
+                  CSourceProbeAhead* ahead)
 {
-    CConvertJob job(item, sink, owner, stop, prompt);
+    CConvertJob job(item, sink, owner, stop, prompt, ahead);
     return job.Execute();
 }
 
@@ -122,7 +124,12 @@ int CConvertJob::Convert()
     }
     // Done only as the encoder said so, with an output that checks out: a killed encoder's exit
     // code reads 0 under Wine.
-    if (Run(m_stop) == 0 && WasFinishReported() && CheckOutput(temporary.GetPath()) == 0)
+    if (m_ahead)
+        m_ahead->Launch(m_stop);
+    const int run = Run(m_stop);
+    if (m_ahead)
+        m_ahead->Go();
+    if (run == 0 && WasFinishReported() && CheckOutput(temporary.GetPath()) == 0)
         return ReplaceOutput(temporary.GetPath());
     if (IsStopSet(m_stop))
         return 1;
@@ -173,7 +180,7 @@ int CConvertJob::PrepareOptions(const CString& temporaryPath)
     m_options.Reset();
     m_options.m_input = settings.m_source;
     m_options.m_output = temporaryPath;
-    if (m_item->ProbeSource(m_stop) != 0)
+    if (DescribeSource() != 0)
         return -1;
     const CMediaStreamInfo* video = m_item->m_inputInfo.GetFirstVideoStream();
     const CMediaStreamInfo* audio = m_item->m_inputInfo.GetFirstAudioStream();
@@ -211,8 +218,20 @@ int CConvertJob::PrepareOptions(const CString& temporaryPath)
     return 0;
 }
 
+int CConvertJob::DescribeSource()
+{
+    if (m_ahead && m_ahead->Take(m_item, m_item->m_settings.m_source, m_item->m_inputInfo)) {
+        m_item->m_flags |= ITEM_SOURCE_PROBED;
+        return 0;
+    }
+    return m_item->ProbeSource(m_stop);
+}
+
 int CConvertJob::OnStart(const CEncoderProgress& progress)
 {
+    // The encoder is under way: the next source's probe starts without slowing its start.
+    if (m_ahead)
+        m_ahead->Go();
     m_item->m_progress = progress;
     return ENCODER_ANSWER_CONTINUE;
 }

@@ -10,13 +10,15 @@
 
 class CConvertItem;
 class CJobStatusSink;
+class CSourceProbeAhead;
 
 class CConvertJob : public CEncodeTask, public IEncoderSink {
 public:
     // The owner's window receives the encoder's messages and owns the file-exists prompt;
-    // without a prompt of the caller's, that dialog asks.
+    // without a prompt of the caller's, that dialog asks. A source described ahead is taken
+    // from `ahead` when it was made for this item; otherwise the job probes the source itself.
     CConvertJob(CConvertItem* item, CJobStatusSink* sink, HWND owner, CStopFlag* stop,
-                IFileExistsPrompt* prompt = nullptr);
+                IFileExistsPrompt* prompt = nullptr, CSourceProbeAhead* ahead = nullptr);
 
     // States 1, then Convert's, then 100 (done) or 120 (stopped). Returns Convert's result.
     virtual int Execute();
@@ -37,13 +39,16 @@ private:
     // 0 when the encoder's output holds the whole video (see HoldsWholeVideo), else -1.
     int CheckOutput(const CString& path);
     int ReplaceOutput(const CString& temporaryPath);
+    // The source's description, made ahead or by a probe now; 0 or -1.
+    int DescribeSource();
 
     CConvertItem* m_item;
     CJobStatusSink* m_statusSink;
     HWND m_owner;
     CStopFlag* m_stop;
     IFileExistsPrompt* m_prompt;
+    CSourceProbeAhead* m_ahead;
 };
 
 int RunConvertJob(CConvertItem* item, CJobStatusSink* sink, HWND owner, CStopFlag* stop,
-                  IFileExistsPrompt* prompt = nullptr);
+                  IFileExistsPrompt* prompt = nullptr, CSourceProbeAhead* ahead = nullptr);

@@ -63,6 +63,13 @@ int ReportRowPadding()
     return padding;
 }
 
+// A run changes its row many times a second (its states, the encoder's reports, the activity
+// bar), and each change asked for a drawing of the row that the run's next step, and the
+// encoder's next report, then waited for: while a run converts the list is drawn at most once a
+// period, what changed meanwhile drawn when the period is over.
+constexpr DWORD kRunPaintPeriodMs = 50;
+constexpr UINT_PTR kDeferredPaintTimer = 0x5A17;
+
 } // namespace
 
 FW_BEGIN_MESSAGE_MAP(CJobListCtrl, CListCtrlEx)
@@ -80,6 +87,8 @@ FW_BEGIN_MESSAGE_MAP(CJobListCtrl, CListCtrlEx)
     FwOnMessage(WM_SETFOCUS, &ThisClass::OnFocusChange),
     FwOnMessage(WM_KILLFOCUS, &ThisClass::OnFocusChange),
     FwOnReflectNotify(LVN_ITEMCHANGED, &ThisClass::OnItemChanged),
+    FwOnMessage(WM_PAINT, &ThisClass::OnPaintMessage),
+    FwOnTimer(&ThisClass::OnTimer),
 FW_END_MESSAGE_MAP()
 
 CJobListCtrl::CJobListCtrl() : m_currentRowColour(::GetSysColor(COLOR_HIGHLIGHT)) {}
@@ -155,6 +164,7 @@ void CJobListCtrl::OnDestroy()
     if (m_dragImage)
         CancelDrag();
     EndRenameEdit();
+    PaintDeferred(false);
     if (m_header.m_hWnd)
         m_header.UnsubclassWindow();
     // A list without shared image lists destroys them with itself: the owner's, not the stand-in.
@@ -396,4 +406,53 @@ BOOL CJobListCtrl::OnItemChanged(NMHDR* header, LRESULT*)
     if (change->iItem >= 0 && (change->uChanged & LVIF_STATE) && ((change->uNewState ^ change->uOldState) & LVIS_FOCUSED))
         RedrawItems(change->iItem, change->iItem);
     return FALSE;
+}
+
+LRESULT CJobListCtrl::OnPaintMessage(WPARAM dc, LPARAM)
+{
+    // A drawing into a context of the caller's is never held back.
+    const DWORD now = ::GetTickCount();
+    if (!dc && g_nConvertRow.load() >= 0 && now - m_lastPaint < kRunPaintPeriodMs && DeferPaint())
+        return 0;
+    m_lastPaint = now;
+    return Default();
+}
+
+bool CJobListCtrl::DeferPaint()
+{
+    HRGN pending = ::CreateRectRgn(0, 0, 0, 0);
+    if (!pending || ::GetUpdateRgn(m_hWnd, pending, FALSE) == ERROR) {
+        if (pending)
+            ::DeleteObject(pending);
+        return false;
+    }
+    if (m_deferredPaint) {
+        ::CombineRgn(m_deferredPaint, m_deferredPaint, pending, RGN_OR);
+        ::DeleteObject(pending);
+    } else {
+        m_deferredPaint = pending;
+        SetTimer(kDeferredPaintTimer, kRunPaintPeriodMs - (::GetTickCount() - m_lastPaint), nullptr);
+    }
+    ::ValidateRgn(m_hWnd, m_deferredPaint);
+    return true;
+}
+
+void CJobListCtrl::PaintDeferred(bool draw)
+{
+    KillTimer(kDeferredPaintTimer);
+    if (!m_deferredPaint)
+        return;
+    if (draw)
+        ::InvalidateRgn(m_hWnd, m_deferredPaint, TRUE);
+    ::DeleteObject(m_deferredPaint);
+    m_deferredPaint = nullptr;
+    m_lastPaint = 0;
+}
+
+void CJobListCtrl::OnTimer(UINT_PTR id)
+{
+    if (id == kDeferredPaintTimer)
+        PaintDeferred(true);
+    else
+        Default();
 }

@@ -99,6 +99,8 @@ protected:
     // The focus mark follows the keyboard focus and the focused row.
     LRESULT OnFocusChange(WPARAM, LPARAM);
     BOOL OnItemChanged(NMHDR* header, LRESULT* result);
+    LRESULT OnPaintMessage(WPARAM, LPARAM);
+    void OnTimer(UINT_PTR id);
 
 private:
     void DrawRow(CDC& dc, int row, const CRect& bounds, bool dragImage);
@@ -130,7 +132,14 @@ private:
     void CancelDrag();
     void StopDragging();
     void ShowDropMarker(const DropPosition& position);
+    // Keeps what a drawing held back would have drawn for the timer; false when it cannot.
+    bool DeferPaint();
+    // The kept region is drawn (or, as the list goes, dropped).
+    void PaintDeferred(bool draw);
 
+    // While a run converts, the list is drawn at most once a period (see OnPaintMessage).
+    DWORD m_lastPaint = 0;
+    HRGN m_deferredPaint = nullptr;
     CFixedPosEdit m_edit;
     int m_editRow = -1;
     int m_editColumn = -1;

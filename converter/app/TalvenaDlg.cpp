@@ -61,6 +61,8 @@ FW_BEGIN_MESSAGE_MAP(CTalvenaDlg, CFrameDlg)
     FwOnMessage(WM_CONVERT_FINISHED, &ThisClass::OnConvertFinished),
     FwOnMessage(WM_CONVERT_ROW_DONE, &ThisClass::OnRowDone),
     FwOnMessage(WM_SCANNED_PATHS, &ThisClass::OnScannedPaths),
+    FwOnMessage(WM_ROW_BEGIN, &ThisClass::OnRowBegin),
+    FwOnMessage(WM_ROW_STATUS, &ThisClass::OnRowStatus),
 
     FwOnCommand(IDC_CONVERT, &ThisClass::OnConvert),
     FwOnCommand(IDC_STOP, &ThisClass::OnStop),

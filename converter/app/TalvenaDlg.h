@@ -77,6 +77,9 @@ public:
     // to run) that left a row unconverted, else 0.
     int GetExitCode() const { return m_exitCode; }
 
+    // A state from the run is shown on the window's thread in one message, rather than each of
+    // its Set calls waiting for the window by itself.
+    void OnStatus(CConvertItem* item) override;
     // The row being converted.
     void SetStateImage(int image) override;
     void SetTextColor(COLORREF colour) override;
@@ -156,6 +159,8 @@ protected:
     LRESULT OnRowDone(WPARAM, LPARAM);
     LRESULT OnCheckUpdate(WPARAM wParam, LPARAM lParam);
     LRESULT OnScannedPaths(WPARAM, LPARAM);
+    LRESULT OnRowBegin(WPARAM, LPARAM);
+    LRESULT OnRowStatus(WPARAM, LPARAM);
 
     void OnConvert();
     void OnStop();

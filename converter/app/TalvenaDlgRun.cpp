@@ -17,6 +17,7 @@
 #include "JobStates.h"
 #include "MediaConvertThread.h"
 #include "MediaFormatting.h"
+#include "SourceProbeAhead.h"
 #include "SysHelpers.h"
 #include "TalvenaDlgHelpers.h"
 #include "TalvenaRes.h"
@@ -197,26 +198,62 @@ void CTalvenaDlg::SetBusy(bool busy)
     GotoDlgCtrl(busy ? &m_stopButton : &m_convertButton);
 }
 
+namespace {
+
+// A row as the run starts it, set up on the window's thread, where rows are drawn and removed:
+// its item, and a copy of what the run needs of the row after it, so that nothing of that row
+// can go while its source is described.
+struct CRowStart {
+    CConvertListItem* item = nullptr;
+    const CConvertItem* nextItem = nullptr;
+    CString nextSource;
+};
+
+} // namespace
+
+LRESULT CTalvenaDlg::OnRowBegin(WPARAM wParam, LPARAM lParam)
+{
+    auto* start = reinterpret_cast<CRowStart*>(lParam);
+    const int row = static_cast<int>(wParam);
+    if (m_closing || !start)
+        return 0;
+    m_list.EnsureVisible(row, FALSE);
+    CConvertListItem* item = GetItem(row);
+    if (!item || item->m_sourceFailure)
+        return 0;
+    item->Reset(0);
+    item->m_settings.m_options = m_sameAsInput ? CONVERT_SAME_FOLDER : 0;
+    item->m_settings.m_outputFolder = m_outputFolder;
+    item->m_settings.m_preset = m_currentPreset;
+    m_list.SetProgress(0, 100);
+    m_list.SetBusy(1);
+    m_list.RedrawItems(row, row);
+    start->item = item;
+    const int next = g_nConvertRow + 1;
+    if (next > 0 && next < m_list.GetItemCount()) {
+        const CConvertListItem* nextItem = GetItem(next);
+        if (nextItem && !nextItem->m_sourceFailure) {
+            start->nextItem = nextItem;
+            start->nextSource = nextItem->m_settings.m_source;
+        }
+    }
+    return 1;
+}
+
 int CTalvenaDlg::ConvertAll(CStopFlag* stop)
 {
+    // Declared first: it waits for its probe after the last row.
+    CSourceProbeAhead ahead;
     g_nConvertRow = 0;
     for (int row = 0; row < m_list.GetItemCount() && stop->load() == 0; row = ++g_nConvertRow) {
-        m_list.EnsureVisible(row, FALSE);
-        CConvertListItem* item = GetItem(row);
-        if (!item || item->m_sourceFailure)
+        // Each step with the list is one message to the window: a message the window answers
+        // after drawing would otherwise wait for the drawing.
+        CRowStart start;
+        if (SendMessage(WM_ROW_BEGIN, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&start)) == 0)
             continue;
-        item->Reset(0);
-        item->m_settings.m_options = m_sameAsInput ? CONVERT_SAME_FOLDER : 0;
-        item->m_settings.m_outputFolder = m_outputFolder;
-        item->m_settings.m_preset = m_currentPreset;
-        m_list.SetProgress(0, 100);
-        m_list.SetBusy(1);
-        m_list.RedrawItems(row, row);
-        RunConvertJob(item, this, m_hWnd, stop);
-        m_list.SetBusy(0);
-        m_list.SetProgress(0, -1);
-        m_list.RedrawItems(row, row);
-        SendMessage(WM_CONVERT_ROW_DONE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(item));
+        ahead.Plan(start.nextItem, start.nextSource);
+        RunConvertJob(start.item, this, m_hWnd, stop, nullptr, &ahead);
+        SendMessage(WM_CONVERT_ROW_DONE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(start.item));
     }
     m_runPastRows = true;
     g_nConvertRow = -1;
@@ -245,8 +282,13 @@ void CTalvenaDlg::OnTimer(UINT_PTR id)
     m_list.RedrawItems(row, row);
 }
 
-LRESULT CTalvenaDlg::OnRowDone(WPARAM, LPARAM)
+LRESULT CTalvenaDlg::OnRowDone(WPARAM wParam, LPARAM)
 {
+    // The row is no longer busy before anything else is told of it.
+    const int row = static_cast<int>(wParam);
+    m_list.SetBusy(0);
+    m_list.SetProgress(0, -1);
+    m_list.RedrawItems(row, row);
     return m_closing;
 }
 
@@ -302,6 +344,20 @@ void CTalvenaDlg::SetRowText(int column, const CString& text)
     const int row = g_nConvertRow;
     if (row >= 0)
         m_list.SetItemText(row, column, text);
+}
+
+void CTalvenaDlg::OnStatus(CConvertItem* item)
+{
+    if (m_hWnd && ::GetWindowThreadProcessId(m_hWnd, nullptr) != ::GetCurrentThreadId())
+        SendMessage(WM_ROW_STATUS, 0, reinterpret_cast<LPARAM>(item));
+    else
+        CJobStatusSink::OnStatus(item);
+}
+
+LRESULT CTalvenaDlg::OnRowStatus(WPARAM, LPARAM lParam)
+{
+    CJobStatusSink::OnStatus(reinterpret_cast<CConvertItem*>(lParam));
+    return 0;
 }
 
 void CTalvenaDlg::SetStateImage(int image)

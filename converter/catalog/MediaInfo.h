@@ -49,6 +49,9 @@ public:
     CMediaInfo() = default;
     CMediaInfo(const CMediaInfo&) = delete;
     CMediaInfo& operator=(const CMediaInfo&) = delete;
+    // A description made elsewhere is handed over whole: the stream lists move with their streams.
+    CMediaInfo(CMediaInfo&&) = default;
+    CMediaInfo& operator=(CMediaInfo&&) = default;
     virtual ~CMediaInfo() = default;
 
     void Reset();
