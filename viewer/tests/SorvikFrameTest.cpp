@@ -184,12 +184,16 @@ TEST_F(SorvikFrameTest, TheDrawnMenuBarShowsCountsFilesAndOpensItsMenus)
     PressKey(VK_ESCAPE);
     ASSERT_TRUE(WaitFor([&] { return OtherWindow(L"#32768", nullptr) == nullptr; }, 5000));
     // The menu gone, the bar lets go of the pointer and of its menu mode with the second Escape.
-    ASSERT_TRUE(WaitFor([&] {
+    // Read twice a third of a second apart: between the popup's end and the bar's return to its
+    // menu mode there is a moment with neither.
+    auto barLetGo = [&] {
         GUITHREADINFO info{};
         info.cbSize = sizeof info;
         return ::GetGUIThreadInfo(::GetWindowThreadProcessId(m_main, nullptr), &info) && !info.hwndCapture &&
                !(info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE));
-    }, 5000)) << "the menu bar stays in its menu mode after Escape";
+    };
+    ASSERT_TRUE(WaitFor([&] { return barLetGo() && (Sleep(300), barLetGo()); }, 5000))
+        << "the menu bar stays in its menu mode after Escape";
     // A click on the first entry opens it too.
     ClickAt(r.left + 12, (r.top + r.bottom) / 2);
     EXPECT_NE(WaitForOther(L"#32768", nullptr), nullptr) << "a click on File opened no menu";

@@ -68,6 +68,20 @@ int Differing(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b)
     return count;
 }
 
+// The pixels of a control once two readings a fifth of a second apart agree.
+std::vector<COLORREF> SettledPixels(HWND control)
+{
+    std::vector<COLORREF> last = Pixels(control);
+    WaitFor([&] {
+        Sleep(200);
+        std::vector<COLORREF> now = Pixels(control);
+        const bool same = Differing(now, last) == 0;
+        last = std::move(now);
+        return same;
+    }, 5000);
+    return last;
+}
+
 // The status text of a row as it shows: how many of its pixels are ink (set off from the row's
 // fill) and on how many lines, over the cell's text band less the row's remove button.
 struct ShownText {
@@ -153,9 +167,10 @@ TEST_F(TalvenaProgramLookTest, EveryTabStopShowsWhereTheFocusIs)
             Sleep(100);
         }
         ASSERT_EQ(IDC_FORMAT, GetDlgCtrlID(FocusOf(window)));
+        // Taken once the screen has settled: a window that was there before may still be going.
         std::map<int, std::vector<COLORREF>> plain;
         for (int id : c.marked)
-            plain[id] = Pixels(GetDlgItem(window, id));
+            plain[id] = SettledPixels(GetDlgItem(window, id));
         std::vector<int> seen;
         for (int stop = 0; stop < 11; ++stop) {
             const HWND before = FocusOf(window);
