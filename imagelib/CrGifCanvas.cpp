@@ -3,6 +3,7 @@
 #include "CrDibArena.h"
 #include "CrGifStream.h"
 #include "CrImage.h"
+#include "CrIndexRows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -131,11 +132,7 @@ void CrGifCanvas::SeparateKeyColor()
     // In colour the key must be a colour no opaque pixel of the screen has: another entry of the same
     // colour on the screen moves it.
     bool used[256] = {};
-    for (uint32_t s = 0; s < m_height; ++s) {
-        const uint8_t* row = Stored(s);
-        for (uint32_t x = 0; x < m_width; ++x)
-            used[row[x]] = true;
-    }
+    MarkScreenIndices(used);
     const CrRgbQuad key = m_palette.entries[m_transIndex];
     bool clash = false;
     for (uint32_t i = 0; i < 256; ++i)
@@ -145,6 +142,15 @@ void CrGifCanvas::SeparateKeyColor()
     bool taken[256] = {};
     MarkBlues(m_palette, key, taken);
     SetKeyColor(key, taken);
+}
+
+void CrGifCanvas::MarkScreenIndices(bool* used) const
+{
+    for (uint32_t s = 0; s < m_height; ++s) {
+        const uint8_t* row = Stored(s);
+        for (uint32_t x = 0; x < m_width; ++x)
+            used[row[x]] = true;
+    }
 }
 
 void CrGifCanvas::MarkBlues(const CrGifPalette& palette, const CrRgbQuad& key, bool* taken)
@@ -281,11 +287,7 @@ void CrGifCanvas::MoveKey(const uint8_t* indices, size_t count, const CrGifPalet
 bool CrGifCanvas::MoveKeyIndex(const uint8_t* indices, size_t count)
 {
     bool used[256] = {};
-    for (uint32_t s = 0; s < m_height; ++s) {
-        const uint8_t* row = Stored(s);
-        for (uint32_t x = 0; x < m_width; ++x)
-            used[row[x]] = true;
-    }
+    MarkScreenIndices(used);
     for (size_t i = 0; i < count; ++i)
         used[indices[i]] = true;
     // Only an entry past the shared colours can be spared: the frames' own indices stay below them.
@@ -396,18 +398,8 @@ bool CrGifCanvas::StoreInto(CrImage& image) const
         return false;
     if (bpp == 24 || bpp == 8)
         std::memcpy(image.GetBits(0), m_base, size_t(m_stride) * m_height);
-    for (uint32_t s = 0; bpp < 8 && s < m_height; ++s) {
-        const uint8_t* src = Stored(s);
-        uint8_t* dst = image.GetBits(s);
-        std::memset(dst, 0, image.GetRowBytes());
-        if (bpp == 4) {
-            for (uint32_t x = 0; x < m_width; ++x)
-                dst[x >> 1] |= uint8_t((src[x] & 15) << ((x & 1) ? 0 : 4));
-        } else {
-            for (uint32_t x = 0; x < m_width; ++x)
-                dst[x >> 3] |= uint8_t((src[x] & 1) << (7 - (x & 7)));
-        }
-    }
+    for (uint32_t s = 0; bpp < 8 && s < m_height; ++s)
+        CrPackIndexRow(Stored(s), int32_t(m_width), bpp, image.GetBits(s), image.GetRowBytes());
     SetColors(image);
     return true;
 }

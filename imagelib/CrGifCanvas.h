@@ -83,6 +83,8 @@ private:
     void MoveKeyColor(const CrGifPalette& palette);
     // Before an indexed screen turns to colour: another entry of the key's colour on it moves the key's.
     void SeparateKeyColor();
+    // Marks in `used` the indices of an indexed screen's pixels.
+    void MarkScreenIndices(bool* used) const;
     // Marks in `taken` the blue values of the entries that share the key's red and green.
     static void MarkBlues(const CrGifPalette& palette, const CrRgbQuad& key, bool* taken);
     // Gives the key entry the first blue not taken; false (and no transparency) when all are.

@@ -2,6 +2,7 @@
 
 #include "CrFile.h"
 #include "CrImageGIF.h"
+#include "CrIndexRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -321,20 +322,8 @@ std::vector<uint8_t> TopDownIndices(const CrImage& image)
     const uint32_t bpp = image.GetBpp();
     std::vector<uint8_t> pixels(size_t(w) * size_t(h));
     uint8_t* out = pixels.data();
-    for (int32_t y = h - 1; y >= 0; --y) {
-        const uint8_t* row = image.GetBits(uint32_t(y));
-        if (bpp == 8) {
-            std::memcpy(out, row, size_t(w));
-            out += w;
-            continue;
-        }
-        for (int32_t x = 0; x < w; ++x) {
-            if (bpp == 4)
-                *out++ = uint8_t((row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15);
-            else
-                *out++ = uint8_t((row[x >> 3] >> (7 - (x & 7))) & 1);
-        }
-    }
+    for (int32_t y = h - 1; y >= 0; --y, out += w)
+        CrUnpackIndexRow(image.GetBits(uint32_t(y)), bpp, w, out);
     return pixels;
 }
 

@@ -1,5 +1,6 @@
 // Whole-image operations of CrImage: depth, grey scale, flips, turns, negative.
 #include "CrImage.h"
+#include "CrIndexRows.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -15,33 +16,6 @@ uint8_t GrayOf(uint8_t r, uint8_t g, uint8_t b)
 uint8_t GrayOf(const CrRgbQuad& c)
 {
     return GrayOf(c.rgbRed, c.rgbGreen, c.rgbBlue);
-}
-
-// One row of 1-, 4- or 8-bit pixels as one index a byte.
-void UnpackIndices(const uint8_t* row, uint32_t bpp, int32_t width, uint8_t* out)
-{
-    if (bpp == 8) {
-        std::memcpy(out, row, static_cast<size_t>(width));
-        return;
-    }
-    for (int32_t x = 0; x < width; x++)
-        out[x] = bpp == 4 ? static_cast<uint8_t>((row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15)
-                          : static_cast<uint8_t>((row[x >> 3] >> (7 - (x & 7))) & 1);
-}
-
-// One index a byte into a row of 4 or 8 bits a pixel.
-void PackIndices(const uint8_t* indices, int32_t width, uint32_t bpp, uint8_t* row)
-{
-    if (bpp == 8) {
-        std::memcpy(row, indices, static_cast<size_t>(width));
-        return;
-    }
-    for (int32_t x = 0; x < width; x++) {
-        if (x & 1)
-            row[x >> 1] = static_cast<uint8_t>(row[x >> 1] | (indices[x] & 15));
-        else
-            row[x >> 1] = static_cast<uint8_t>(indices[x] << 4);
-    }
 }
 
 void InvertBytes(uint8_t* p, size_t n)
@@ -98,10 +72,10 @@ bool CrImage::IncreaseBpp(uint32_t bpp)
     std::memcpy(colors, GetPalette(), GetPaletteSize());
     std::vector<uint8_t> indices(static_cast<size_t>(w));
     for (int32_t y = 0; y < GetHeight() && !GetEscape(); y++) {
-        UnpackIndices(GetBits(static_cast<uint32_t>(y)), GetBpp(), w, indices.data());
+        CrUnpackIndexRow(GetBits(static_cast<uint32_t>(y)), GetBpp(), w, indices.data());
         uint8_t* dst = raised.GetBits(static_cast<uint32_t>(y));
         if (indexed) {
-            PackIndices(indices.data(), w, bpp, dst);
+            CrPackIndexRow(indices.data(), w, bpp, dst, raised.GetRowBytes());
             continue;
         }
         for (int32_t x = 0; x < w; x++, dst += 3) {
