@@ -5,18 +5,16 @@
 
 #include <functional>
 
+#include "CDC.h"
+
 class DibCanvas {
 public:
     DibCanvas(int width, int height) : m_width(width), m_height(height)
     {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
         m_dc = ::CreateCompatibleDC(nullptr);
-        m_bitmap = ::CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
+        void* bits = nullptr;
+        m_bitmap = CreateTopDownDib32(m_dc, width, height, &bits);
+        m_bits = static_cast<RGBQUAD*>(bits);
         m_old = ::SelectObject(m_dc, m_bitmap);
     }
     DibCanvas(const DibCanvas&) = delete;
