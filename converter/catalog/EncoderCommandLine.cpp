@@ -49,8 +49,8 @@ bool IsQuarterTurn(int degrees)
 // A picture stood on its side no longer has the frame's proportions, and the final scale to the
 // fixed size would stretch it: it is fitted into the frame with bars instead. The frame itself
 // stays as given, since codecs, discs and devices take only some sizes (H.263 and DV refuse the
-// swapped ones). The box is the frame as it is shown, at its display aspect, so that the scale to
-// the stored size and the aspect bring the picture back to its own proportions.
+// swapped ones). The box is the frame as it is shown, at its display aspect (an even width), so
+// that the scale to the stored size and the aspect bring the picture back to its own proportions.
 CString QuarterTurnFit(const CEncodeOptions& o)
 {
     int boxWidth = o.m_width;
