@@ -182,10 +182,16 @@ const int32_t V26[] = {0, 96000, 128000, 160000, 192000, 256000, 319000, 320000,
 // Aspect choices of the two WMV entries.
 const CIntPair WMV_ASPECTS[] = {{0, 0}, {4, 3}, {16, 9}};
 
-// DV at 720x480 needs the 4:1:1 pixel layout; any other DV run carries nothing extra.
+// DV at 720x480 needs the 4:1:1 pixel layout; any other DV run carries nothing extra. DV shows
+// its frame at 4:3 unless told 16:9, whatever its pixels: the aspect says so when none is asked
+// for, so that a picture fitted into the frame is fitted into its true shape.
 int DvVideoOptions(CVideoCodecInfo& entry, CEncodeOptions& options, const CMediaStreamInfo*)
 {
     entry.m_extraOptions = options.m_width == 720 && options.m_height == 480 ? L"-pix_fmt yuv411p" : L"";
+    if (options.m_aspectNum <= 0 || options.m_aspectDen <= 0) {
+        options.m_aspectNum = 4;
+        options.m_aspectDen = 3;
+    }
     return 1;
 }
 

@@ -1,5 +1,8 @@
 #include "EncoderCommandLine.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "MediaFormatting.h"
 
 namespace {
@@ -38,6 +41,29 @@ void AddVideoArguments(CCommandLineBuilder& line, CEncodeOptions& o)
     }
 }
 
+bool IsQuarterTurn(int degrees)
+{
+    return degrees == 90 || degrees == 270;
+}
+
+// A picture stood on its side no longer has the frame's proportions, and the final scale to the
+// fixed size would stretch it: it is fitted into the frame with bars instead. The frame itself
+// stays as given, since codecs, discs and devices take only some sizes (H.263 and DV refuse the
+// swapped ones). The box is the frame as it is shown, at its display aspect (an even width), so
+// that the scale to the stored size and the aspect bring the picture back to its own proportions.
+CString QuarterTurnFit(const CEncodeOptions& o)
+{
+    int boxWidth = o.m_width;
+    if (o.m_aspectNum > 0 && o.m_aspectDen > 0) {
+        const int64_t pairs = (int64_t(o.m_height) * o.m_aspectNum + o.m_aspectDen) / (2 * int64_t(o.m_aspectDen));
+        boxWidth = static_cast<int>(std::clamp<int64_t>(pairs, 1, INT32_MAX / 2) * 2);
+    }
+    CString fit;
+    fit.Format(L"scale=%d:%d:force_original_aspect_ratio=decrease:force_divisible_by=2,pad=%d:%d:-1:-1,setsar=1",
+               boxWidth, o.m_height, boxWidth, o.m_height);
+    return fit;
+}
+
 CString VideoFilterChain(const CEncodeOptions& o)
 {
     CString chain;
@@ -65,6 +91,9 @@ CString VideoFilterChain(const CEncodeOptions& o)
         add(L"hue=s=0");
     if (o.m_negate)
         add(L"negate");
+    // Last, so that the bars stay black whatever was done to the picture.
+    if (IsQuarterTurn(o.m_rotation) && o.m_width > 0 && o.m_height > 0)
+        add(QuarterTurnFit(o));
     return chain;
 }
 

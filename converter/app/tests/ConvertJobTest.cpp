@@ -240,6 +240,101 @@ TEST_F(ConvertJobEdge, StopWhileAskingStartsNoEncoder)
     EXPECT_FALSE(FileExists(OutFile(L"fresh.mp4")));
 }
 
+// A GIF of two frames with a red block in its top-left corner on a light ground.
+constexpr int kBlockGifWidth = 160, kBlockGifHeight = 120;
+
+bool WriteBlockGif(const CString& path)
+{
+    CrImage frames[2];
+    CrImage* pointers[2] = {&frames[0], &frames[1]};
+    for (CrImage& image : frames) {
+        image.Create(kBlockGifWidth, kBlockGifHeight, 8, CRIMAGE_FORMAT_GIF);
+        image.SetPaletteColor(0, 181, 218, 255);
+        image.SetPaletteColor(1, 254, 35, 72);
+        for (int y = 0; y < kBlockGifHeight; ++y)
+            for (int x = 0; x < kBlockGifWidth; ++x)  // rows counted from the bottom
+                image.SetPixelIndex(x, kBlockGifHeight - 1 - y, x < kBlockGifWidth / 4 && y < kBlockGifHeight / 4);
+        image.SetFrameDelay(20);
+    }
+    CrImageGIF gif;
+    CrIOFile file;
+    const bool written = file.Open(path, L"wb") && gif.Encode(&file, pointers, 2);
+    file.Close();
+    return written;
+}
+
+// The colour at a place given as fractions of the picture's width and height, from the top left.
+CrRgbQuad ColourAt(const CrImage& image, double across, double down)
+{
+    const int x = static_cast<int>(across * image.GetWidth());
+    const int y = static_cast<int>(down * image.GetHeight());
+    return image.GetPixelColor(x, static_cast<int>(image.GetHeight()) - 1 - y);
+}
+
+bool IsRed(CrRgbQuad c) { return c.rgbRed > 150 && c.rgbGreen < 120 && c.rgbRed > c.rgbBlue + 80; }
+bool IsGround(CrRgbQuad c) { return c.rgbBlue > 200 && c.rgbGreen > 170 && c.rgbRed > 130; }
+bool IsBlack(CrRgbQuad c) { return c.rgbRed < 50 && c.rgbGreen < 50 && c.rgbBlue < 50; }
+
+// A picture turned a quarter keeps its proportions: at a preset's fixed size it stands in the
+// middle of the preset's frame between black bars, at the automatic size the frame is the turned
+// picture. Seen as the row shows the output: its size from the probe, and its thumbnail, a frame
+// the encoder took from the video.
+TEST_F(ConvertJobEdge, AQuarterTurnKeepsThePicturesProportions)
+{
+    struct Case {
+        int rotation;
+        const wchar_t* format;
+        const wchar_t* preset;
+        int width, height;  // the output's frame
+    } const cases[] = {
+        {90, L"MC_mp4", L"H.264 - 240p", 320, 240},
+        {270, L"MC_3gp", L"144p", 176, 144},
+        {90, L"MC_mp4", L"H.264", kBlockGifHeight, kBlockGifWidth},
+    };
+    const CString source = m_scratch.File("block.gif");
+    ASSERT_TRUE(WriteBlockGif(source));
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.rotation) + " " + CString(c.preset).ToUtf8();
+        CConvertListItem item;
+        item.m_settings.m_source = source;
+        item.m_settings.m_outputFolder = OutFolder();
+        item.m_settings.m_outputName.Format(L"turned%d", n++);
+        item.m_settings.m_preset = m_catalog.FindPreset(c.format, c.preset);
+        ASSERT_NE(nullptr, item.m_settings.m_preset) << what;
+        item.m_settings.m_rotation = c.rotation;
+        ASSERT_EQ(0, RunPumping([&] { return RunConvertJob(&item, &m_sink, m_window.Handle(), &m_stop, nullptr); }))
+            << what;
+
+        const CMediaStreamInfo* video = item.m_outputInfo.GetFirstVideoStream();
+        ASSERT_NE(nullptr, video) << what;
+        EXPECT_EQ(c.width, video->m_width) << what;
+        EXPECT_EQ(c.height, video->m_height) << what;
+        CString resolution;
+        resolution.Format(L"%dx%d", c.width, c.height);
+        EXPECT_EQ(resolution, item.GetOutputText(CConvertListItem::TEXT_RESOLUTION)) << what;
+
+        const CrImage& frame = item.m_outputThumbnail;
+        ASSERT_TRUE(frame.IsValid()) << what;
+        // The turned picture is three quarters as wide as it is high.
+        const double pictureWidth = std::min(1.0, 0.75 * c.height / c.width);
+        const double left = (1 - pictureWidth) / 2;
+        const double blockAcross = c.rotation == 90 ? left + pictureWidth * 7 / 8 : left + pictureWidth / 8;
+        const double blockDown = c.rotation == 90 ? 1.0 / 8 : 7.0 / 8;
+        EXPECT_TRUE(IsRed(ColourAt(frame, blockAcross, blockDown))) << what << ": the block in its corner";
+        EXPECT_TRUE(IsGround(ColourAt(frame, 0.5, 0.5))) << what << ": the picture's middle";
+        EXPECT_TRUE(IsGround(ColourAt(frame, c.rotation == 90 ? left + pictureWidth / 8 : left + pictureWidth * 7 / 8,
+                                      blockDown)))
+            << what << ": the corner across from the block";
+        if (left > 0.05) {
+            EXPECT_TRUE(IsBlack(ColourAt(frame, left / 2, 0.5))) << what << ": the bar on the left";
+            EXPECT_TRUE(IsBlack(ColourAt(frame, 1 - left / 2, 0.5))) << what << ": the bar on the right";
+            EXPECT_TRUE(IsGround(ColourAt(frame, left + 0.04, 0.5))) << what << ": the picture's left edge";
+            EXPECT_TRUE(IsGround(ColourAt(frame, 1 - left - 0.04, 0.5))) << what << ": the picture's right edge";
+        }
+    }
+}
+
 struct OptionCase {
     const char* name;
     int startMs, endMs, volumePercent, rotation, hflip, grey;

@@ -156,6 +156,25 @@ TEST(CodecEntries, DvPixelFormatHook)
     EXPECT_TRUE(dv->m_extraOptions.IsEmpty());
 }
 
+// DV shows its frame at 4:3 when not asked for 16:9; an aspect asked for stays.
+TEST(CodecEntries, DvAspectHook)
+{
+    struct Case {
+        int aspectNum, aspectDen, resultNum, resultDen;
+    } const cases[] = {{0, 0, 4, 3}, {16, 0, 4, 3}, {16, 9, 16, 9}, {4, 3, 4, 3}};
+    auto dv = Video(L"VC_dvvideo");
+    for (const Case& c : cases) {
+        CEncodeOptions options;
+        options.m_width = 720;
+        options.m_height = 576;
+        options.m_aspectNum = c.aspectNum;
+        options.m_aspectDen = c.aspectDen;
+        EXPECT_EQ(dv->AddCodecOptions(options, nullptr), 1);
+        EXPECT_EQ(options.m_aspectNum, c.resultNum) << c.aspectNum << ":" << c.aspectDen;
+        EXPECT_EQ(options.m_aspectDen, c.resultDen) << c.aspectNum << ":" << c.aspectDen;
+    }
+}
+
 TEST(CodecEntries, XvidAspectHook)
 {
     struct Case {

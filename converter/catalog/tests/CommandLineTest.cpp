@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "ArgvSplit.h"
 #include "TestPrint.h"
 #include "EncoderCommandLine.h"
@@ -143,7 +145,8 @@ TEST(EncoderCommandLine, ItemsInTheirFixedOrder)
                       L"-i \"C:\\in\\b.wav\" -map 0:0 -map 1:0 -ss 0:01:01.000 -t 0:00:05.500 -fs 5000000000 "
                       L"-target ntsc-dvd -f mp4 -loop 0 -vcodec libx264 -s 640x480 -aspect 4:3 -r 30000/1001 "
                       L"-b:v 1000000 -q:v 3 -vframes 100 -vpre \"libx264-fast\" "
-                      L"-vf \"crop=320:240:1:2,transpose=1,vflip,negate\" -acodec libfdk_aac -ac 2 -ar 44100 "
+                      L"-vf \"crop=320:240:1:2,transpose=1,vflip,negate,scale=640:480:force_original_aspect_ratio=decrease:"
+                      L"force_divisible_by=2,pad=640:480:-1:-1,setsar=1\" -acodec libfdk_aac -ac 2 -ar 44100 "
                       L"-b:a 128000 -vol 255 -q:a 4 -apre \"aac-hq\" -af \"volume=1.50\" "
                       L"-movflags +faststart -y \"C:\\out\\a.mp4\""));
 }
@@ -187,6 +190,54 @@ TEST(EncoderCommandLine, ConditionsOfSingleItems)
         o.m_output = L"out";
         c.set(o);
         EXPECT_EQ(Tail(o), CString(c.tail)) << c.what;
+    }
+}
+
+// A quarter turn at a fixed size is fitted into the frame, with bars, in a box of the frame's
+// displayed proportions; without a fixed size, or with a half turn, the picture fills the frame.
+TEST(EncoderCommandLine, QuarterTurnFitsIntoAFixedSize)
+{
+    struct Case {
+        const char* what;
+        int rotation, width, height, aspectNum, aspectDen, negate;
+        const wchar_t* filters;   // before the fit; empty: no "-vf" at all
+        int boxWidth, boxHeight;  // the fit's box; 0: no fit
+    } const cases[] = {
+        {"90 into 320x240", 90, 320, 240, 0, 0, 0, L"transpose=1", 320, 240},
+        {"270 into 200x150", 270, 200, 150, 0, 0, 0, L"transpose=2", 200, 150},
+        {"negated, bars stay black", 270, 200, 150, 0, 0, 1, L"transpose=2,negate", 200, 150},
+        {"shown at 16:9", 90, 320, 240, 16, 9, 0, L"transpose=1", 426, 240},
+        {"shown at 4:3, stored at 720x480", 90, 720, 480, 4, 3, 0, L"transpose=1", 640, 480},
+        {"an absurd aspect keeps a box", 90, 320, 240, 1, 100000, 0, L"transpose=1", 2, 240},
+        {"automatic size", 90, 0, 0, 0, 0, 0, L"transpose=1", 0, 0},
+        {"width alone is no size", 270, 320, 0, 0, 0, 0, L"transpose=2", 0, 0},
+        {"half turn fills the frame", 180, 320, 240, 0, 0, 0, L"transpose=2,transpose=2", 0, 0},
+        {"no turn", 0, 320, 240, 4, 3, 0, L"", 0, 0},
+    };
+    for (const Case& c : cases) {
+        CEncodeOptions o = InputOutput();
+        o.m_rotation = c.rotation;
+        o.m_width = c.width;
+        o.m_height = c.height;
+        o.m_aspectNum = c.aspectNum;
+        o.m_aspectDen = c.aspectDen;
+        o.m_negate = c.negate;
+        CString expected = c.filters;
+        if (c.boxWidth > 0)
+            expected.AppendFormat(L",scale=%d:%d:force_original_aspect_ratio=decrease:force_divisible_by=2,"
+                                  L"pad=%d:%d:-1:-1,setsar=1",
+                                  c.boxWidth, c.boxHeight, c.boxWidth, c.boxHeight);
+        const std::vector<CString> args = SplitCommandLine(BuildEncoderCommandLine(kProgram, o));
+        const auto vf = std::find(args.begin(), args.end(), CString(L"-vf"));
+        EXPECT_EQ(vf == args.end() || vf + 1 == args.end() ? CString() : *(vf + 1), expected) << c.what;
+        // The frame stays the size asked for.
+        const auto size = std::find(args.begin(), args.end(), CString(L"-s"));
+        if (c.width > 0 && c.height > 0) {
+            ASSERT_NE(size, args.end()) << c.what;
+            CString frame;
+            frame.Format(L"%dx%d", c.width, c.height);
+            EXPECT_EQ(*(size + 1), frame) << c.what;
+        }
     }
 }
 

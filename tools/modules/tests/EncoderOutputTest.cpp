@@ -1,8 +1,9 @@
 // The encoder's plans run through the system's ffmpeg as the stand-in runs them, on GIFs made
 // here, and the real outputs read back with ffprobe and ffmpeg: frame times and counts in every
 // container family of the catalogue for delays from 0 to 50 hundredths, pixels kept when sizes
-// are made even, the index in front of MP4-like files. Native: the plan is portable, and these are
-// the same ffmpeg and ffprobe that unixrun starts under Wine.
+// are made even, pictures turned a quarter keeping their proportions, the index in front of
+// MP4-like files. Native: the plan is portable, and these are the same ffmpeg and ffprobe that
+// unixrun starts under Wine.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -127,12 +128,48 @@ protected:
         args.push_back(L"-y");
         args.push_back(output);
         CEncoderPlan plan;
+        std::string command;
+        return RunPlan(args, plan, command);
+    }
+
+    // Plans the encoder's arguments as the stand-in does and runs them through ffmpeg.
+    static bool RunPlan(const std::vector<CString>& args, CEncoderPlan& plan, std::string& command)
+    {
         EXPECT_EQ(PlanEncoderRun(args, SamePath, nullptr, ReadFileTiming, plan), 0) << plan.m_error.ToUtf8();
-        std::string command = "ffmpeg -nostdin -hide_banner -loglevel error";
+        command = "ffmpeg -nostdin -hide_banner -loglevel error";
         for (const std::string& arg : plan.m_arguments)
             command += " " + Quoted(arg);
         return RunCommand(command);
     }
+
+    // The options of a preset as the conversion job resolves them for a GIF of the size given:
+    // video only, as the converter's presets all are.
+    CEncodeOptions JobOptions(const CMediaFormatInfo& format, const CMediaPreset& preset, const CString& gif,
+                              int width, int height)
+    {
+        CMediaStreamInfo source;
+        source.m_type = MEDIA_STREAM_VIDEO;
+        source.m_format = L"gif";
+        source.m_width = width;
+        source.m_height = height;
+        CEncodeOptions o;
+        o.m_input = gif;
+        o.m_output = Path("out" + std::to_string(m_outputs++) + format.m_extension.ToUtf8());
+        EXPECT_EQ(format.ApplyToOptions(o, preset, &source, nullptr), 1) << format.m_id.ToUtf8();
+        o.m_audioFlags |= ENCODE_NO_STREAM;
+        return o;
+    }
+
+    // The command line the job's encoder task builds from the options, run as the stand-in runs it.
+    static bool EncodeAsTheJob(CEncodeOptions& o, CEncoderPlan& plan, std::string& command)
+    {
+        o.MakeEvenSize();
+        std::vector<CString> args = SplitCommandLine(BuildEncoderCommandLine(L"Tollwick.exe", o));
+        args.erase(args.begin());
+        return RunPlan(args, plan, command);
+    }
+
+    int m_outputs = 0;
 
     static CReadBack ReadBack(const CString& video)
     {
@@ -370,31 +407,15 @@ TEST_F(EncoderOutputTest, FirstPresetOfEveryFormat)
     catalog.Load(CString());
     const std::vector<int> delays = {10, 50, 100, 30, 4};
     const CString gif = WriteGif("clip.gif", 65, 49, delays);
-    CMediaStreamInfo source;
-    source.m_type = MEDIA_STREAM_VIDEO;
-    source.m_format = L"gif";
-    source.m_width = 65;
-    source.m_height = 49;
-    int n = 0;
     for (const auto& group : catalog.m_groups)
         for (const auto& format : group->m_formats) {
             ASSERT_FALSE(format->m_presets.empty());
             const CMediaPreset& preset = *format->m_presets.front();
             const std::string what = format->m_id.ToUtf8() + " " + CString(preset.m_settings.name).ToUtf8();
-            CEncodeOptions o;
-            o.m_input = gif;
-            o.m_output = Path("out" + std::to_string(n++) + format->m_extension.ToUtf8());
-            ASSERT_EQ(format->ApplyToOptions(o, preset, &source, nullptr), 1) << what;
-            o.m_audioFlags |= ENCODE_NO_STREAM;  // the converter's presets are all video-only
-            o.MakeEvenSize();
-            std::vector<CString> args = SplitCommandLine(BuildEncoderCommandLine(L"Tollwick.exe", o));
-            args.erase(args.begin());
+            CEncodeOptions o = JobOptions(*format, preset, gif, 65, 49);
             CEncoderPlan plan;
-            ASSERT_EQ(PlanEncoderRun(args, SamePath, nullptr, ReadFileTiming, plan), 0) << what;
-            std::string command = "ffmpeg -nostdin -hide_banner -loglevel error";
-            for (const std::string& arg : plan.m_arguments)
-                command += " " + Quoted(arg);
-            if (!RunCommand(command)) {
+            std::string command;
+            if (!EncodeAsTheJob(o, plan, command)) {
                 ADD_FAILURE() << what << ": " << command;
                 continue;
             }
@@ -403,6 +424,228 @@ TEST_F(EncoderOutputTest, FirstPresetOfEveryFormat)
                                    plan.m_arguments.end();
             ExpectGifTiming(ReadBack(o.m_output), delays, oneForOne, false, what);
         }
+}
+
+// The source of the turned pictures: a red block in the top-left corner of a light ground.
+constexpr int kTurnSourceWidth = 160, kTurnSourceHeight = 120, kBlockWidth = 40, kBlockHeight = 30;
+constexpr uint8_t kGroundIndex = 27, kRedIndex = 226;  // (181, 218, 255) and (254, 35, 72) in the test palette
+
+bool IsLit(const uint8_t* rgb)
+{
+    return std::max({rgb[0], rgb[1], rgb[2]}) > 64;
+}
+
+bool IsRed(const uint8_t* rgb)
+{
+    return rgb[0] > 150 && rgb[1] < 120 && rgb[0] > rgb[2] + 80;
+}
+
+// Inclusive pixel bounds.
+struct CBox {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    int Width() const { return right - left + 1; }
+    int Height() const { return bottom - top + 1; }
+};
+
+// The first and last place whose count is at least half the largest, so that a codec's stray
+// pixels along an edge do not move it.
+void Extent(const std::vector<int>& counts, int& first, int& last)
+{
+    const int most = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
+    first = 0;
+    last = -1;
+    for (int i = 0; most > 0 && i < int(counts.size()); ++i)
+        if (counts[i] * 2 >= most) {
+            if (last < 0)
+                first = i;
+            last = i;
+        }
+}
+
+// Where the matching pixels of a frame of packed RGB lie.
+CBox FindBox(const std::string& rgb, int width, int height, bool (*match)(const uint8_t*))
+{
+    std::vector<int> columns(size_t(width), 0), rows(size_t(height), 0);
+    const auto* pixels = reinterpret_cast<const uint8_t*>(rgb.data());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (match(pixels + (size_t(y) * width + x) * 3)) {
+                ++columns[size_t(x)];
+                ++rows[size_t(y)];
+            }
+    CBox box;
+    Extent(columns, box.left, box.right);
+    Extent(rows, box.top, box.bottom);
+    return box;
+}
+
+// A video's first frame as the converter's media information describes it and as it decodes.
+struct CFirstFrame {
+    int width = 0, height = 0;
+    double sampleAspect = 1;  // the width of a pixel as shown, for its height
+    std::string rgb;
+    CBox picture, block;
+};
+
+bool ReadFirstFrame(const CString& video, CFirstFrame& frame)
+{
+    std::string ffprobe, translated;
+    if (!RunCommand("ffprobe -v error -print_format xml -show_format -show_streams -count_packets " +
+                        Quoted(video.ToUtf8()),
+                    &ffprobe) ||
+        !TranslateProbeXml(ffprobe, translated))
+        return false;
+    pugi::xml_document info;
+    if (!info.load_string(translated.c_str()))
+        return false;
+    // The first video stream, as the converter takes it: a DVD's first one is its navigation.
+    const pugi::xml_node stream = info.child("MediaInfo").child("File").child("Streams").find_child(
+        [](const pugi::xml_node& node) { return node.attribute("Type").as_int() == MEDIA_STREAM_VIDEO; });
+    if (std::sscanf(stream.attribute("Resolution").value(), "%dx%d", &frame.width, &frame.height) != 2 ||
+        frame.width <= 0 || frame.height <= 0)
+        return false;
+    int aspectNum = 0, aspectDen = 0;
+    if (std::sscanf(stream.attribute("Aspect").value(), "%d/%d", &aspectNum, &aspectDen) == 2 && aspectNum > 0 &&
+        aspectDen > 0)
+        frame.sampleAspect = double(aspectNum) * frame.height / (double(aspectDen) * frame.width);
+    if (!RunCommand("ffmpeg -nostdin -v error -i " + Quoted(video.ToUtf8()) +
+                        " -frames:v 1 -f rawvideo -pix_fmt rgb24 -",
+                    &frame.rgb) ||
+        frame.rgb.size() != size_t(frame.width) * frame.height * 3)
+        return false;
+    frame.picture = FindBox(frame.rgb, frame.width, frame.height, IsLit);
+    frame.block = FindBox(frame.rgb, frame.width, frame.height, IsRed);
+    return true;
+}
+
+// The turned picture keeps its proportions as shown, sits in the middle of the frame and fills it
+// one way, with black bars the other; the block is in the corner the turn takes it to.
+void ExpectTurnedPicture(const CFirstFrame& f, int rotation, const std::string& what)
+{
+    const CBox& p = f.picture;
+    const CBox& b = f.block;
+    const std::string context = what + ": picture " + std::to_string(p.left) + "," + std::to_string(p.top) + " " +
+                                std::to_string(p.Width()) + "x" + std::to_string(p.Height()) + ", block " +
+                                std::to_string(b.left) + "," + std::to_string(b.top) + " " +
+                                std::to_string(b.Width()) + "x" + std::to_string(b.Height());
+    ASSERT_GT(p.Width(), 0) << context;
+    ASSERT_GT(b.Width(), 0) << context;
+    // Two pixels of a codec's blur, and a little more on larger pictures.
+    auto tolerance = [](int size) { return 2 + 0.03 * size; };
+    const double turnedAspect = double(kTurnSourceHeight) / kTurnSourceWidth;
+    EXPECT_NEAR(p.Width() * f.sampleAspect, p.Height() * turnedAspect, tolerance(p.Height()) * f.sampleAspect)
+        << context;
+    const bool fillsHeight = p.top <= 2 && p.bottom >= f.height - 3;
+    const bool fillsWidth = p.left <= 2 && p.right >= f.width - 3;
+    EXPECT_TRUE(fillsHeight || fillsWidth) << context;
+    EXPECT_NEAR(p.left, f.width - 1 - p.right, 2) << context;
+    EXPECT_NEAR(p.top, f.height - 1 - p.bottom, 2) << context;
+
+    EXPECT_NEAR(b.Width(), double(p.Width()) * kBlockHeight / kTurnSourceHeight, tolerance(p.Width())) << context;
+    EXPECT_NEAR(b.Height(), double(p.Height()) * kBlockWidth / kTurnSourceWidth, tolerance(p.Height())) << context;
+    if (rotation == 90) {  // clockwise: the top-left corner goes to the top right
+        EXPECT_NEAR(b.right, p.right, tolerance(p.Width())) << context;
+        EXPECT_NEAR(b.top, p.top, tolerance(p.Height())) << context;
+    } else {  // counter-clockwise: to the bottom left
+        EXPECT_NEAR(b.left, p.left, tolerance(p.Width())) << context;
+        EXPECT_NEAR(b.bottom, p.bottom, tolerance(p.Height())) << context;
+    }
+}
+
+struct TurnCase {
+    const char* name;
+    int rotation;
+    bool fixedSize;  // the format's first preset with a size of its own, else its first automatic one
+};
+
+const TurnCase kTurnCases[] = {
+    {"Fixed90", 90, true}, {"Fixed270", 270, true}, {"Auto90", 90, false}, {"Auto270", 270, false}};
+
+void PrintTo(const TurnCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class TurnedPictureTest : public EncoderOutputTest {
+protected:
+    CString WriteBlockGif()
+    {
+        const CString path = Path("block.gif");
+        std::ofstream(path.ToUtf8(), std::ios::binary) << MakeTestGif(
+            kTurnSourceWidth, kTurnSourceHeight, {20, 20},
+            [](int x, int y, int) { return x < kBlockWidth && y < kBlockHeight ? kRedIndex : kGroundIndex; });
+        return path;
+    }
+
+    // Runs the options turned and checks the picture, in a frame of the size the options give, or
+    // of the turned source's own size when they give none.
+    void ExpectTurned(CEncodeOptions o, int rotation, const std::string& what)
+    {
+        o.m_rotation = rotation;
+        CEncoderPlan plan;
+        std::string command;
+        if (!EncodeAsTheJob(o, plan, command)) {
+            ADD_FAILURE() << what << ": " << command;
+            return;
+        }
+        CFirstFrame frame;
+        if (!ReadFirstFrame(o.m_output, frame)) {
+            ADD_FAILURE() << what << ": no frame read back from " << command;
+            return;
+        }
+        const bool fixed = o.m_width > 0 && o.m_height > 0;
+        EXPECT_EQ(frame.width, fixed ? o.m_width : kTurnSourceHeight) << what;
+        EXPECT_EQ(frame.height, fixed ? o.m_height : kTurnSourceWidth) << what;
+        ExpectTurnedPicture(frame, o.m_rotation, what + " " + command);
+    }
+};
+
+class QuarterTurnTest : public TurnedPictureTest, public ::testing::WithParamInterface<TurnCase> {
+};
+
+// Every format of the catalogue, as the conversion job runs it with the picture turned a quarter:
+// the media information gives the frame's true size, and the picture is not stretched.
+TEST_P(QuarterTurnTest, EveryFormatKeepsThePicturesProportions)
+{
+    CAppFormatCatalog catalog;
+    catalog.Load(CString());
+    const CString gif = WriteBlockGif();
+    int formats = 0;
+    for (const auto& group : catalog.m_groups)
+        for (const auto& format : group->m_formats) {
+            const auto preset = std::find_if(format->m_presets.begin(), format->m_presets.end(), [](const auto& p) {
+                const bool sized = p->m_settings.width > 0 && p->m_settings.height > 0;
+                return sized == GetParam().fixedSize;
+            });
+            if (preset == format->m_presets.end())
+                continue;
+            const std::string what = format->m_id.ToUtf8() + " " + CString((*preset)->m_settings.name).ToUtf8();
+            ExpectTurned(JobOptions(*format, **preset, gif, kTurnSourceWidth, kTurnSourceHeight), GetParam().rotation,
+                         what);
+            ++formats;
+        }
+    EXPECT_GE(formats, 15) << "fewer formats than the catalogue has with such a preset";
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, QuarterTurnTest, ::testing::ValuesIn(kTurnCases),
+                         [](const ::testing::TestParamInfo<TurnCase>& info) { return std::string(info.param.name); });
+
+// A frame shown wider than it is stored, as a preset of the user's may ask: the picture is fitted
+// to the frame as it is shown.
+TEST_F(TurnedPictureTest, AFrameShownAtAnotherAspect)
+{
+    CAppFormatCatalog catalog;
+    catalog.Load(CString());
+    const CMediaPreset* preset = catalog.FindPreset(L"MC_wmv", L"240p");
+    ASSERT_NE(preset, nullptr);
+    const CString gif = WriteBlockGif();
+    for (int rotation : {90, 270}) {
+        CEncodeOptions o = JobOptions(*preset->m_format, *preset, gif, kTurnSourceWidth, kTurnSourceHeight);
+        ASSERT_EQ(o.m_width, 320);
+        o.m_aspectNum = 16;
+        o.m_aspectDen = 9;
+        ExpectTurned(o, rotation, "WMV2 320x240 shown at 16:9, turned " + std::to_string(rotation));
+    }
 }
 
 // The probe describes a GIF from its own blocks as ffprobe reads it: every fact the same, and for

@@ -3,6 +3,7 @@
 // 9-bit code with a clear code before the table would grow, one delay per frame (a negative
 // delay writes the frame without its control block).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@ inline void TestGifColour(uint8_t index, uint8_t rgb[3])
         rgb[c] = uint8_t((index * 3 + c) * 37 % 256);
 }
 
-inline std::string MakeTestGif(int width, int height, const std::vector<int>& delays)
+// The palette index of each pixel comes from the function given, by default the one above.
+inline std::string MakeTestGif(int width, int height, const std::vector<int>& delays,
+                               const std::function<uint8_t(int x, int y, int frame)>& indexOf = TestGifIndex)
 {
     std::string gif = "GIF89a";
     auto word = [&gif](int value) {
@@ -65,7 +68,7 @@ inline std::string MakeTestGif(int width, int height, const std::vector<int>& de
                     code(256);
                     sinceClear = 0;
                 }
-                code(TestGifIndex(x, y, int(frame)));
+                code(indexOf(x, y, int(frame)));
                 ++sinceClear;
             }
         code(257);
