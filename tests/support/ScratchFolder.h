@@ -1,10 +1,19 @@
 #pragma once
 // A folder of its own for each test, below the system's temporary folder, removed afterwards.
-// Named after the test program and the test, so that programs running at once never share one.
+// Named after the test program, the test and the process, so that programs running at once (also
+// two builds of one program) never share one.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+
+#ifdef _WIN32
+#include <process.h>
+#define SCRATCH_PROCESS_ID _getpid
+#else
+#include <unistd.h>
+#define SCRATCH_PROCESS_ID getpid
+#endif
 
 #include "CString.h"
 #include "FsPath.h"
@@ -16,7 +25,8 @@ protected:
     void SetUp() override
     {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(SUITE_TEST_PROGRAM) + "-" + info->test_suite_name() + "-" + info->name();
+        std::string name = std::string(SUITE_TEST_PROGRAM) + "-" + info->test_suite_name() + "-" + info->name() + "-" +
+                           std::to_string(SCRATCH_PROCESS_ID());
         for (char& c : name)
             if (c == '/')
                 c = '_';

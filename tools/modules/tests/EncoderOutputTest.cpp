@@ -269,7 +269,7 @@ TEST_P(EncoderTimingTest, EveryContainerFamilyKeepsTheGifsTiming)
         const wchar_t* size;   // empty: the source's
         const char* extension;
         Kept kept;             // a time for each frame, a constant rate, or that and only now and then a time
-        bool storesLength;     // MPEG streams and SWF have none; transport streams keep none for the last frame
+        bool storesLength;     // MPEG program streams and SWF have none
     } const cases[] = {
         {L"mp4", L"libx264", L"", ".mp4", FRAME_TIMES, true},        {L"mp4", L"mpeg4", L"", ".mp4", FRAME_TIMES, true},
         {L"mp4", L"libx264", L"", ".m4v", FRAME_TIMES, true},        {L"mov", L"libx264", L"", ".mov", FRAME_TIMES, true},
@@ -277,7 +277,7 @@ TEST_P(EncoderTimingTest, EveryContainerFamilyKeepsTheGifsTiming)
         {L"asf", L"wmv2", L"", ".wmv", FRAME_TIMES, true},           {L"asf", L"msmpeg4", L"", ".asf", FRAME_TIMES, true},
         {L"flv", L"flv", L"", ".flv", FRAME_TIMES, true},            {L"flv", L"libx264", L"", ".flv", FRAME_TIMES, true},
         {L"matroska", L"libx264", L"", ".mkv", FRAME_TIMES, true},   {L"webm", L"libvpx", L"", ".webm", FRAME_TIMES, true},
-        {L"webm", L"libvpx-vp9", L"", ".webm", FRAME_TIMES, true},   {L"mpegts", L"libx264", L"", ".ts", FRAME_TIMES, false},
+        {L"webm", L"libvpx-vp9", L"", ".webm", FRAME_TIMES, true},   {L"mpegts", L"libx264", L"", ".ts", CONSTANT_RATE, true},
         {L"gif", L"gif", L"", ".gif", FRAME_TIMES, true},
         {L"avi", L"mpeg4", L"", ".avi", CONSTANT_RATE, true},        {L"avi", L"libx264", L"", ".avi", CONSTANT_RATE, true},
         {L"avi", L"huffyuv", L"", ".avi", CONSTANT_RATE, true},      {L"avi", L"mjpeg", L"", ".avi", CONSTANT_RATE, true},
