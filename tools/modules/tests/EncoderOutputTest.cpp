@@ -455,6 +455,28 @@ TEST_F(EncoderOutputTest, GifsDescribedAsFfprobeReadsThem)
     }
 }
 
+// A GIF cut short: the frames the encoder times are those ffmpeg reads, wherever the cut falls.
+TEST_F(EncoderOutputTest, CutGifsTimedAsFfmpegReadsThem)
+{
+    const std::string whole = MakeTestGif(16, 12, {10, 20, 30, 40});
+    const size_t lastFrame = whole.rfind("\x21\xF9\x04");
+    const size_t cuts[] = {lastFrame + 4,  lastFrame + 12, lastFrame + 18, lastFrame + 19,
+                           lastFrame + 60, whole.size() - 2, whole.size() - 1};
+    int n = 0;
+    for (size_t cut : cuts) {
+        const CString gif = Path("cut" + std::to_string(n++) + ".gif");
+        std::ofstream(gif.ToUtf8(), std::ios::binary) << whole.substr(0, cut);
+        CGifTiming timing;
+        ASSERT_TRUE(ReadFileTiming(gif, timing)) << cut;
+        std::string packets;
+        ASSERT_TRUE(RunCommand("ffprobe -v error -count_packets -select_streams v:0 -show_entries "
+                               "stream=nb_read_packets -of csv=p=0 " + Quoted(gif.ToUtf8()),
+                               &packets))
+            << cut;
+        EXPECT_EQ(std::to_string(timing.m_delays.size()) + "\n", packets) << "cut at " << cut;
+    }
+}
+
 // The top-level atoms of an MP4-like file, in order.
 std::vector<std::string> Atoms(const std::string& file)
 {
