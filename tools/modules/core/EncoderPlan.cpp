@@ -159,8 +159,10 @@ CString VideoCodec(const std::vector<Item>& items)
     return CString();
 }
 
-// "Same quality as the source" in the terms of the codec; empty drops the option.
-std::vector<CString> SameQuality(const CString& codec, bool bitRateGiven)
+// "Same quality as the source" in the terms of the codec; empty drops the option. A VP8 preset
+// file sets quantisers of its own, whose floor may lie above the level used here (libvpx then
+// refuses the pair, and a later option does not move the file's floor): the file decides.
+std::vector<CString> SameQuality(const CString& codec, bool bitRateGiven, bool presetFile)
 {
     if (IsOneOf(codec, kScaleQualityCodecs))
         return {L"-q:v", L"2"};
@@ -168,6 +170,8 @@ std::vector<CString> SameQuality(const CString& codec, bool bitRateGiven)
         return {L"-crf", L"18"};
     if (codec == L"libvpx-vp9")
         return bitRateGiven ? std::vector<CString>{L"-crf", L"24"} : std::vector<CString>{L"-crf", L"24", L"-b:v", L"0"};
+    if (codec == L"libvpx" && presetFile)
+        return {};
     if (codec == L"libvpx")
         return bitRateGiven ? std::vector<CString>{L"-crf", L"8"} : std::vector<CString>{L"-crf", L"8", L"-b:v", L"4M"};
     return {};
@@ -306,6 +310,10 @@ COutputAdditions PlanOutputAdditions(const std::vector<Item>& items, const GifTi
         extra.m_outputOptions.push_back(L"-bf");
         extra.m_outputOptions.push_back(L"0");
     }
+    // Theora leaves out a frame that repeats the one before, and Ogg then loses the end of a long
+    // last frame: with every other frame a key frame, every frame is written.
+    if (video && gif && codec == L"libtheora" && !FindLast(items, L"-g"))
+        extra.m_outputOptions.insert(extra.m_outputOptions.end(), {L"-g", L"2"});
     extra.m_fastStart = IsOneOf(muxer, kFastStartMuxers);
     if (extra.m_fastStart && !FindLast(items, L"-movflags")) {
         extra.m_outputOptions.push_back(L"-movflags");
@@ -437,7 +445,7 @@ int PlanEncoderRun(const std::vector<CString>& args, const UnixPathMapper& mapPa
             }
         }
         if (item.name == L"-q:v" && item.value == L"0") {
-            addAll(SameQuality(codec, bitRateGiven));
+            addAll(SameQuality(codec, bitRateGiven, FindLast(items, L"-vpre") != nullptr));
             continue;
         }
         if (item.name == L"-q:a" && item.value == L"0")

@@ -165,6 +165,14 @@ TEST(EncoderPlan, EveryFrameForItsOwnDelay)
         {L"-i C:\\a.gif -f mp4 -vcodec libx264 -s 320x240 -bf 2 -an -y C:\\a.mp4",
          GIF_IN "/c/a.gif -f mp4 -vcodec libx264 -s 320x240 -bf 2 -an -y " FRAME_TIMES "-pix_fmt yuv420p "
                 "-movflags +faststart /c/a.mp4"},
+        // Theora writes every frame when every other one is a key frame.
+        {L"-i C:\\a.gif -f ogg -vcodec libtheora -s 64x48 -b:v 1000000 -an -y C:\\a.ogv",
+         GIF_IN "/c/a.gif -f ogg -vcodec libtheora -s 64x48 -b:v 1000000 -an -y -pix_fmt yuv420p -g 2 -vf fps=5 "
+                "/c/a.ogv"},
+        // A VP8 preset file's quantisers stand for the source's quality.
+        {L"-i C:\\a.gif -f webm -vcodec libvpx -s 1280x720 -q:v 0 -vpre libvpx-720p -an -y C:\\a.webm",
+         GIF_IN "/c/a.gif -f webm -vcodec libvpx -s 1280x720 -vpre libvpx-720p -an -y " FRAME_TIMES
+                "-pix_fmt yuv420p /c/a.webm"},
         // FLV and AVI cannot shift the times of reordered frames: H.264 goes without them.
         {L"-i C:\\a.gif -f flv -vcodec libx264 -s 320x240 -an -y C:\\a.flv",
          GIF_IN "/c/a.gif -f flv -vcodec libx264 -s 320x240 -an -y " FRAME_TIMES "-pix_fmt yuv420p -bf 0 /c/a.flv"},
