@@ -1,6 +1,8 @@
 #include "CrGifStream.h"
 
 #include "CrFile.h"
+#include "CrGifLzw.h"
+#include "CrImage.h"
 
 #include <algorithm>
 #include <cstring>
@@ -67,6 +69,7 @@ bool CrGifReader::Seek(int32_t position)
 
 bool CrGifReader::ReadSubBlocks(std::vector<uint8_t>* out, uint32_t* bytes)
 {
+    m_endedInsideData = false;
     for (;;) {
         int len = GetByte();
         if (len < 0)
@@ -75,18 +78,20 @@ bool CrGifReader::ReadSubBlocks(std::vector<uint8_t>* out, uint32_t* bytes)
             return true;
         if (bytes)
             *bytes += uint32_t(len);
+        m_endedInsideData = true;
         if (!out) {
             if (!Skip(uint32_t(len)))
                 return false;
-            continue;
+        } else {
+            size_t at = out->size();
+            out->resize(at + size_t(len));
+            uint32_t got = Read(out->data() + at, uint32_t(len));
+            if (got < uint32_t(len)) {
+                out->resize(at + got);
+                return false;
+            }
         }
-        size_t at = out->size();
-        out->resize(at + size_t(len));
-        uint32_t got = Read(out->data() + at, uint32_t(len));
-        if (got < uint32_t(len)) {
-            out->resize(at + got);
-            return false;
-        }
+        m_endedInsideData = false;
     }
 }
 
@@ -192,9 +197,13 @@ bool ScanImage(CrGifReader& reader, CrGifStreamInfo& info, PendingControl& contr
     info.frames.push_back(f);
     if (!reader.Skip(3 * f.localColors))
         return false;
-    const int codeSize = reader.GetByte();
-    info.frames.back().codeSize = codeSize;
-    return codeSize >= 0 && reader.ReadSubBlocks(nullptr, &info.frames.back().dataBytes);
+    CrGifFrameRecord& record = info.frames.back();
+    record.codeSize = reader.GetByte();
+    if (record.codeSize < 0)
+        return false;
+    const bool ended = reader.ReadSubBlocks(nullptr, &record.dataBytes);
+    record.whole = ended || !reader.EndedInsideData();
+    return ended;
 }
 
 } // namespace
@@ -217,6 +226,7 @@ bool GifReadHeader(CrGifReader& reader, CrGifStreamInfo& info)
     info.screenHeight = LE16(h + 8);
     info.flags = h[10];
     info.background = h[11];
+    info.aspect = h[12];
     info.globalColors = (h[10] & 0x80) ? GifTableColors(h[10]) : 0;
     GifReadColorTable(reader, info.globalTable, info.globalColors);
     return true;
@@ -234,10 +244,12 @@ void GifScanBlocks(CrGifReader& reader, CrGifStreamInfo& info)
         if (!zeroSeen && b != 0)
             continue;
         if (b == 0x21) {
-            if (!ReadExtension(reader, info, control))
+            info.endsEarly = !ReadExtension(reader, info, control);
+            if (info.endsEarly)
                 return;
         } else if (b == 0x2C) {
-            if (!ScanImage(reader, info, control))
+            info.endsEarly = !ScanImage(reader, info, control);
+            if (info.endsEarly)
                 return;
         } else if (b == 0x3B) {
             return;
@@ -245,4 +257,34 @@ void GifScanBlocks(CrGifReader& reader, CrGifStreamInfo& info)
             zeroSeen = b == 0;
         }
     }
+}
+
+bool GifReadStream(CrFile& file, CrGifStreamInfo& info)
+{
+    CrGifReader reader(file);
+    if (!GifReadHeader(reader, info))
+        return false;
+    GifScanBlocks(reader, info);
+    return true;
+}
+
+bool GifIsTiledStill(const CrGifStreamInfo& info)
+{
+    return info.frames.size() > 1 && info.globalColors == 0 && uint32_t(info.frames[0].width) != info.screenWidth &&
+           uint32_t(info.frames[0].height) != info.screenHeight;
+}
+
+int32_t GifShownFrameCount(const CrGifStreamInfo& info)
+{
+    return GifIsTiledStill(info) ? 1 : int32_t(info.frames.size());
+}
+
+bool GifShowsPicture(const CrGifStreamInfo& info)
+{
+    const bool readable = std::any_of(info.frames.begin(), info.frames.end(), [](const CrGifFrameRecord& f) {
+        return f.codeSize < 0 || GifLzwCodeSizeValid(f.codeSize);
+    });
+    return readable && info.screenWidth > 0 && info.screenHeight > 0 &&
+           CrImage::FitsMemoryLimit(int32_t(info.screenWidth), int32_t(info.screenHeight),
+                                    GifIsTiledStill(info) ? 24 : 8);
 }

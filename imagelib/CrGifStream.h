@@ -32,11 +32,15 @@ public:
     // it is null). False when the stream ends first; what was read stays appended. `bytes`, when
     // given, adds up the data bytes.
     bool ReadSubBlocks(std::vector<uint8_t>* out, uint32_t* bytes = nullptr);
+    // Whether the last ReadSubBlocks that failed ended inside a sub-block's data rather than before
+    // a length byte.
+    bool EndedInsideData() const { return m_endedInsideData; }
 
 private:
     bool Fill();
 
     CrFile& m_file;
+    bool m_endedInsideData = false;
     int32_t m_base;  // stream position of m_buf[0]
     uint32_t m_pos;
     uint32_t m_fill;
@@ -58,6 +62,9 @@ struct CrGifFrameRecord {
     uint8_t transByte = 0;     // the transparent-index byte as stored, flag or not
     int codeSize = -1;         // the minimum code size as declared; -1 when the stream ends before it
     uint32_t dataBytes = 0;    // bytes of its code stream, without the sub-block lengths
+    // Every sub-block of its code stream is there, whether or not the stream ends before their
+    // terminator: a frame the stream ends inside is drawn as far as it goes, but is not whole.
+    bool whole = false;
 
     int32_t TransIndex() const { return (controlFlags & 1) ? transByte : -1; }
     uint8_t Disposal() const { return uint8_t((controlFlags >> 2) & 7); }
@@ -68,6 +75,7 @@ struct CrGifStreamInfo {
     uint32_t screenHeight = 0;
     uint8_t flags = 0;
     uint8_t background = 0;
+    uint8_t aspect = 0;             // the pixel aspect byte: 0 none, else (aspect + 15) / 64
     uint32_t globalColors = 0;      // 0: no global table
     CrRgbColor globalTable[256] = {};
     std::vector<CrGifFrameRecord> frames;
@@ -75,6 +83,9 @@ struct CrGifStreamInfo {
     int32_t loops = 1;
     bool hasComment = false;
     char comment[256] = {};
+    // The stream ends inside a block (an extension or an image) instead of at its trailer or
+    // between blocks: it was cut short.
+    bool endsEarly = false;
 };
 
 // Colour-table entries for a descriptor's or header's flags byte.
@@ -89,3 +100,19 @@ void GifScanBlocks(CrGifReader& reader, CrGifStreamInfo& info);
 
 // Reads a colour table of n entries at the reader's position; false when the stream ends inside it.
 bool GifReadColorTable(CrGifReader& reader, CrRgbColor* table, uint32_t n);
+
+// Header and every block, from the file's position, as a decode reads them before its pictures.
+// False for a stream that does not start with "GIF8". The readers of GIFs that count or time
+// frames without decoding them go through this, so that they find the frames a decode finds.
+bool GifReadStream(CrFile& file, CrGifStreamInfo& info);
+
+// Tiles of one true-colour still: no global table, several images, the first narrower and lower
+// than the screen. A first frame of the screen's width or height begins an animation.
+bool GifIsTiledStill(const CrGifStreamInfo& info);
+
+// The frames a decode shows: one per image, or one for the tiles of a still.
+int32_t GifShownFrameCount(const CrGifStreamInfo& info);
+
+// Whether a decode shows a picture at all: a frame, a screen with a size that the memory limit
+// allows, and a frame whose code stream can be read.
+bool GifShowsPicture(const CrGifStreamInfo& info);

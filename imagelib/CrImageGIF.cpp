@@ -248,11 +248,8 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
     const std::vector<CrGifFrameRecord>& frames = stream.frames;
     const uint32_t width = stream.screenWidth, height = stream.screenHeight;
 
-    // Tiles of one true-colour still: no global table, several images, the first narrower and lower
-    // than the screen. A first frame of the screen's width or height begins an animation.
-    const bool tiles = frames.size() > 1 && stream.globalColors == 0 &&
-                       (uint32_t(frames[0].width) != width && uint32_t(frames[0].height) != height);
-    const int32_t count = tiles ? 1 : int32_t(frames.size());
+    const bool tiles = GifIsTiledStill(stream);
+    const int32_t count = GifShownFrameCount(stream);
     m_info.frameCount = count;
     if (m_info.requestedFrame < 0 || m_info.requestedFrame >= count)
         return {false, 0};

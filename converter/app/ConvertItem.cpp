@@ -14,6 +14,7 @@ void CConvertItem::Reset(int resetSettings)
     m_outputSize = -1;
     m_state = 0;
     m_jobFlags = 0;
+    m_stateText.Empty();
     m_inputInfo.Reset();
     m_outputInfo.Reset();
     m_progress = CEncoderProgress{};

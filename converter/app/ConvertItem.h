@@ -79,6 +79,9 @@ public:
     int64_t m_outputSize = -1;
     int16_t m_state = 0;
     int16_t m_jobFlags = 0;
+    // The state's own words for this item (which program is missing, where the source ends);
+    // empty: the state's text.
+    CString m_stateText;
     CMediaInfo m_inputInfo;
     CMediaInfo m_outputInfo;
     CEncoderProgress m_progress{};

@@ -1,11 +1,14 @@
 #include "ConvertJob.h"
 
+#include <algorithm>
 #include <future>
 
 #include "AppGlobals.h"
 #include "AppSettings.h"
 #include "ConvertItem.h"
 #include "ConverterPaths.h"
+#include "CrGifStream.h"
+#include "CrIOFile.h"
 #include "FileExistsDlg.h"
 #include "FileShell.h"
 #include "JobStates.h"
@@ -27,6 +30,19 @@ bool IsStopSet(const CStopFlag* stop)
     return stop && stop->load() != 0;
 }
 
+// The row's words for a source that ends inside a block: how many frames were whole, so many the
+// encoder read. Empty for a whole source.
+CString SourceEndingText(const CString& path)
+{
+    CrIOFile file;
+    CrGifStreamInfo stream;
+    if (!file.Open(path, L"rb") || !GifReadStream(file, stream) || !stream.endsEarly)
+        return CString();
+    const auto whole = std::count_if(stream.frames.begin(), stream.frames.end(),
+                                     [](const CrGifFrameRecord& frame) { return frame.whole; });
+    return SourceEndsEarlyText(static_cast<int>(whole));
+}
+
 } // namespace
 
 CConvertJob::CConvertJob(CConvertItem* item, CJobStatusSink* sink, HWND owner, CStopFlag* stop,
@@ -42,11 +58,12 @@ int RunConvertJob(CConvertItem* item, CJobStatusSink* sink, HWND owner, CStopFla
     return job.Execute();
 }
 
-void CConvertJob::SetState(int state)
+void CConvertJob::SetState(int state, const CString& text)
 {
     if (!m_item)
         return;
     m_item->SetState(state);
+    m_item->m_stateText = text;
     if (m_statusSink)
         m_statusSink->OnStatus(m_item);
     m_item->Finish();
@@ -57,7 +74,7 @@ int CConvertJob::Execute()
     SetState(JOB_STARTED);
     const int result = Convert();
     if (result == 0)
-        SetState(JOB_COMPLETED);
+        SetState(JOB_COMPLETED, m_completedText);
     else if (IsStopSet(m_stop))
         SetState(JOB_CANCELED);  // for every way a stopped conversion ends
     return result;
@@ -84,6 +101,8 @@ int CConvertJob::Convert()
         return -1;
     }
     SetState(JOB_PREPARING);
+    if (CheckPrograms() != 0)
+        return -1;
 
     const CString folder =
         (settings.m_options & CONVERT_SAME_FOLDER) ? GetFileDirectory(settings.m_source) : settings.m_outputFolder;
@@ -129,8 +148,10 @@ int CConvertJob::Convert()
     const int run = Run(m_stop);
     if (m_ahead)
         m_ahead->Go();
-    if (run == 0 && WasFinishReported() && CheckOutput(temporary.GetPath()) == 0)
+    if (run == 0 && WasFinishReported() && CheckOutput(temporary.GetPath()) == 0) {
+        m_completedText = SourceEndingText(settings.m_source);
         return ReplaceOutput(temporary.GetPath());
+    }
     if (IsStopSet(m_stop))
         return 1;
     SetState(GetRunEnd() == MODULE_EXITED && GetExitCode() != 0 ? EncoderFailureState(static_cast<int>(GetExitCode()))
@@ -215,6 +236,22 @@ int CConvertJob::PrepareOptions(const CString& temporaryPath)
         m_options.m_grey = settings.m_grey;
     if (settings.m_negate)
         m_options.m_negate = settings.m_negate;
+    return 0;
+}
+
+int CConvertJob::CheckPrograms()
+{
+    const CModulePaths& modules = GetModulePaths();
+    const struct {
+        const wchar_t* role;
+        const CString& path;
+    } programs[] = {{L"encoder", modules.m_encoder}, {L"probe", modules.m_probe}};
+    for (const auto& program : programs) {
+        if (!PathExists(program.path)) {
+            SetState(JOB_PROGRAM_MISSING, ProgramMissingText(program.role, program.path));
+            return -1;
+        }
+    }
     return 0;
 }
 

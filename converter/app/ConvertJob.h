@@ -29,7 +29,8 @@ public:
 
     // The decision for the output path under the policy (see ResolveOutputPath).
     int ResolveOutputName(CString& path, int policy);
-    void SetState(int state);
+    // The state with the row's words for it; none: the state's own text.
+    void SetState(int state, const CString& text = CString());
 
     int OnStart(const CEncoderProgress& progress) override;
     int OnProgress(const CEncoderProgress& progress) override;
@@ -41,6 +42,9 @@ private:
     int ReplaceOutput(const CString& temporaryPath);
     // The source's description, made ahead or by a probe now; 0 or -1.
     int DescribeSource();
+    // 0 when the encoder and the probe are where they are looked for, else state 148 naming the
+    // first one missing and -1.
+    int CheckPrograms();
 
     CConvertItem* m_item;
     CJobStatusSink* m_statusSink;
@@ -48,6 +52,7 @@ private:
     CStopFlag* m_stop;
     IFileExistsPrompt* m_prompt;
     CSourceProbeAhead* m_ahead;
+    CString m_completedText;  // the row's words once done, when the source ends early
 };
 
 int RunConvertJob(CConvertItem* item, CJobStatusSink* sink, HWND owner, CStopFlag* stop,

@@ -24,6 +24,7 @@ const StateRow kStates[] = {
     {JOB_DISK_FULL, {L"Failed: the output disk is full.", -1, 3}},
     {JOB_OUTPUT_NOT_WRITABLE, {L"Failed: can't write to the output folder.", -1, 3}},
     {JOB_SOURCE_UNREADABLE, {L"Failed: can't read the source file.", -1, 3}},
+    {JOB_PROGRAM_MISSING, {L"Failed: a program of the converter is missing.", -1, 3}},
 };
 
 } // namespace
@@ -38,7 +39,7 @@ JobStateLook GetJobStateLook(int state)
 
 bool IsJobFailure(int state)
 {
-    return state >= JOB_FAILED && state <= JOB_SOURCE_UNREADABLE;
+    return state >= JOB_FAILED && state <= JOB_PROGRAM_MISSING;
 }
 
 int EncoderFailureState(int exitCode)
@@ -53,4 +54,20 @@ int EncoderFailureState(int exitCode)
     default:
         return JOB_ENCODE_FAILED;
     }
+}
+
+CString ProgramMissingText(const wchar_t* role, const CString& path)
+{
+    const int slash = path.ReverseFind(L'\\');
+    CString text;
+    text.Format(L"Failed: can't find the %s %s in %s.", role, path.Mid(slash + 1).GetString(),
+                slash > 0 ? path.Left(slash).GetString() : L"the program's folder");
+    return text;
+}
+
+CString SourceEndsEarlyText(int framesRead)
+{
+    CString text;
+    text.Format(L"Completed. The source file ends early: %d frame%s read.", framesRead, framesRead == 1 ? L"" : L"s");
+    return text;
 }

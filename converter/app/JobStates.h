@@ -3,6 +3,8 @@
 // colour and state image. Portable.
 #include <cstdint>
 
+#include "CString.h"
+
 enum : int {
     JOB_STARTED = 1,
     JOB_PREPARING = 10,
@@ -21,6 +23,7 @@ enum : int {
     JOB_DISK_FULL = 145,
     JOB_OUTPUT_NOT_WRITABLE = 146,
     JOB_SOURCE_UNREADABLE = 147,
+    JOB_PROGRAM_MISSING = 148,  // the encoder or the probe is not where it was looked for
 };
 
 // What a state changes in its row; null text, colour -1 and image -1 leave the row as it was.
@@ -37,3 +40,8 @@ bool IsJobFailure(int state);
 // The failed state for an encoder that ended with the exit code: its cause where the code names
 // one, else the format could not be made.
 int EncoderFailureState(int exitCode);
+
+// The row's words for a sibling program that is missing ("the encoder", its full path).
+CString ProgramMissingText(const wchar_t* role, const CString& path);
+// The row's words for a completed conversion whose source ends early, after so many whole frames.
+CString SourceEndsEarlyText(int framesRead);

@@ -33,7 +33,9 @@ void CJobStatusSink::OnStatus(CConvertItem* item)
         SetStateImage(look.image);
     if (look.colour >= 0)
         SetTextColor(static_cast<COLORREF>(look.colour));
-    if (look.text)
+    if (!item->m_stateText.IsEmpty())
+        SetStatusText(item->m_stateText);
+    else if (look.text)
         SetStatusText(look.text);
 }
 

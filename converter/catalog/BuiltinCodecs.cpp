@@ -205,6 +205,14 @@ int XvidOptions(CVideoCodecInfo&, CEncodeOptions& options, const CMediaStreamInf
     return 1;
 }
 
+// DivX is MPEG-4 Part 2 under DivX's own tag, which AVI carries; MP4 names that codec by a tag of
+// its own and refuses any other.
+int DivxOptions(CVideoCodecInfo& entry, CEncodeOptions& options, const CMediaStreamInfo*)
+{
+    entry.m_extraOptions = options.m_format == L"avi" ? L"-vtag DX50" : L"";
+    return 1;
+}
+
 enum : uint32_t {
     Z = VIDEO_ANY_SIZE,
     F = VIDEO_ANY_FRAME_RATE,
@@ -283,6 +291,7 @@ const VideoEntry kVideoEntries[] = {
     {L"VC_mpeg4.3gp", L"MPEG-4", L"mpeg4", Z | F | B, L(S5), {320, 240}, L(F4), {15, 1}, L(V5), 448000, NONE, L"", nullptr},
     {L"VC_mpeg4.Android", L"MPEG-4", L"mpeg4", Z | F | B, L(S8), {0, 0}, L(F8), {0, 0}, L(V11), 1000000, NONE, L"", nullptr},
     {L"VC_mpeg4.Apple", L"MPEG-4", L"mpeg4", Z | F | B, L(S3), {0, 0}, L(F8), {0, 0}, L(V9), 0, NONE, L"", nullptr},
+    {L"VC_mpeg4.divx", L"DivX", L"mpeg4", Z | F | B, L(S3), {0, 0}, L(F8), {0, 0}, L(V9), 0, NONE, L"", DivxOptions},
     {L"VC_mpeg4.BlackBerry", L"MPEG-4", L"mpeg4", Z | F | B, L(S9), {320, 240}, L(F4), {15, 1}, L(V12), 640000, NONE, L"", nullptr},
     {L"VC_mpeg4.WindowsPhone", L"MPEG-4", L"mpeg4", Z | F | B, L(S11), {800, 480}, L(F10), {30000, 1001}, L(V23), 2500000, NONE, L"", nullptr},
     {L"VC_msmpeg4", L"MS MPEG-4", L"msmpeg4", Z | F | B, L(S3), {0, 0}, L(F8), {0, 0}, L(V24), 0, NONE, L"", nullptr},

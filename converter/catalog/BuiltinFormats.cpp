@@ -41,7 +41,9 @@ struct FormatEntry {
 #define PRESETS(table) table, static_cast<int>(std::size(table))
 
 // Codec entry lists.
-const wchar_t* const kMp4Video[] = {L"VC_libx264", L"VC_libx265", L"VC_mpeg4", L"VC_libxvid", L"VC_h263"};
+// MP4 and AVI also offer the entry their "DivX" presets name.
+const wchar_t* const kMp4Video[] = {L"VC_libx264", L"VC_libx265", L"VC_mpeg4", L"VC_libxvid", L"VC_h263",
+                                    L"VC_mpeg4.divx"};
 const wchar_t* const kMp4Audio[] = {L"AC_libfdk_aac", L"AC_libmp3lame", L"AC_libopencore_amrnb", L"AC_libvo_amrwbenc"};
 const wchar_t* const kWmvVideo[] = {L"VC_wmv2", L"VC_wmv1"};
 const wchar_t* const kWmvAudio[] = {L"AC_wmav2", L"AC_wmav1"};
@@ -55,7 +57,8 @@ const wchar_t* const kAsfVideo[] = {L"VC_msmpeg4", L"VC_wmv2", L"VC_wmv1"};
 const wchar_t* const kAsfAudio[] = {L"AC_libmp3lame", L"AC_mp2", L"AC_wmav2", L"AC_wmav1"};
 const wchar_t* const kAviVideo[] = {L"VC_libx264", L"VC_mpeg4", L"VC_libxvid", L"VC_msmpeg4", L"VC_msmpeg4v2",
                                     L"VC_msmpeg4v1", L"VC_mpeg2video", L"VC_mpeg1video", L"VC_h263", L"VC_h263p",
-                                    L"VC_mjpeg", L"VC_huffyuv", L"VC_rawvideo", L"VC_wmv2", L"VC_wmv1"};
+                                    L"VC_mjpeg", L"VC_huffyuv", L"VC_rawvideo", L"VC_wmv2", L"VC_wmv1",
+                                    L"VC_mpeg4.divx"};
 const wchar_t* const kAviAudio[] = {L"AC_libmp3lame", L"AC_mp2", L"AC_ac3", L"AC_libfdk_aac", L"AC_pcm_s16le",
                                     L"AC_pcm_alaw", L"AC_pcm_mulaw", L"AC_adpcm_ima_wav", L"AC_adpcm_ms",
                                     L"AC_wmav2", L"AC_wmav1"};

@@ -133,7 +133,8 @@ const JobCase kJobCases[] = {
      {JOB_STARTED, JOB_PREPARING, JOB_OUTPUT_NAMED, JOB_CONVERTING, JOB_OUTPUT_NOT_WRITABLE}, nullptr, 12},
     {"ASourceNotReadSaysSo", FAKE, L"-exit 6", 12, true, {}, nullptr, -1,
      {JOB_STARTED, JOB_PREPARING, JOB_OUTPUT_NAMED, JOB_CONVERTING, JOB_SOURCE_UNREADABLE}, nullptr, 12},
-    {"MissingEncoder", MISSING, nullptr, 12, true, {}, nullptr, -1, kEncodeFailed, nullptr, 12},
+    {"MissingEncoder", MISSING, nullptr, 12, true, {}, nullptr, -1, {JOB_STARTED, JOB_PREPARING, JOB_PROGRAM_MISSING},
+     nullptr, 12},
     {"OutputNameLosesItsExtension", FAKE, kWrite, 0, false, {}, L"clip.avi", 0, kDone, L"clip.mp4", 0},
     {"OutputNameLosesItsFolder", FAKE, kWrite, 0, false, {}, L"..\\..\\elsewhere\\clip", 0, kDone, L"clip.mp4", 0},
 };
@@ -162,6 +163,60 @@ TEST_F(ConvertJobEdge, UnreadableSourceFailsToConvert)
     EXPECT_EQ("Failed: can't convert to the specified format.", m_sink.m_texts.back());
     EXPECT_TRUE(std::filesystem::is_empty(m_scratch.Path("out")));
     EXPECT_TRUE(Leftovers().empty());
+}
+
+// A missing sibling program is named with the folder it was looked for in, before anything is
+// asked or written.
+TEST_F(ConvertJobEdge, AMissingProgramIsNamed)
+{
+    const CString folder = m_scratch.File("Modules");
+    struct Case {
+        bool encoderThere;
+        bool probeThere;
+        std::string text;
+    } const cases[] = {
+        {false, false, "Failed: can't find the encoder Tollwick.exe in " + folder.ToUtf8() + "."},
+        {true, false, "Failed: can't find the probe Harrowin.exe in " + folder.ToUtf8() + "."},
+    };
+    for (const Case& c : cases) {
+        CModulePaths modules = StandInModules();
+        if (!c.encoderThere)
+            modules.m_encoder = folder + L"\\Tollwick.exe";
+        if (!c.probeThere)
+            modules.m_probe = folder + L"\\Harrowin.exe";
+        SetModulePaths(modules);
+        m_sink.m_states.clear();
+        m_sink.m_texts.clear();
+        ScriptedPrompt prompt({});
+        EXPECT_EQ(-1, Run(&prompt));
+        EXPECT_EQ((std::vector<int>{JOB_STARTED, JOB_PREPARING, JOB_PROGRAM_MISSING}), m_sink.m_states);
+        EXPECT_EQ(c.text, m_sink.m_texts.back());
+        EXPECT_TRUE(std::filesystem::is_empty(m_scratch.Path("out")));
+    }
+}
+
+// A source cut inside its last frame converts the frames before it, and its row says so.
+TEST_F(ConvertJobEdge, ASourceThatEndsEarlySaysHowManyFramesWereRead)
+{
+    std::string bytes = ReadFileText(m_source);
+    const size_t last = bytes.rfind("\x21\xF9\x04");
+    ASSERT_NE(std::string::npos, last);
+    const size_t pictureData = last + 8 + 10 + 1;
+    bytes.resize(pictureData + (bytes.size() - 2 - pictureData) / 2);
+    WriteTextFile(std::filesystem::path(m_source.str()), bytes);
+    ScriptedPrompt prompt({});
+    EXPECT_EQ(0, Run(&prompt));
+    EXPECT_EQ(kDone, m_sink.m_states);
+    EXPECT_EQ("Completed. The source file ends early: 19 frames read.", m_sink.m_texts.back());
+    const CMediaStreamInfo* video = m_item.m_outputInfo.GetFirstVideoStream();
+    ASSERT_NE(nullptr, video);
+    EXPECT_EQ(19, video->m_frames);
+
+    // A whole source says no more than that it is done.
+    CopyFileW(SampleGif(), m_source, FALSE);
+    m_settings.m_overwrite = OVERWRITE_ALWAYS;
+    EXPECT_EQ(0, Run(&prompt));
+    EXPECT_EQ("Completed.", m_sink.m_texts.back());
 }
 
 TEST_F(ConvertJobEdge, NoOutputFolderIsAFailureNotTheDriveRoot)

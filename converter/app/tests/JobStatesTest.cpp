@@ -31,6 +31,7 @@ TEST(JobStates, EachStateShowsItsTextColourAndImage)
         {JOB_DISK_FULL, L"Failed: the output disk is full.", -1, 3},
         {JOB_OUTPUT_NOT_WRITABLE, L"Failed: can't write to the output folder.", -1, 3},
         {JOB_SOURCE_UNREADABLE, L"Failed: can't read the source file.", -1, 3},
+        {JOB_PROGRAM_MISSING, L"Failed: a program of the converter is missing.", -1, 3},
         {0, nullptr, -1, -1},
         {99, nullptr, -1, -1},
     };
@@ -53,10 +54,21 @@ TEST(JobStates, EncoderExitCodesNameTheCauseOfAFailure)
                                {6, JOB_SOURCE_UNREADABLE}, {7, JOB_ENCODE_FAILED},     {-1, JOB_ENCODE_FAILED}};
     for (const auto& pair : expected)
         EXPECT_EQ(pair[1], EncoderFailureState(pair[0])) << pair[0];
-    for (int state = JOB_FAILED; state <= JOB_SOURCE_UNREADABLE; ++state)
+    for (int state = JOB_FAILED; state <= JOB_PROGRAM_MISSING; ++state)
         EXPECT_TRUE(IsJobFailure(state)) << state;
-    for (int state : {int(JOB_COMPLETED), int(JOB_CANCELED), int(JOB_SKIPPED_EXISTS), int(JOB_CONVERTING), 148})
+    for (int state : {int(JOB_COMPLETED), int(JOB_CANCELED), int(JOB_SKIPPED_EXISTS), int(JOB_CONVERTING), 149})
         EXPECT_FALSE(IsJobFailure(state)) << state;
+}
+
+TEST(JobStates, RowWordsForAMissingProgramAndASourceThatEndsEarly)
+{
+    EXPECT_EQ(CString(L"Failed: can't find the encoder Tollwick.exe in C:\\Talvena\\Modules."),
+              ProgramMissingText(L"encoder", L"C:\\Talvena\\Modules\\Tollwick.exe"));
+    EXPECT_EQ(CString(L"Failed: can't find the probe Harrowin.exe in the program's folder."),
+              ProgramMissingText(L"probe", L"Harrowin.exe"));
+    EXPECT_EQ(CString(L"Completed. The source file ends early: 19 frames read."), SourceEndsEarlyText(19));
+    EXPECT_EQ(CString(L"Completed. The source file ends early: 1 frame read."), SourceEndsEarlyText(1));
+    EXPECT_EQ(CString(L"Completed. The source file ends early: 0 frames read."), SourceEndsEarlyText(0));
 }
 
 struct FitCase {

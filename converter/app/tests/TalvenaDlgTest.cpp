@@ -218,9 +218,10 @@ TEST_F(TalvenaDlgTest, AMissingEncoderFailsEveryRowAndTheRunGoesOn)
     m_line.m_sources.Add(PutSampleGif(m_scratch, "second.gif"));
     Open();
     ASSERT_TRUE(RunToEnd());
+    // Each row names the program and where it was looked for.
     for (int row : {0, 1}) {
-        EXPECT_EQ(JOB_ENCODE_FAILED, State(row));
-        EXPECT_EQ(CString(L"Failed: can't convert to the specified format."), Cell(row, 3));
+        EXPECT_EQ(JOB_PROGRAM_MISSING, State(row));
+        EXPECT_EQ(L"Failed: can't find the encoder Tollwick.exe in " + m_scratch.File("Modules") + L".", Cell(row, 3));
     }
     EXPECT_EQ((std::vector<int>{0, 1}), m_dialog->m_rowsDone);
     EXPECT_TRUE(Leftovers().empty());

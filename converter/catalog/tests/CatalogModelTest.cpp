@@ -92,7 +92,7 @@ TEST_F(CatalogModel, FormatFields)
     const CMediaFormatInfo& gif = Format(L"MC_gif");
     EXPECT_EQ(gif.m_flags, MEDIA_FORMAT_VIDEO | MEDIA_ITEM_HIDDEN);
     EXPECT_TRUE(gif.m_audioCodecs.empty());
-    EXPECT_EQ(Format(L"MC_avi").m_videoCodecs.size(), 15u);
+    EXPECT_EQ(Format(L"MC_avi").m_videoCodecs.size(), 16u);  // with the DivX entry
     EXPECT_EQ(Format(L"MC_avi").m_audioCodecs.size(), 11u);
     EXPECT_EQ(Format(L"MC_mkv").m_muxer, CString(L"matroska"));
     EXPECT_EQ(Format(L"MC_BlackBerry").m_formatName, CString(L"MPEG-4"));
@@ -146,12 +146,15 @@ TEST_F(CatalogModel, PresetsAndTheirEntries)
     EXPECT_EQ(CString(Format(L"MC_Amazon").m_presets[2]->m_settings.name), CString(L"Kindle Fire HD 8.9\" - H.264"));
     EXPECT_EQ(Preset(L"MC_gif", L"Auto").m_audioCodec, nullptr);
 
-    // The DivX presets name an entry that neither format offers and are kept without it.
+    // The DivX presets have their entry: MPEG-4 under DivX's name, in both formats.
     for (const wchar_t* id : {L"MC_avi", L"MC_mp4"}) {
         const CMediaPreset& divx = Preset(id, L"DivX");
-        EXPECT_EQ(divx.m_videoCodec, nullptr);
+        ASSERT_TRUE(divx.m_videoCodec);
+        EXPECT_EQ(divx.m_videoCodec->m_id, CString(L"VC_mpeg4.divx"));
+        EXPECT_EQ(divx.m_videoCodec->m_codecName, CString(L"mpeg4"));
+        EXPECT_EQ(divx.m_videoCodec->m_name, CString(L"DivX"));
         EXPECT_TRUE(divx.m_audioCodec);
-        EXPECT_EQ(CString(divx.m_settings.videoCodec), CString(L"VC_mpeg4.divx"));
+        EXPECT_EQ(Format(id).m_videoCodecs.back().get(), divx.m_videoCodec);
     }
 }
 
@@ -289,7 +292,8 @@ TEST_F(CatalogModel, ListDetailAndSummaryTexts)
          L"Audio: AMR Narrow-Band, Channels=Mono, Sample Rate=8000, Bit Rate=12.2 kbps"},
         {L"MC_gif", L"Auto", L"Auto", L"Auto", L"GIF; Video: GIF, Size=Auto, Frame Rate=Auto, Bit Rate=Auto"},
         {L"MC_avi", L"DivX", L"DivX", L"DivX",
-         L"AVI; Audio: MP3, Channels=Auto, Sample Rate=Auto, Bit Rate=Auto"},
+         L"AVI; Video: DivX, Size=Auto, Frame Rate=Auto, Bit Rate=Auto; "
+         L"Audio: MP3, Channels=Auto, Sample Rate=Auto, Bit Rate=Auto"},
     };
     for (const Case& c : cases) {
         const CMediaPreset& preset = Preset(c.format, c.preset);

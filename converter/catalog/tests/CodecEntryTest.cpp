@@ -28,7 +28,8 @@ TEST(CodecEntries, EveryIdOfTheTablesIsBuilt)
         L"VC_libx264.web", L"VC_libx264.WindowsPhone", L"VC_libx265", L"VC_libxvid", L"VC_libxvid.3g2",
         L"VC_libxvid.3gp", L"VC_mjpeg", L"VC_mpeg1video", L"VC_mpeg1video.VCD", L"VC_mpeg2video",
         L"VC_mpeg2video.DVD", L"VC_mpeg2video.SVCD", L"VC_mpeg2video.ts", L"VC_mpeg4", L"VC_mpeg4.3g2",
-        L"VC_mpeg4.3gp", L"VC_mpeg4.Android", L"VC_mpeg4.Apple", L"VC_mpeg4.BlackBerry", L"VC_mpeg4.WindowsPhone",
+        L"VC_mpeg4.3gp", L"VC_mpeg4.Android", L"VC_mpeg4.Apple", L"VC_mpeg4.BlackBerry", L"VC_mpeg4.divx",
+        L"VC_mpeg4.WindowsPhone",
         L"VC_msmpeg4", L"VC_msmpeg4v1", L"VC_msmpeg4v2", L"VC_rawvideo", L"VC_wmv1", L"VC_wmv2"};
     for (const wchar_t* id : video) {
         auto entry = Video(id);
@@ -54,7 +55,6 @@ TEST(CodecEntries, EveryIdOfTheTablesIsBuilt)
         EXPECT_FALSE(entry->m_sampleRates.empty());
         EXPECT_FALSE(entry->m_bitRates.empty());
     }
-    EXPECT_FALSE(BuildVideoCodecEntry(L"VC_mpeg4.divx"));
     EXPECT_FALSE(BuildVideoCodecEntry(L"vc_libx264"));
     EXPECT_FALSE(BuildAudioCodecEntry(L"VC_libx264"));
 }
@@ -173,6 +173,19 @@ TEST(CodecEntries, DvAspectHook)
         EXPECT_EQ(options.m_aspectNum, c.resultNum) << c.aspectNum << ":" << c.aspectDen;
         EXPECT_EQ(options.m_aspectDen, c.resultDen) << c.aspectNum << ":" << c.aspectDen;
     }
+}
+
+TEST(CodecEntries, DivxTagWhereTheContainerHasOne)
+{
+    auto divx = Video(L"VC_mpeg4.divx");
+    EXPECT_EQ(divx->m_codecName, CString(L"mpeg4"));
+    CEncodeOptions options;
+    options.m_format = L"avi";
+    EXPECT_EQ(divx->AddCodecOptions(options, nullptr), 1);
+    EXPECT_EQ(divx->m_extraOptions, CString(L"-vtag DX50"));
+    options.m_format = L"mp4";
+    EXPECT_EQ(divx->AddCodecOptions(options, nullptr), 1);
+    EXPECT_TRUE(divx->m_extraOptions.IsEmpty());
 }
 
 TEST(CodecEntries, XvidAspectHook)

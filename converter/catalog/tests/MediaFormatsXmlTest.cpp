@@ -82,11 +82,13 @@ TEST_F(MediaFormatsFile, FirstStartWritesTheBuiltinsAndReadsThemBackUnchanged)
     ASSERT_EQ(second.Load(m_path), 0);
     EXPECT_EQ(second.m_modified, 0);
     ExpectSameCatalogue(first, second);
-    // The presets whose codec entry no format offers come back too.
-    const CMediaPreset* divx = second.FindPreset(L"MC_avi", L"DivX");
-    ASSERT_TRUE(divx);
-    EXPECT_EQ(divx->m_videoCodec, nullptr);
-    ASSERT_TRUE(second.FindPreset(L"MC_mp4", L"DivX"));
+    // The DivX presets come back with their entry.
+    for (const wchar_t* id : {L"MC_avi", L"MC_mp4"}) {
+        const CMediaPreset* divx = second.FindPreset(id, L"DivX");
+        ASSERT_TRUE(divx);
+        ASSERT_TRUE(divx->m_videoCodec);
+        EXPECT_EQ(divx->m_videoCodec->m_id, CString(L"VC_mpeg4.divx"));
+    }
 }
 
 TEST_F(MediaFormatsFile, UserChangesSurviveARoundTrip)
@@ -262,7 +264,7 @@ TEST_F(MediaFormatsFile, BadPresetsAreLeftOut)
         mkv.child("PresetFormat").child("Video").attribute("Resolution").set_value("99999999999x10");
         mkv.child("PresetFormat").next_sibling("PresetFormat").child("Audio").attribute("SampleRate").set_value(
             "90000000");
-        // An id only a built-in preset of another format names.
+        // An id that only other formats offer.
         pugi::xml_node mov = FormatNode(root, "MCG_Video", "MC_mov");
         mov.child("PresetFormat").child("Video").attribute("Codec").set_value("VC_mpeg4.divx");
     });

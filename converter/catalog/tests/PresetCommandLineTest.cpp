@@ -86,9 +86,9 @@ TEST_F(PresetCommandLine, SpreadOfBuiltinPresets)
         {L"MC_wmv.devices", L"Zune", L"-f asf -vcodec wmv2 -s 320x240 -q:v 0 -an"},
         {L"MC_Apple", L"iPhone 1/3S", L"-f mp4 -vcodec libx264 -s 480x320 -r 25/1 -q:v 0 -an"},
         {L"MC_avi", L"Xvid", L"-f avi -vcodec libxvid -q:v 0 -an"},
-        // No entry for its codec id: the container picks its own codec.
-        {L"MC_avi", L"DivX", L"-f avi -an"},
-        {L"MC_mp4", L"DivX", L"-f mp4 -an"},
+        // MPEG-4 under DivX's tag where the container has one for it; MP4 names the codec its own way.
+        {L"MC_avi", L"DivX", L"-f avi -vcodec mpeg4 -q:v 0 -an -vtag DX50"},
+        {L"MC_mp4", L"DivX", L"-f mp4 -vcodec mpeg4 -q:v 0 -an"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Middle(c.format, c.preset, Options()), CString(c.items)) << CString(c.preset).ToUtf8();

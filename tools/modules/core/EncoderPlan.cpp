@@ -59,10 +59,15 @@ struct MuxerOfExtension {
 // Muxers that keep one time per frame, so a frame shown before it is decoded has a wrong one.
 const wchar_t* const kNoReorderMuxers[] = {L"flv", L"avi"};
 
-// Muxers that keep a time for each frame: a GIF's frames go in one for one, each at its own time.
+// Codecs that send frames out of order (B-frames) unless told not to.
+const wchar_t* const kReorderingCodecs[] = {L"libx264", L"libx265"};
+
+// Muxers that keep a time for each frame and the length of the last one: a GIF's frames go in
+// one for one, each at its own time. A transport stream keeps no length for its last frame, so a
+// long last delay would be lost there.
 const wchar_t* const kFrameTimeMuxers[] = {
     L"mp4", L"mov", L"ipod", L"3gp", L"3g2", L"psp", L"f4v", L"ismv", L"matroska", L"webm",
-    L"flv", L"asf", L"asf_stream", L"mpegts", L"nut", L"gif",
+    L"flv", L"asf", L"asf_stream", L"nut", L"gif",
 };
 
 // Muxers that write single pictures, whose timing is not the animation's.
@@ -154,8 +159,10 @@ CString VideoCodec(const std::vector<Item>& items)
     return CString();
 }
 
-// "Same quality as the source" in the terms of the codec; empty drops the option.
-std::vector<CString> SameQuality(const CString& codec, bool bitRateGiven)
+// "Same quality as the source" in the terms of the codec; empty drops the option. A VP8 preset
+// file sets quantisers of its own, whose floor may lie above the level used here (libvpx then
+// refuses the pair, and a later option does not move the file's floor): the file decides.
+std::vector<CString> SameQuality(const CString& codec, bool bitRateGiven, bool presetFile)
 {
     if (IsOneOf(codec, kScaleQualityCodecs))
         return {L"-q:v", L"2"};
@@ -163,6 +170,8 @@ std::vector<CString> SameQuality(const CString& codec, bool bitRateGiven)
         return {L"-crf", L"18"};
     if (codec == L"libvpx-vp9")
         return bitRateGiven ? std::vector<CString>{L"-crf", L"24"} : std::vector<CString>{L"-crf", L"24", L"-b:v", L"0"};
+    if (codec == L"libvpx" && presetFile)
+        return {};
     if (codec == L"libvpx")
         return bitRateGiven ? std::vector<CString>{L"-crf", L"8"} : std::vector<CString>{L"-crf", L"8", L"-b:v", L"4M"};
     return {};
@@ -280,7 +289,9 @@ COutputAdditions PlanOutputAdditions(const std::vector<Item>& items, const GifTi
     const bool timed = gif && video && !sides.inputRate && !IsOneOf(muxer, kPictureMuxers);
     // A cut ends frames in between: a constant rate shows the frame in view at the cut.
     const bool cut = FindLast(items, L"-ss") || FindLast(items, L"-t");
-    if (timed && !sides.outputRate && !cut && IsOneOf(muxer, kFrameTimeMuxers) && !HasStandardRates(codec))
+    const bool oneForOne =
+        timed && !sides.outputRate && !cut && IsOneOf(muxer, kFrameTimeMuxers) && !HasStandardRates(codec);
+    if (oneForOne)
         extra.m_outputOptions = FrameTimeOptions(items, muxer, timing.m_delays);
     else if (timed)
         filters.push_back(L"fps=" + (sides.outputRate ? sides.outputRate->value : ChooseFrameRate(codec, timing.m_delays)));
@@ -292,10 +303,17 @@ COutputAdditions PlanOutputAdditions(const std::vector<Item>& items, const GifTi
     for (const CString& filter : filters)
         extra.m_filters += (extra.m_filters.IsEmpty() ? L"" : L",") + filter;
 
-    if (video && IsOneOf(muxer, kNoReorderMuxers) && codec == L"libx264") {
+    // Frames one for one keep no reordered ones either: their decode times are spaced evenly, so
+    // an MP4's stream, whose length those times make, would lose every long delay.
+    if (video && IsOneOf(codec, kReorderingCodecs) && (oneForOne || IsOneOf(muxer, kNoReorderMuxers)) &&
+        !FindLast(items, L"-bf")) {
         extra.m_outputOptions.push_back(L"-bf");
         extra.m_outputOptions.push_back(L"0");
     }
+    // Theora leaves out a frame that repeats the one before, and Ogg then loses the end of a long
+    // last frame: with every other frame a key frame, every frame is written.
+    if (video && gif && codec == L"libtheora" && !FindLast(items, L"-g"))
+        extra.m_outputOptions.insert(extra.m_outputOptions.end(), {L"-g", L"2"});
     extra.m_fastStart = IsOneOf(muxer, kFastStartMuxers);
     if (extra.m_fastStart && !FindLast(items, L"-movflags")) {
         extra.m_outputOptions.push_back(L"-movflags");
@@ -427,7 +445,7 @@ int PlanEncoderRun(const std::vector<CString>& args, const UnixPathMapper& mapPa
             }
         }
         if (item.name == L"-q:v" && item.value == L"0") {
-            addAll(SameQuality(codec, bitRateGiven));
+            addAll(SameQuality(codec, bitRateGiven, FindLast(items, L"-vpre") != nullptr));
             continue;
         }
         if (item.name == L"-q:a" && item.value == L"0")

@@ -260,7 +260,9 @@ std::string DescribeGif(const CGifTiming& timing, long long size)
     long long length = 0;
     for (int delay : timing.m_delays)
         length += delay;
-    const long long frames = static_cast<long long>(timing.m_delays.size());
+    // The frames as the image library shows them; the rate and length those that are timed.
+    const long long frames = timing.m_frames;
+    const long long timed = static_cast<long long>(timing.m_delays.size());
     pugi::xml_document probe;
     pugi::xml_node root = probe.append_child("ffprobe");
     pugi::xml_node stream = root.append_child("streams").append_child("stream");
@@ -273,7 +275,7 @@ std::string DescribeGif(const CGifTiming& timing, long long size)
         stream.append_attribute("display_aspect_ratio") =
             RatioText(static_cast<long long>(timing.m_width) * (timing.m_aspect + 15), timing.m_height * 64LL).c_str();
     if (length > 0)
-        stream.append_attribute("avg_frame_rate") = RatioText(frames * 100, length).c_str();
+        stream.append_attribute("avg_frame_rate") = RatioText(timed * 100, length).c_str();
     stream.append_attribute("start_time") = Seconds(0).c_str();
     stream.append_attribute("duration") = Seconds(length).c_str();
     stream.append_attribute("nb_read_packets") = frames;

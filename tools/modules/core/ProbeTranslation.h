@@ -20,8 +20,9 @@ bool TranslateProbeXml(const std::string& ffprobeXml, std::string& mediaInfoXml,
 // (MPEG program and transport streams, bare MPEG video): such a file is measured by its packets.
 bool NeedsPacketTimes(const std::string& ffprobeXml);
 
-// The "MediaInfo" document of a GIF file of `size` bytes, from its own blocks: what ffprobe
-// reads of it (its delays as web browsers play them), with the mean frame rate.
+// The "MediaInfo" document of a GIF file of `size` bytes, from its own blocks: its frames as the
+// image library shows them, and for those that are whole what ffprobe reads of them (their delays
+// as web browsers play them), with the mean frame rate.
 std::string DescribeGif(const CGifTiming& timing, long long size);
 
 // "12.345678" seconds as microseconds; 0 when it is no time ("N/A", empty).

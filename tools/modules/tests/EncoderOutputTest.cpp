@@ -5,12 +5,15 @@
 // MP4-like files. Native: the plan is portable, and these are the same ffmpeg and ffprobe that
 // unixrun starts under Wine.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AppFormatCatalog.h"
@@ -76,6 +79,41 @@ bool SamePath(const CString& path, std::string& unixPath)
 
 // What ffprobe reads of a video's picture: the start of each frame from the first one, the
 // stream's rate and the container's length.
+std::string FfmpegCommand(const CEncoderPlan& plan)
+{
+    std::string command = "ffmpeg -nostdin -hide_banner -loglevel error";
+    for (const std::string& arg : plan.m_arguments)
+        command += " " + Quoted(arg);
+    return command;
+}
+
+// The options of a preset as the conversion job resolves them for a GIF of the size given: video
+// only, as the converter's presets all are; false when the format refuses them.
+bool PresetOptions(const CMediaFormatInfo& format, const CMediaPreset& preset, const CString& gif, int width,
+                   int height, const CString& output, CEncodeOptions& o)
+{
+    CMediaStreamInfo source;
+    source.m_type = MEDIA_STREAM_VIDEO;
+    source.m_format = L"gif";
+    source.m_width = width;
+    source.m_height = height;
+    o.m_input = gif;
+    o.m_output = output;
+    if (format.ApplyToOptions(o, preset, &source, nullptr) != 1)
+        return false;
+    o.m_audioFlags |= ENCODE_NO_STREAM;
+    return true;
+}
+
+// The arguments the job's encoder task gives the stand-in for the options.
+std::vector<CString> JobArguments(CEncodeOptions& o)
+{
+    o.MakeEvenSize();
+    std::vector<CString> args = SplitCommandLine(BuildEncoderCommandLine(L"Tollwick.exe", o));
+    args.erase(args.begin());
+    return args;
+}
+
 struct CReadBack {
     std::vector<double> times;
     long long rateNum = 0;
@@ -136,9 +174,7 @@ protected:
     static bool RunPlan(const std::vector<CString>& args, CEncoderPlan& plan, std::string& command)
     {
         EXPECT_EQ(PlanEncoderRun(args, SamePath, nullptr, ReadFileTiming, plan), 0) << plan.m_error.ToUtf8();
-        command = "ffmpeg -nostdin -hide_banner -loglevel error";
-        for (const std::string& arg : plan.m_arguments)
-            command += " " + Quoted(arg);
+        command = FfmpegCommand(plan);
         return RunCommand(command);
     }
 
@@ -147,26 +183,16 @@ protected:
     CEncodeOptions JobOptions(const CMediaFormatInfo& format, const CMediaPreset& preset, const CString& gif,
                               int width, int height)
     {
-        CMediaStreamInfo source;
-        source.m_type = MEDIA_STREAM_VIDEO;
-        source.m_format = L"gif";
-        source.m_width = width;
-        source.m_height = height;
         CEncodeOptions o;
-        o.m_input = gif;
-        o.m_output = Path("out" + std::to_string(m_outputs++) + format.m_extension.ToUtf8());
-        EXPECT_EQ(format.ApplyToOptions(o, preset, &source, nullptr), 1) << format.m_id.ToUtf8();
-        o.m_audioFlags |= ENCODE_NO_STREAM;
+        const CString output = Path("out" + std::to_string(m_outputs++) + format.m_extension.ToUtf8());
+        EXPECT_TRUE(PresetOptions(format, preset, gif, width, height, output, o)) << format.m_id.ToUtf8();
         return o;
     }
 
     // The command line the job's encoder task builds from the options, run as the stand-in runs it.
     static bool EncodeAsTheJob(CEncodeOptions& o, CEncoderPlan& plan, std::string& command)
     {
-        o.MakeEvenSize();
-        std::vector<CString> args = SplitCommandLine(BuildEncoderCommandLine(L"Tollwick.exe", o));
-        args.erase(args.begin());
-        return RunPlan(args, plan, command);
+        return RunPlan(JobArguments(o), plan, command);
     }
 
     int m_outputs = 0;
@@ -306,7 +332,7 @@ TEST_P(EncoderTimingTest, EveryContainerFamilyKeepsTheGifsTiming)
         const wchar_t* size;   // empty: the source's
         const char* extension;
         Kept kept;             // a time for each frame, a constant rate, or that and only now and then a time
-        bool storesLength;     // MPEG streams and SWF have none; transport streams keep none for the last frame
+        bool storesLength;     // MPEG program streams and SWF have none
     } const cases[] = {
         {L"mp4", L"libx264", L"", ".mp4", FRAME_TIMES, true},        {L"mp4", L"mpeg4", L"", ".mp4", FRAME_TIMES, true},
         {L"mp4", L"libx264", L"", ".m4v", FRAME_TIMES, true},        {L"mov", L"libx264", L"", ".mov", FRAME_TIMES, true},
@@ -314,7 +340,7 @@ TEST_P(EncoderTimingTest, EveryContainerFamilyKeepsTheGifsTiming)
         {L"asf", L"wmv2", L"", ".wmv", FRAME_TIMES, true},           {L"asf", L"msmpeg4", L"", ".asf", FRAME_TIMES, true},
         {L"flv", L"flv", L"", ".flv", FRAME_TIMES, true},            {L"flv", L"libx264", L"", ".flv", FRAME_TIMES, true},
         {L"matroska", L"libx264", L"", ".mkv", FRAME_TIMES, true},   {L"webm", L"libvpx", L"", ".webm", FRAME_TIMES, true},
-        {L"webm", L"libvpx-vp9", L"", ".webm", FRAME_TIMES, true},   {L"mpegts", L"libx264", L"", ".ts", FRAME_TIMES, false},
+        {L"webm", L"libvpx-vp9", L"", ".webm", FRAME_TIMES, true},   {L"mpegts", L"libx264", L"", ".ts", CONSTANT_RATE, true},
         {L"gif", L"gif", L"", ".gif", FRAME_TIMES, true},
         {L"avi", L"mpeg4", L"", ".avi", CONSTANT_RATE, true},        {L"avi", L"libx264", L"", ".avi", CONSTANT_RATE, true},
         {L"avi", L"huffyuv", L"", ".avi", CONSTANT_RATE, true},      {L"avi", L"mjpeg", L"", ".avi", CONSTANT_RATE, true},
@@ -398,6 +424,17 @@ TEST_F(EncoderOutputTest, OddSizesKeepEverySourcePixel)
                         " -f rawvideo -pix_fmt rgb24 -",
                     &raw));
     EXPECT_EQ(raw.size(), size_t(64 * 48 * 3));
+}
+
+// The encoder's plan of a run with the preset, as the conversion job fills its options from a GIF
+// source described by the probe; false when the plan cannot be made.
+bool PlanPresetRun(const CMediaPreset& preset, const CString& gif, const CString& output, CEncoderPlan& plan)
+{
+    CGifTiming timing;
+    CEncodeOptions o;
+    return ReadFileTiming(gif, timing) &&
+           PresetOptions(*preset.m_format, preset, gif, timing.m_width, timing.m_height, output, o) &&
+           PlanEncoderRun(JobArguments(o), SamePath, nullptr, ReadFileTiming, plan) == 0;
 }
 
 // Every format of the catalogue with its first preset, as the conversion job runs it on a GIF.
@@ -648,6 +685,172 @@ TEST_F(TurnedPictureTest, AFrameShownAtAnotherAspect)
     }
 }
 
+// What ffprobe says of an output's video, read as the probe describes it: its codec, frames and
+// length (the stream's and the file's, measured from the packets where the container only
+// estimates them), and the codec's tag.
+struct CVideoFacts {
+    bool read = false;
+    std::string codec;
+    std::string tag;
+    long long frames = 0;
+    double streamSeconds = 0;
+    double fileSeconds = 0;
+    double rate = 0;  // frames a second, as the stream states it
+};
+
+CVideoFacts DescribeVideo(const std::string& path)
+{
+    CVideoFacts facts;
+    std::string described, packets, info;
+    if (!RunCommand("ffprobe -v error -print_format xml -show_format -show_streams -count_packets " + Quoted(path),
+                    &described))
+        return facts;
+    if (NeedsPacketTimes(described) &&
+        !RunCommand("ffprobe -v error -print_format xml -show_entries "
+                    "packet=stream_index,pts_time,dts_time,duration_time,size " + Quoted(path),
+                    &packets))
+        return facts;
+    pugi::xml_document raw, media;
+    if (!TranslateProbeXml(described, info, packets) || !media.load_string(info.c_str()) ||
+        !raw.load_string(described.c_str()))
+        return facts;
+    const pugi::xml_node file = media.child("MediaInfo").child("File");
+    const pugi::xml_node stream = file.child("Streams").find_child_by_attribute("Stream", "Type", "1");
+    const pugi::xml_node rawStream =
+        raw.child("ffprobe").child("streams").find_child_by_attribute("stream", "codec_type", "video");
+    facts.read = stream && rawStream;
+    facts.codec = stream.attribute("Format").value();
+    facts.tag = rawStream.attribute("codec_tag_string").value();
+    facts.frames = stream.attribute("Frames").as_llong();
+    facts.streamSeconds = stream.attribute("Duration").as_llong() / 1e6;
+    facts.fileSeconds = file.attribute("Duration").as_llong() / 1e6;
+    int num = 0, den = 0;
+    if (std::sscanf(rawStream.attribute("r_frame_rate").value(), "%d/%d", &num, &den) == 2 && den > 0)
+        facts.rate = double(num) / den;
+    return facts;
+}
+
+// The codec ffprobe names for what the encoder was asked for; the container's own when none.
+std::string ProbedCodec(const CString& encoderCodec)
+{
+    const std::map<std::string, std::string> names = {
+        {"libx264", "h264"},       {"libx265", "hevc"},          {"libxvid", "mpeg4"},     {"msmpeg4", "msmpeg4v3"},
+        {"flv", "flv1"},           {"libtheora", "theora"},      {"libvpx", "vp8"},        {"libvpx-vp9", "vp9"},
+        {"", "gif"},
+    };
+    const auto found = names.find(encoderCodec.ToUtf8());
+    return found != names.end() ? found->second : encoderCodec.ToUtf8();
+}
+
+// Runs the commands side by side, each with its own process, and gives back which succeeded.
+std::vector<bool> RunSideBySide(const std::vector<std::string>& commands, unsigned workers)
+{
+    std::vector<bool> done(commands.size());
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> threads;
+    for (unsigned w = 0; w < workers; ++w)
+        threads.emplace_back([&] {
+            for (size_t i; (i = next++) < commands.size();)
+                done[i] = RunCommand(commands[i]);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    return done;
+}
+
+// Every preset of the catalogue, the hidden formats' too, with the encoder's real arguments on
+// GIFs of the hard timing patterns: each output lasts as long as the GIF plays in a browser, in
+// the stream and in the file, with a frame for each GIF frame where the container keeps a time
+// for each, and otherwise within half a frame of its constant rate; in the codec the preset
+// names. Presets whose runs are the same run once; the runs go side by side.
+TEST_F(EncoderOutputTest, EveryPresetKeepsTheGifsTimingInItsOwnCodec)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the work is ffmpeg's, which the sanitizers do not look into: the plain build runs it";
+#endif
+    const DelayPattern patterns[] = {
+        {"pause", {10, 10, 300, 10, 10}}, {"long_last", {10, 10, 10, 10, 500}},
+        {"d2_7_250", {2, 7, 250, 2, 7}}, {"one", {50}}, {"d0_1", {0, 1, 0, 1}},
+    };
+    CAppFormatCatalog catalog;
+    catalog.Load(CString());
+    struct Run {
+        std::string what;
+        const DelayPattern* pattern;
+        const CMediaPreset* preset;
+        bool oneForOne;
+        size_t command;  // index of the command that makes its output
+    };
+    std::vector<Run> runs;
+    std::vector<std::string> commands, outputs;
+    std::map<std::string, size_t> commandOf;  // the same arguments but for the output make one run
+    for (const DelayPattern& pattern : patterns) {
+        const CString gif = WriteGif((std::string(pattern.name) + ".gif").c_str(), 33, 25, pattern.delays);
+        for (const auto& group : catalog.m_groups)
+            for (const auto& format : group->m_formats)
+                for (const auto& preset : format->m_presets) {
+                    Run run{pattern.name + std::string(" ") + format->m_id.ToUtf8() + " " +
+                                CString(preset->m_settings.name).ToUtf8(),
+                            &pattern, preset.get(), false, 0};
+                    const CString output = Path("run" + std::to_string(commands.size()) + format->m_extension.ToUtf8());
+                    CEncoderPlan plan;
+                    ASSERT_TRUE(PlanPresetRun(*preset, gif, output, plan)) << run.what;
+                    std::string key;
+                    for (const std::string& arg : plan.m_arguments)
+                        key += (arg == plan.m_unixOutputs.front() ? std::string("OUTPUT") : arg) + "\n";
+                    if (!commandOf.count(key)) {
+                        commandOf[key] = commands.size();
+                        commands.push_back(FfmpegCommand(plan));
+                        outputs.push_back(plan.m_unixOutputs.front());
+                    }
+                    run.command = commandOf[key];
+                    run.oneForOne = std::find(plan.m_arguments.begin(), plan.m_arguments.end(), "-fps_mode") !=
+                                    plan.m_arguments.end();
+                    runs.push_back(run);
+                }
+    }
+    const std::vector<bool> done = RunSideBySide(commands, 4);
+
+    std::map<std::string, CVideoFacts> described;
+    for (const Run& run : runs) {
+        if (!done[run.command]) {
+            ADD_FAILURE() << run.what << ": " << commands[run.command];
+            continue;
+        }
+        const std::string& output = outputs[run.command];
+        if (!described.count(output))
+            described[output] = DescribeVideo(output);
+        const CVideoFacts& facts = described[output];
+        const std::string context = run.what + ": " + std::to_string(facts.frames) + " frames, stream " +
+                                    std::to_string(facts.streamSeconds) + " s, file " +
+                                    std::to_string(facts.fileSeconds) + " s, " + std::to_string(facts.rate) + " fps";
+        ASSERT_TRUE(facts.read) << context;
+        const CVideoCodecInfo* entry = run.preset->m_videoCodec;
+        ASSERT_TRUE(entry) << context;
+        EXPECT_EQ(facts.codec, ProbedCodec(entry->m_codecName)) << context;
+        if (entry->m_id == L"VC_mpeg4.divx" && run.preset->m_format->m_muxer == L"avi") {
+            EXPECT_EQ(facts.tag, "DX50") << context;
+        }
+        const std::vector<int> played = PlayedDelays(run.pattern->delays);
+        double length = 0;
+        for (int d : played)
+            length += d / 100.0;
+        // A frame for each GIF frame at its own time, or whole frames of a constant rate.
+        const double slack = run.oneForOne ? 0.002 : 0.5 / facts.rate + 0.002;
+        if (run.oneForOne) {
+            EXPECT_EQ(facts.frames, static_cast<long long>(played.size())) << context;
+        } else if (facts.codec == "theora") {
+            // Theora leaves out frames that repeat the one before when its bits run short.
+            EXPECT_LE(double(facts.frames), length * facts.rate + 0.5 + 0.01) << context;
+        } else {
+            ASSERT_GT(facts.rate, 0) << context;
+            EXPECT_NEAR(double(facts.frames), length * facts.rate, 0.5 + 0.01) << context;
+        }
+        EXPECT_NEAR(facts.streamSeconds, length, slack) << context;
+        EXPECT_NEAR(facts.fileSeconds, length, slack) << context;
+    }
+}
+
 // The probe describes a GIF from its own blocks as ffprobe reads it: every fact the same, and for
 // even delays the frame rate within the 1 % by which ffprobe rounds it to a common one (for
 // uneven ones ffprobe guesses from a part of the file; the probe's is the mean).
@@ -695,6 +898,28 @@ TEST_F(EncoderOutputTest, GifsDescribedAsFfprobeReadsThem)
             EXPECT_NEAR(ourRate, theirRate, theirRate / 100) << gif.ToUtf8();
         }
         EXPECT_GT(ourRate, 0) << gif.ToUtf8();
+    }
+}
+
+// A GIF cut short: the frames the encoder times are those ffmpeg reads, wherever the cut falls.
+TEST_F(EncoderOutputTest, CutGifsTimedAsFfmpegReadsThem)
+{
+    const std::string whole = MakeTestGif(16, 12, {10, 20, 30, 40});
+    const size_t lastFrame = whole.rfind("\x21\xF9\x04");
+    const size_t cuts[] = {lastFrame + 4,  lastFrame + 12, lastFrame + 18, lastFrame + 19,
+                           lastFrame + 60, whole.size() - 2, whole.size() - 1};
+    int n = 0;
+    for (size_t cut : cuts) {
+        const CString gif = Path("cut" + std::to_string(n++) + ".gif");
+        std::ofstream(gif.ToUtf8(), std::ios::binary) << whole.substr(0, cut);
+        CGifTiming timing;
+        ASSERT_TRUE(ReadFileTiming(gif, timing)) << cut;
+        std::string packets;
+        ASSERT_TRUE(RunCommand("ffprobe -v error -count_packets -select_streams v:0 -show_entries "
+                               "stream=nb_read_packets -of csv=p=0 " + Quoted(gif.ToUtf8()),
+                               &packets))
+            << cut;
+        EXPECT_EQ(std::to_string(timing.m_delays.size()) + "\n", packets) << "cut at " << cut;
     }
 }
 

@@ -92,14 +92,14 @@ TEST(EncoderPlan, GifSourcesGetWhatTheirCodecNeeds)
     ExpectPlans({
         // 4:2:0 picture, even sizes, every frame at its own time.
         {L"-i C:\\in\\a.gif -f mp4 -vcodec libx264 -an -y C:\\out\\a.mp4",
-         GIF_IN "/c/in/a.gif -f mp4 -vcodec libx264 -an -y " FRAME_TIMES "-pix_fmt yuv420p -movflags +faststart "
+         GIF_IN "/c/in/a.gif -f mp4 -vcodec libx264 -an -y " FRAME_TIMES "-pix_fmt yuv420p -bf 0 -movflags +faststart "
                 "-vf EVEN /c/out/a.mp4"},
         // A size on the command line is even already; the filter chain gets the additions at its end.
         {L"-i C:\\a.gif -f webm -vcodec libvpx -s 320x240 -an -y C:\\a.webm",
          GIF_IN "/c/a.gif -f webm -vcodec libvpx -s 320x240 -an -y " FRAME_TIMES "-pix_fmt yuv420p /c/a.webm"},
         {L"-i C:\\a.gif -f mp4 -vcodec libx264 -vf transpose=1,hflip -an -y C:\\a.mp4",
          GIF_IN "/c/a.gif -f mp4 -vcodec libx264 -vf transpose=1,hflip,EVEN -an -y " FRAME_TIMES "-pix_fmt yuv420p "
-                "-movflags +faststart /c/a.mp4"},
+                "-bf 0 -movflags +faststart /c/a.mp4"},
         // The container's own codec, when none is named; AVI keeps one rate for all frames.
         {L"-i C:\\a.gif -f avi -an -y C:\\a.avi",
          GIF_IN "/c/a.gif -f avi -an -y -pix_fmt yuv420p -vf fps=5,EVEN /c/a.avi"},
@@ -114,7 +114,7 @@ TEST(EncoderPlan, GifSourcesGetWhatTheirCodecNeeds)
          GIF_IN "/c/a.gif -f dv -vcodec dvvideo -s 720x480 -r 30000/1001 -an -pix_fmt yuv411p -y -vf fps=30000/1001 "
                 "/c/a.dv"},
         {L"-i C:\\a.gif -f mp4 -vcodec libx264 -pix_fmt yuv444p -y C:\\a.mp4",
-         GIF_IN "/c/a.gif -f mp4 -vcodec libx264 -pix_fmt yuv444p -y " FRAME_TIMES "-movflags +faststart /c/a.mp4"},
+         GIF_IN "/c/a.gif -f mp4 -vcodec libx264 -pix_fmt yuv444p -y " FRAME_TIMES "-bf 0 -movflags +faststart /c/a.mp4"},
         {L"-i C:\\a.gif -target ntsc-dvd -y C:\\a.vob", GIF_IN "/c/a.gif -target ntsc-dvd -y /c/a.vob"},
         {L"-i C:\\a.gif -f mp4 -vn -acodec copy -y C:\\a.m4a",
          GIF_IN "/c/a.gif -f mp4 -vn -acodec copy -y -movflags +faststart /c/a.m4a"},
@@ -131,7 +131,7 @@ TEST(EncoderPlan, EveryFrameForItsOwnDelay)
     ExpectPlans({
         // Containers that keep a time for each frame get the GIF's frames one for one.
         {L"-i C:\\a.gif -f matroska -vcodec libx264 -s 64x48 -an -y C:\\a.mkv",
-         GIF_IN "/c/a.gif -f matroska -vcodec libx264 -s 64x48 -an -y " FRAME_TIMES "-pix_fmt yuv420p /c/a.mkv"},
+         GIF_IN "/c/a.gif -f matroska -vcodec libx264 -s 64x48 -an -y " FRAME_TIMES "-pix_fmt yuv420p -bf 0 /c/a.mkv"},
         {L"-i C:\\a.gif -f asf -vcodec wmv2 -s 64x48 -an -y C:\\a.wmv",
          GIF_IN "/c/a.gif -f asf -vcodec wmv2 -s 64x48 -an -y " FRAME_TIMES "-pix_fmt yuv420p /c/a.wmv"},
         // A rate the line names is the grid the frames are put on, the last one included.
@@ -155,6 +155,24 @@ TEST(EncoderPlan, EveryFrameForItsOwnDelay)
          GIF_IN "/c/a.gif -f mpegts -vcodec mpeg2video -s 320x240 -an -y -pix_fmt yuv420p -vf fps=24 /c/a.ts"},
         {L"-i C:\\a.gif -f vcd -s 352x240 -an -y C:\\a.mpg",
          GIF_IN "/c/a.gif -f vcd -s 352x240 -an -y -pix_fmt yuv420p -vf fps=24 /c/a.mpg"},
+        // A transport stream keeps no length for its last frame: a constant rate holds the last delay.
+        {L"-i C:\\a.gif -f mpegts -vcodec libx264 -s 320x240 -an -y C:\\a.ts",
+         GIF_IN "/c/a.gif -f mpegts -vcodec libx264 -s 320x240 -an -y -pix_fmt yuv420p -vf fps=5 /c/a.ts"},
+        // Frames one for one are never reordered: an MP4 stream's length follows their decode times.
+        {L"-i C:\\a.gif -f mp4 -vcodec libx265 -s 320x240 -an -y C:\\a.mp4",
+         GIF_IN "/c/a.gif -f mp4 -vcodec libx265 -s 320x240 -an -y " FRAME_TIMES "-pix_fmt yuv420p -bf 0 "
+                "-movflags +faststart /c/a.mp4"},
+        {L"-i C:\\a.gif -f mp4 -vcodec libx264 -s 320x240 -bf 2 -an -y C:\\a.mp4",
+         GIF_IN "/c/a.gif -f mp4 -vcodec libx264 -s 320x240 -bf 2 -an -y " FRAME_TIMES "-pix_fmt yuv420p "
+                "-movflags +faststart /c/a.mp4"},
+        // Theora writes every frame when every other one is a key frame.
+        {L"-i C:\\a.gif -f ogg -vcodec libtheora -s 64x48 -b:v 1000000 -an -y C:\\a.ogv",
+         GIF_IN "/c/a.gif -f ogg -vcodec libtheora -s 64x48 -b:v 1000000 -an -y -pix_fmt yuv420p -g 2 -vf fps=5 "
+                "/c/a.ogv"},
+        // A VP8 preset file's quantisers stand for the source's quality.
+        {L"-i C:\\a.gif -f webm -vcodec libvpx -s 1280x720 -q:v 0 -vpre libvpx-720p -an -y C:\\a.webm",
+         GIF_IN "/c/a.gif -f webm -vcodec libvpx -s 1280x720 -vpre libvpx-720p -an -y " FRAME_TIMES
+                "-pix_fmt yuv420p /c/a.webm"},
         // FLV and AVI cannot shift the times of reordered frames: H.264 goes without them.
         {L"-i C:\\a.gif -f flv -vcodec libx264 -s 320x240 -an -y C:\\a.flv",
          GIF_IN "/c/a.gif -f flv -vcodec libx264 -s 320x240 -an -y " FRAME_TIMES "-pix_fmt yuv420p -bf 0 /c/a.flv"},

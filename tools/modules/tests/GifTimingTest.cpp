@@ -44,8 +44,13 @@ TEST(GifTiming, OtherBlocksAndCutFiles)
     const size_t firstBlock = 13 + 768;
     gif.insert(firstBlock, std::string("\x21\xFE\x05hello\x00\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 28));
     EXPECT_EQ(Read(gif).m_delays, (std::vector<int>{20, 30}));
-    // Cut inside the second frame: the first one and the cut one are known.
-    EXPECT_EQ(Read(gif.substr(0, gif.size() - 40)).m_delays, (std::vector<int>{20, 30}));
+    // Cut inside the second frame: both are shown, only the first one is timed (a decoder has no
+    // more of the second than the library draws of it).
+    const CGifTiming cut = Read(gif.substr(0, gif.size() - 40));
+    EXPECT_EQ(cut.m_delays, (std::vector<int>{20}));
+    EXPECT_EQ(cut.m_frames, 2);
+    EXPECT_TRUE(cut.m_endsEarly);
+    EXPECT_FALSE(Read(gif).m_endsEarly);
     // Cut before any frame, or not a GIF at all.
     bool ok = true;
     Read(gif.substr(0, firstBlock + 10), &ok);
@@ -58,16 +63,16 @@ TEST(GifTiming, OtherBlocksAndCutFiles)
     EXPECT_FALSE(ok);
 }
 
-// Only a file that starts as a GIF is read past its first bytes.
+// Only a file that starts as a GIF is read past its first piece.
 TEST(GifTiming, Files)
 {
     struct Case {
         std::string bytes;
         bool gif;
-        long readUpTo;  // where the reading stopped
+        long readUpTo;  // where the reading stopped at most; -1 the whole file
     } const cases[] = {
         {MakeTestGif(9, 7, {20, 30}), true, -1},
-        {"\x89PNG\r\n\x1A\n" + std::string(200000, 'x'), false, 6},
+        {"\x89PNG\r\n\x1A\n" + std::string(200000, 'x'), false, 16384},
         {"GIF", false, 3},
         {"", false, 0},
     };
@@ -78,7 +83,11 @@ TEST(GifTiming, Files)
         std::rewind(file);
         CGifTiming timing;
         EXPECT_EQ(ReadGifTimingFile(file, timing), c.gif);
-        EXPECT_EQ(std::ftell(file), c.readUpTo < 0 ? long(c.bytes.size()) : c.readUpTo);
+        if (c.readUpTo < 0) {
+            EXPECT_EQ(std::ftell(file), long(c.bytes.size()));
+        } else {
+            EXPECT_LE(std::ftell(file), c.readUpTo);
+        }
         if (c.gif) {
             EXPECT_EQ(timing.m_delays, (std::vector<int>{20, 30}));
         }
