@@ -25,12 +25,48 @@ void CFrameArray::ResetSlots()
     }
 }
 
-void NormaliseFrame(CrImage& frame)
+namespace {
+
+bool SameRgb(const uint8_t* pixel, const CrRgbQuad& c)
 {
-    if (!(frame.IsIndexed() && frame.IsGrayScale())) {
-        frame.IncreaseBpp(24);
-        frame.SetTransIndex(-1);
+    return pixel[0] == c.rgbBlue && pixel[1] == c.rgbGreen && pixel[2] == c.rgbRed;
+}
+
+// Every pixel of a 24-bit image in colour `from` becomes `to`.
+void Repaint(CrImage& image, const CrRgbQuad& from, const CrRgbQuad& to)
+{
+    for (int32_t y = 0; y < image.GetHeight(); y++) {
+        uint8_t* p = image.GetBits(uint32_t(y));
+        for (int32_t x = 0; x < image.GetWidth(); x++, p += 3)
+            if (SameRgb(p, from)) {
+                p[0] = to.rgbBlue;
+                p[1] = to.rgbGreen;
+                p[2] = to.rgbRed;
+            }
     }
+}
+
+} // namespace
+
+void ShowOpaque(CrImage& image, const CrRgbQuad& transparentColor)
+{
+    if (image.IsIndexed() && image.IsGrayScale())
+        return;
+    // An indexed image shows the colour of its transparent entry once the index is no longer
+    // transparent; a 24-bit one may mark its transparent pixels with another colour.
+    if (!image.IsIndexed() && image.IsTransparent()) {
+        const CrRgbQuad key = image.GetTransColor();
+        uint8_t shown[3] = {transparentColor.rgbBlue, transparentColor.rgbGreen, transparentColor.rgbRed};
+        if (!SameRgb(shown, key))
+            Repaint(image, key, transparentColor);
+    }
+    image.SetTransIndex(-1);
+    image.IncreaseBpp(24);
+}
+
+void NormaliseFrame(CrImage& frame, const CrRgbQuad& transparentColor)
+{
+    ShowOpaque(frame, transparentColor);
     if (frame.GetFrameDelay() == 0)
         frame.SetFrameDelay(10);
 }
@@ -111,18 +147,6 @@ void CPlaylistItem::NoteTooLarge(const CString& text)
     m_nProblem = PROBLEM_TOO_LARGE;
 }
 
-bool CPlaylistItem::FramesFitInMemory()
-{
-    // Every frame is kept at 24 bits per pixel (NormaliseFrame).
-    const double bytes = double(FrameCount) * double(CrImage::ImageBytes(Width, Height, 24));
-    if (bytes <= kFrameMemoryBudget)
-        return true;
-    char text[160];
-    CrImage::FormatAnimationTooLarge(text, sizeof text, FrameCount, Width, Height, bytes, kFrameMemoryBudget);
-    NoteTooLarge(CString::FromUtf8(text));
-    return false;
-}
-
 CString CPlaylistItem::GetProblemText() const
 {
     const int problem = m_nProblem;
@@ -171,10 +195,7 @@ int CPlaylistItem::ReadInfo(bool force)
                         CrRgbQuad c = image.GetTransColor();
                         m_nBackColor = int(uint32_t(c.rgbRed) | uint32_t(c.rgbGreen) << 8 | uint32_t(c.rgbBlue) << 16);
                     }
-                    if (!(image.IsIndexed() && image.IsGrayScale())) {
-                        image.IncreaseBpp(24);
-                        image.SetTransIndex(-1);
-                    }
+                    ShowOpaque(image, image.GetTransColor());
                     ScaleToThumbnailSize(image, m_thumbnail);
                     State = ITEM_READY;
                     return 0;
@@ -271,7 +292,7 @@ void CPlaylistItem::OnFrameDecoded(int index)
         return;
     // The frame is prepared before its slot says "decoded", so painting never sees it change.
     if (frame)
-        NormaliseFrame(*frame);
+        NormaliseFrame(*frame, m_frames.GetTransparentEntryColor());
     slot->m_nState = SLOT_DECODED;
 }
 
@@ -290,16 +311,16 @@ int CPlaylistItem::LoadFrames(ILoadCallback* callback, const std::atomic<int>* c
     m_nLoadStatus = LOAD_LOADING;
     m_frames.SetRetrieveAllFrames(true);
     // The frames are shown at 24 bits (NormaliseFrame): composed so, there is nothing left to raise.
+    // The library refuses an animation whose frames it cannot hold so before it decodes any.
     m_frames.SetTrueColorFrames(true);
-    const bool fits = FramesFitInMemory();
-    int result = fits ? m_frames.LoadFrames(m_strPath, callback) : -1;
+    int result = m_frames.LoadFrames(m_strPath, callback);
     bool cancelled = cancel && *cancel != 0;
     if (result == 0 && cancelled)
         result = 1;
     if (result == 0 && m_frames.GetFrame(0) == nullptr)
         result = -1;   // no frame at all: the load failed, playing must not wait for it
     if (result != 0) {
-        if (result <= 0 && fits)
+        if (result <= 0)
             NoteProblem(&m_frames);
         m_nLoadStatus = result <= 0 ? LOAD_FAILED : LOAD_CANCELLED;
         if (result < 0)
