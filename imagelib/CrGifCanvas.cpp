@@ -30,7 +30,6 @@ inline bool SameRgb(const CrRgbQuad& a, const CrRgbQuad& b)
 }
 
 constexpr CrRgbQuad kBlack = {0, 0, 0, 0};
-constexpr CrRgbQuad kWhite = {255, 255, 255, 0};
 
 } // namespace
 
@@ -43,8 +42,6 @@ bool CrGifCanvas::Start(uint32_t width, uint32_t height, const CrGifPalette& fir
     m_rgb = tiles || trueColor;
     m_table = first;
     m_palette = first;
-    if (transIndex >= 0 && uint32_t(transIndex) >= first.colors)
-        m_palette.entries[transIndex] = kWhite;
     m_transIndex = transIndex;
     m_transEntry = transIndex >= 0 ? m_palette.entries[transIndex] : kBlack;
     m_background = transIndex >= 0 ? uint8_t(transIndex) : background;

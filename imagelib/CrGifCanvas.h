@@ -12,8 +12,7 @@
 // the colour of the transparent entry; a moved colour does not, so a caller that shows the pictures
 // without their transparency paints the key in TransparentColor.
 //
-// An index past a frame's colour table draws opaque black; past the first table, the transparent entry
-// is white.
+// An index past a frame's colour table draws opaque black.
 #include "CrBitmapTypes.h"
 #include "CrImage.h"
 
