@@ -19,18 +19,6 @@ using namespace giftest;
 
 namespace {
 
-std::unique_ptr<CrImageGIF> DecodeAll(const std::vector<uint8_t>& bytes, bool trueColor)
-{
-    auto gif = std::make_unique<CrImageGIF>();
-    gif->SetRetrieveAllFrames(true);
-    gif->SetTrueColorFrames(trueColor);
-    std::vector<uint8_t> copy = bytes;
-    CrMemFile file(copy.data(), uint32_t(copy.size()));
-    if (!gif->Decode(&file))
-        gif.reset();
-    return gif;
-}
-
 // The frame raised to 24 bits, as a caller keeping frames indexed shows it with its transparency.
 CrImage Raised(const CrImage& frame)
 {
