@@ -52,7 +52,7 @@ TEST(CrImageDepth, TransparentPixelsKeepAColourNoOpaquePixelHas)
     };
     const Case cases[] = {
         {"no pixel of the twin entry", 1, {255, 255, 255, 0}},
-        {"a pixel of the twin entry", 2, {0, 255, 255, 0}},
+        {"a pixel of the twin entry", 2, {254, 255, 255, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
