@@ -34,7 +34,7 @@ constexpr CrRgbQuad kBlack = {0, 0, 0, 0};
 } // namespace
 
 bool CrGifCanvas::Start(uint32_t width, uint32_t height, const CrGifPalette& first, uint8_t background,
-                        int32_t transIndex, bool tiles, bool trueColor, CrDibArena* arena)
+                        int32_t transIndex, bool tiles, bool trueColor, bool colorKey, CrDibArena* arena)
 {
     m_width = width;
     m_height = height;
@@ -46,6 +46,7 @@ bool CrGifCanvas::Start(uint32_t width, uint32_t height, const CrGifPalette& fir
     m_transEntry = transIndex >= 0 ? m_palette.entries[transIndex] : kBlack;
     m_background = transIndex >= 0 ? uint8_t(transIndex) : background;
     m_bpp = IndexedDepth(first, background, transIndex);
+    m_colorKey = colorKey;
     m_lastDisposal = 0;
     m_lastRect = Rect();
     m_saved.clear();
@@ -126,7 +127,7 @@ bool CrGifCanvas::ToRgb()
 {
     if (!Affordable(m_width, m_height, 24))
         return false;
-    if (m_transIndex >= 0)
+    if (m_transIndex >= 0 && m_colorKey)
         SeparateKeyColor();
     CrImage indexed;
     indexed.Transfer(m_screen, false);
@@ -301,7 +302,9 @@ void CrGifCanvas::MoveKey(const uint8_t* indices, size_t count, const CrGifPalet
         m_transIndex = -1;
         return;
     }
-    MoveKeyColor(palette);
+    // Without a colour key the transparent pixels already show their entry's colour.
+    if (m_colorKey)
+        MoveKeyColor(palette);
 }
 
 bool CrGifCanvas::MoveKeyIndex(const uint8_t* indices, size_t count)
@@ -370,7 +373,7 @@ void CrGifCanvas::Draw(const CrGifFrameRecord& frame, const uint8_t* indices, si
     }
     if (!m_rgb && !DrawableByIndex(frame, indices, count, palette))
         ToRgb(); // when even that cannot be held, the frame is drawn by index
-    if (!m_tiles && m_transIndex >= 0 && DrawsKey(frame, indices, count, palette))
+    if (!m_tiles && m_transIndex >= 0 && (!m_rgb || m_colorKey) && DrawsKey(frame, indices, count, palette))
         MoveKey(indices, count, palette);
 
     Rect r;
@@ -431,6 +434,10 @@ bool CrGifCanvas::StoreInto(CrImage& image) const
 
 void CrGifCanvas::SetColors(CrImage& image) const
 {
+    if (m_rgb && !m_colorKey) {
+        image.SetTransIndex(-1);
+        return;
+    }
     if (m_rgb) {
         if (m_transIndex >= 0)
             image.SetTransColor(m_palette.entries[m_transIndex]);

@@ -169,7 +169,8 @@ size_t DecodeIndices(CrGifReader& reader, const CrGifStreamInfo& stream, const C
 } // namespace
 
 CrImageGIF::CrImageGIF()
-    : CrImage(CRIMAGE_FORMAT_GIF), m_loops(0), m_trueColorFrames(false), m_transparentColor{0, 0, 0, 0}
+    : CrImage(CRIMAGE_FORMAT_GIF), m_loops(0), m_trueColorFrames(false), m_opaqueFrames(false),
+      m_transparentColor{0, 0, 0, 0}
 {
     m_comment[0] = 0;
     SetDisposalMethod(0);
@@ -328,7 +329,7 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
             // background colour of the header.
             const bool trueColor = TrueColorScreen(m_trueColorFrames, stream, palette, frame.TransIndex());
             if (!canvas.Start(width, height, palette, ScreenBackground(stream, palette), frame.TransIndex(), tiles,
-                              trueColor, &arena)) {
+                              trueColor, !m_opaqueFrames, &arena)) {
                 SetLastError(CRIMAGE_NO_MEMORY);
                 lost = true;
                 break;

@@ -1,10 +1,11 @@
 #pragma once
-// The ways the image library composes a GIF's frames, side by side: every frame in true colour (as
-// the viewer loads), every frame indexed as the colours allow and then raised to 24 bits (as a caller
-// that keeps frames indexed shows them), and the first frame alone (as a thumbnail is read). Each
-// picture is read as what it shows: per pixel its colour and whether it is marked transparent, a
-// transparent pixel standing for the colour of the transparent entry. The paths must agree on every
-// pixel, and succeed or fail alike.
+// The ways the image library composes a GIF's frames, side by side: every frame in true colour with
+// its transparency marked, every frame indexed as the colours allow and then raised to 24 bits (as a
+// caller that keeps frames indexed shows them), the first frame alone (as a thumbnail is read), and
+// every frame in true colour without transparency (as the viewer loads). Each picture is read as what
+// it shows: per pixel its colour and whether it is marked transparent, a transparent pixel standing
+// for the colour of the transparent entry. The paths must agree on every pixel, and succeed or fail
+// alike; the viewer's, which marks nothing, on every colour.
 #include "CrImageGIF.h"
 #include "CrMemFile.h"
 
@@ -59,12 +60,13 @@ inline Look RaisedLook(const CrImage& picture)
     return LookOf(marked, &shown, CrRgbQuad{0, 0, 0, 0});
 }
 
-inline Path Decode(const std::vector<uint8_t>& bytes, bool all, bool trueColor)
+inline Path Decode(const std::vector<uint8_t>& bytes, bool all, bool trueColor, bool opaque = false)
 {
     Path path;
     CrImageGIF gif;
     gif.SetRetrieveAllFrames(all);
     gif.SetTrueColorFrames(trueColor);
+    gif.SetOpaqueFrames(opaque);
     std::vector<uint8_t> copy = bytes;
     CrMemFile file(copy.data(), uint32_t(copy.size()));
     path.ok = gif.Decode(&file);
@@ -91,9 +93,12 @@ inline std::string PixelText(uint32_t v)
     return text;
 }
 
-// The first difference between two paths' frames (from frame `from` on, `count` of them), or "".
-inline std::string Difference(const char* a, const Path& pa, const char* b, const Path& pb, size_t count)
+// The first difference between two paths' first `count` frames, or ""; without `marks` only the
+// colours count.
+inline std::string Difference(const char* a, const Path& pa, const char* b, const Path& pb, size_t count,
+                              bool marks = true)
 {
+    const uint32_t mask = marks ? ~0u : ~kTransparent;
     if (pa.ok != pb.ok)
         return std::string(a) + (pa.ok ? " decodes, " : " fails, ") + b + (pb.ok ? " decodes" : " fails");
     if (!pa.ok)
@@ -106,24 +111,28 @@ inline std::string Difference(const char* a, const Path& pa, const char* b, cons
         if (la.size() != lb.size())
             return std::string("frame ") + std::to_string(i) + ": sizes differ";
         for (size_t p = 0; p < la.size(); ++p)
-            if (la[p] != lb[p])
+            if ((la[p] & mask) != (lb[p] & mask))
                 return std::string("frame ") + std::to_string(i) + " pixel " + std::to_string(p) + ": " + a + " " +
                        PixelText(la[p]) + ", " + b + " " + PixelText(lb[p]);
     }
     return "";
 }
 
-// "" when the true-colour path, the indexed path raised to 24 bits and the first frame read alone agree.
+// "" when the paths agree.
 inline std::string Compare(const std::vector<uint8_t>& bytes)
 {
     const Path colour = Decode(bytes, true, true);
     const Path indexed = Decode(bytes, true, false);
     const Path first = Decode(bytes, false, false);
-    if (colour.ok && indexed.ok && colour.frames.size() != indexed.frames.size())
+    const Path shown = Decode(bytes, true, true, true);
+    if ((colour.ok && indexed.ok && colour.frames.size() != indexed.frames.size()) ||
+        (shown.ok && indexed.ok && shown.frames.size() != indexed.frames.size()))
         return "frame counts differ";
     std::string d = Difference("true colour", colour, "indexed", indexed, colour.frames.size());
     if (d.empty())
         d = Difference("first frame alone", first, "every frame", indexed, 1);
+    if (d.empty())
+        d = Difference("true colour shown", shown, "indexed", indexed, shown.frames.size(), false);
     return d;
 }
 

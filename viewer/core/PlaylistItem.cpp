@@ -25,48 +25,18 @@ void CFrameArray::ResetSlots()
     }
 }
 
-namespace {
-
-bool SameRgb(const uint8_t* pixel, const CrRgbQuad& c)
-{
-    return pixel[0] == c.rgbBlue && pixel[1] == c.rgbGreen && pixel[2] == c.rgbRed;
-}
-
-// Every pixel of a 24-bit image in colour `from` becomes `to`.
-void Repaint(CrImage& image, const CrRgbQuad& from, const CrRgbQuad& to)
-{
-    for (int32_t y = 0; y < image.GetHeight(); y++) {
-        uint8_t* p = image.GetBits(uint32_t(y));
-        for (int32_t x = 0; x < image.GetWidth(); x++, p += 3)
-            if (SameRgb(p, from)) {
-                p[0] = to.rgbBlue;
-                p[1] = to.rgbGreen;
-                p[2] = to.rgbRed;
-            }
-    }
-}
-
-} // namespace
-
-void ShowOpaque(CrImage& image, const CrRgbQuad& transparentColor)
+void ShowOpaque(CrImage& image)
 {
     if (image.IsIndexed() && image.IsGrayScale())
         return;
-    // An indexed image shows the colour of its transparent entry once the index is no longer
-    // transparent; a 24-bit one may mark its transparent pixels with another colour.
-    if (!image.IsIndexed() && image.IsTransparent()) {
-        const CrRgbQuad key = image.GetTransColor();
-        uint8_t shown[3] = {transparentColor.rgbBlue, transparentColor.rgbGreen, transparentColor.rgbRed};
-        if (!SameRgb(shown, key))
-            Repaint(image, key, transparentColor);
-    }
+    // Cleared first, the transparent index shows its entry's colour once raised.
     image.SetTransIndex(-1);
     image.IncreaseBpp(24);
 }
 
-void NormaliseFrame(CrImage& frame, const CrRgbQuad& transparentColor)
+void NormaliseFrame(CrImage& frame)
 {
-    ShowOpaque(frame, transparentColor);
+    ShowOpaque(frame);
     if (frame.GetFrameDelay() == 0)
         frame.SetFrameDelay(10);
 }
@@ -195,7 +165,7 @@ int CPlaylistItem::ReadInfo(bool force)
                         CrRgbQuad c = image.GetTransColor();
                         m_nBackColor = int(uint32_t(c.rgbRed) | uint32_t(c.rgbGreen) << 8 | uint32_t(c.rgbBlue) << 16);
                     }
-                    ShowOpaque(image, image.GetTransColor());
+                    ShowOpaque(image);
                     ScaleToThumbnailSize(image, m_thumbnail);
                     State = ITEM_READY;
                     return 0;
@@ -292,7 +262,7 @@ void CPlaylistItem::OnFrameDecoded(int index)
         return;
     // The frame is prepared before its slot says "decoded", so painting never sees it change.
     if (frame)
-        NormaliseFrame(*frame, m_frames.GetTransparentEntryColor());
+        NormaliseFrame(*frame);
     slot->m_nState = SLOT_DECODED;
 }
 
@@ -310,9 +280,11 @@ int CPlaylistItem::LoadFrames(ILoadCallback* callback, const std::atomic<int>* c
     FreeFrames(true);
     m_nLoadStatus = LOAD_LOADING;
     m_frames.SetRetrieveAllFrames(true);
-    // The frames are shown at 24 bits (NormaliseFrame): composed so, there is nothing left to raise.
-    // The library refuses an animation whose frames it cannot hold so before it decodes any.
+    // The frames are shown at 24 bits without transparency (NormaliseFrame): composed so, there is
+    // nothing left to raise, and transparent pixels keep their entry's colour. The library refuses an
+    // animation whose frames it cannot hold so before it decodes any.
     m_frames.SetTrueColorFrames(true);
+    m_frames.SetOpaqueFrames(true);
     int result = m_frames.LoadFrames(m_strPath, callback);
     bool cancelled = cancel && *cancel != 0;
     if (result == 0 && cancelled)

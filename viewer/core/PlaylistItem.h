@@ -156,11 +156,11 @@ public:
     int OnLoadFinished(CrImageGIF* gif, GifLoadInfo* info) override;
 };
 
-// The image shown without transparency, at 24 bits per pixel, unless it is a grey-scale palette
-// image: its transparent pixels in `transparentColor`, the colour they stand for.
-void ShowOpaque(CrImage& image, const CrRgbQuad& transparentColor);
+// The image shown without transparency, at 24 bits per pixel, its transparent pixels in their
+// entry's colour; a grey-scale palette image stays as it is.
+void ShowOpaque(CrImage& image);
 // The frame prepared for showing (ShowOpaque); a delay of 0 becomes 10.
-void NormaliseFrame(CrImage& frame, const CrRgbQuad& transparentColor);
+void NormaliseFrame(CrImage& frame);
 // Whole-image filters, in the order the viewer applies them.
 void ApplyImageFilters(CrImage& image, bool flipHorz, bool flipVert, bool rotateLeft, bool rotateRight, bool negate,
                        bool grayScale);
