@@ -4,6 +4,7 @@
 #include "CrGifStream.h"
 #include "CrImage.h"
 #include "CrIndexRows.h"
+#include "CrKeyColor.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,21 +29,24 @@ inline bool SameRgb(const CrRgbQuad& a, const CrRgbQuad& b)
     return a.rgbBlue == b.rgbBlue && a.rgbGreen == b.rgbGreen && a.rgbRed == b.rgbRed;
 }
 
-uint32_t DepthFor(uint32_t colors) { return colors <= 2 ? 1 : colors <= 16 ? 4 : 8; }
+constexpr CrRgbQuad kBlack = {0, 0, 0, 0};
 
 } // namespace
 
 bool CrGifCanvas::Start(uint32_t width, uint32_t height, const CrGifPalette& first, uint8_t background,
-                        int32_t transIndex, bool tiles, bool trueColor, CrDibArena* arena)
+                        int32_t transIndex, bool tiles, bool trueColor, bool colorKey, CrDibArena* arena)
 {
     m_width = width;
     m_height = height;
     m_tiles = tiles;
     m_rgb = tiles || trueColor;
+    m_table = first;
     m_palette = first;
     m_transIndex = transIndex;
+    m_transEntry = transIndex >= 0 ? m_palette.entries[transIndex] : kBlack;
     m_background = transIndex >= 0 ? uint8_t(transIndex) : background;
     m_bpp = IndexedDepth(first, background, transIndex);
+    m_colorKey = colorKey;
     m_lastDisposal = 0;
     m_lastRect = Rect();
     m_saved.clear();
@@ -83,10 +87,29 @@ uint32_t CrGifCanvas::IndexedDepth(const CrGifPalette& first, uint8_t background
 
 bool CrGifCanvas::SharesColors(const CrGifPalette& screen, const CrGifPalette& palette)
 {
-    if (palette.colors == 0)
-        return screen.colors == 0;
-    return palette.colors <= screen.colors &&
-           std::memcmp(palette.entries, screen.entries, palette.colors * sizeof(CrRgbQuad)) == 0;
+    return std::memcmp(palette.entries, screen.entries, sizeof palette.entries) == 0;
+}
+
+bool CrGifCanvas::DrawableByIndex(const CrGifFrameRecord& frame, const uint8_t* indices, size_t count,
+                                  const CrGifPalette& palette)
+{
+    const int32_t trans = frame.TransIndex();
+    if (m_bpp < 8) {
+        // An index past the colours the pictures were to hold needs deeper ones, or it would wrap.
+        uint32_t top = 0;
+        for (size_t i = 0; i < count; ++i)
+            top = int32_t(indices[i]) != trans ? std::max<uint32_t>(top, indices[i]) : top;
+        m_bpp = std::max(m_bpp, DepthFor(top + 1));
+    }
+    if (SharesColors(m_table, palette))
+        return true;
+    bool used[256] = {};
+    for (size_t i = 0; i < count; ++i)
+        used[indices[i]] = true;
+    for (uint32_t i = 0; i < 256; ++i)
+        if (used[i] && int32_t(i) != trans && !SameRgb(palette.entries[i], m_table.entries[i]))
+            return false;
+    return true;
 }
 
 bool CrGifCanvas::IsGrayRamp(const CrGifPalette& first, uint32_t depth)
@@ -104,7 +127,7 @@ bool CrGifCanvas::ToRgb()
 {
     if (!Affordable(m_width, m_height, 24))
         return false;
-    if (m_transIndex >= 0)
+    if (m_transIndex >= 0 && m_colorKey)
         SeparateKeyColor();
     CrImage indexed;
     indexed.Transfer(m_screen, false);
@@ -156,20 +179,18 @@ void CrGifCanvas::MarkScreenIndices(bool* used) const
 void CrGifCanvas::MarkBlues(const CrGifPalette& palette, const CrRgbQuad& key, bool* taken)
 {
     for (const CrRgbQuad& q : palette.entries)
-        if (q.rgbRed == key.rgbRed && q.rgbGreen == key.rgbGreen)
-            taken[q.rgbBlue] = true;
+        CrMarkKeyBlue(q, key, taken);
 }
 
 bool CrGifCanvas::SetKeyColor(const CrRgbQuad& key, bool* taken)
 {
     taken[key.rgbBlue] = true;
-    const bool* free = std::find(taken, taken + 256, false);
-    if (free == taken + 256) {
+    if (!CrTakeFreeKeyBlue(m_palette.entries[m_transIndex], taken)) {
         // Every neighbouring colour is in use: the pictures mark nothing transparent from here on.
+        m_palette.entries[m_transIndex] = m_transEntry;
         m_transIndex = -1;
         return false;
     }
-    m_palette.entries[m_transIndex].rgbBlue = uint8_t(free - taken);
     return true;
 }
 
@@ -182,7 +203,7 @@ void CrGifCanvas::Fill(const Rect& r)
     if (!m_rgb) {
         std::memset(first, m_background, bytes);
     } else {
-        const CrRgbQuad q = m_tiles && m_transIndex < 0 ? CrRgbQuad{0, 0, 0, 0} : m_palette.entries[m_background];
+        const CrRgbQuad q = m_tiles && m_transIndex < 0 ? kBlack : m_palette.entries[m_background];
         for (int32_t x = r.x0; x < r.x1; ++x)
             PutColor(first + size_t(x - r.x0) * 3, q);
     }
@@ -281,7 +302,9 @@ void CrGifCanvas::MoveKey(const uint8_t* indices, size_t count, const CrGifPalet
         m_transIndex = -1;
         return;
     }
-    MoveKeyColor(palette);
+    // Without a colour key the transparent pixels already show their entry's colour.
+    if (m_colorKey)
+        MoveKeyColor(palette);
 }
 
 bool CrGifCanvas::MoveKeyIndex(const uint8_t* indices, size_t count)
@@ -297,7 +320,8 @@ bool CrGifCanvas::MoveKeyIndex(const uint8_t* indices, size_t count)
     if (spare < int32_t(m_palette.colors))
         return false;
     const uint8_t key = uint8_t(m_transIndex);
-    m_palette.entries[spare] = m_palette.entries[key];
+    m_palette.entries[spare] = m_transEntry;
+    m_palette.entries[key] = m_table.entries[key];
     for (uint32_t s = 0; s < m_height; ++s) {
         uint8_t* row = Stored(s);
         for (uint32_t x = 0; x < m_width; ++x)
@@ -317,17 +341,21 @@ void CrGifCanvas::MoveKeyColor(const CrGifPalette& palette)
     for (uint32_t s = 0; s < m_height; ++s) {
         const uint8_t* p = Stored(s);
         for (uint32_t x = 0; x < m_width; ++x, p += 3)
-            if (p[1] == key.rgbGreen && p[2] == key.rgbRed)
-                taken[p[0]] = true;
+            CrMarkKeyBlue(CrRgbQuad{p[0], p[1], p[2], 0}, key, taken);
     }
-    if (!SetKeyColor(key, taken))
+    // Without a free colour the transparent pixels show the colour they stand for.
+    Repaint(key, SetKeyColor(key, taken) ? m_palette.entries[m_transIndex] : m_transEntry);
+}
+
+void CrGifCanvas::Repaint(const CrRgbQuad& from, const CrRgbQuad& to)
+{
+    if (SameRgb(from, to))
         return;
-    const CrRgbQuad moved = m_palette.entries[m_transIndex];
     for (uint32_t s = 0; s < m_height; ++s) {
         uint8_t* p = Stored(s);
         for (uint32_t x = 0; x < m_width; ++x, p += 3)
-            if (p[0] == key.rgbBlue && p[1] == key.rgbGreen && p[2] == key.rgbRed)
-                PutColor(p, moved);
+            if (p[0] == from.rgbBlue && p[1] == from.rgbGreen && p[2] == from.rgbRed)
+                PutColor(p, to);
     }
 }
 
@@ -343,9 +371,9 @@ void CrGifCanvas::Draw(const CrGifFrameRecord& frame, const uint8_t* indices, si
         else if (m_lastDisposal == 3)
             Restore();
     }
-    if (!m_rgb && !SharesColors(m_palette, palette))
+    if (!m_rgb && !DrawableByIndex(frame, indices, count, palette))
         ToRgb(); // when even that cannot be held, the frame is drawn by index
-    if (!m_tiles && m_transIndex >= 0 && DrawsKey(frame, indices, count, palette))
+    if (!m_tiles && m_transIndex >= 0 && (!m_rgb || m_colorKey) && DrawsKey(frame, indices, count, palette))
         MoveKey(indices, count, palette);
 
     Rect r;
@@ -406,6 +434,10 @@ bool CrGifCanvas::StoreInto(CrImage& image) const
 
 void CrGifCanvas::SetColors(CrImage& image) const
 {
+    if (m_rgb && !m_colorKey) {
+        image.SetTransIndex(-1);
+        return;
+    }
     if (m_rgb) {
         if (m_transIndex >= 0)
             image.SetTransColor(m_palette.entries[m_transIndex]);

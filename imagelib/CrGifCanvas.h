@@ -8,7 +8,12 @@
 //
 // When the first frame is transparent, the pictures mark what no frame has covered with a key: an
 // index, or on a 24-bit screen a colour. A frame that draws the key opaque moves the key first, to an
-// index or colour that no pixel has, so an opaque pixel never reads as transparent.
+// index or colour that no pixel has, so an opaque pixel never reads as transparent. A moved index keeps
+// the colour of the transparent entry; a moved colour does not, so a caller that shows the pictures
+// without their transparency asks for 24-bit pictures without a key: their transparent pixels then
+// keep the transparent entry's colour, and nothing is marked.
+//
+// An index past a frame's colour table draws opaque black.
 #include "CrBitmapTypes.h"
 #include "CrImage.h"
 
@@ -20,7 +25,7 @@ class CrDibArena;
 struct CrGifFrameRecord;
 
 struct CrGifPalette {
-    CrRgbQuad entries[256];  // the colour table, padded to 256 entries
+    CrRgbQuad entries[256];  // the colour table, padded to 256 entries with black
     uint32_t colors = 0;     // entries that came from the table
 };
 
@@ -28,10 +33,12 @@ class CrGifCanvas {
 public:
     // background: the index the screen starts with and is restored to; transIndex: the first frame's
     // transparent index (-1 none). With `tiles` every frame is pasted into one 24-bit picture and
-    // disposal does not apply; with `trueColor` the screen is 24-bit from the start. The screen's pixels
-    // come from `arena` when there is one. False when the screen cannot be held.
+    // disposal does not apply; with `trueColor` the screen is 24-bit from the start; without `colorKey`
+    // a 24-bit screen marks nothing transparent. The screen's pixels come from `arena` when there is
+    // one. False when the screen cannot be held.
     bool Start(uint32_t width, uint32_t height, const CrGifPalette& first, uint8_t background,
-               int32_t transIndex, bool tiles, bool trueColor = false, CrDibArena* arena = nullptr);
+               int32_t transIndex, bool tiles, bool trueColor = false, bool colorKey = true,
+               CrDibArena* arena = nullptr);
     // Applies the disposal of the frame drawn before, then draws the first `count` indices of this
     // frame (in stream order, interlaced or not), clipped to the screen. The first frame is drawn on
     // the background Start gave.
@@ -43,14 +50,19 @@ public:
     bool StoreInto(CrImage& image) const;
     uint32_t StoredBpp() const { return m_rgb ? 24 : m_bpp; }
     bool IsTrueColor() const { return m_rgb; }
+    // The colour of the first frame's transparent entry, which every transparent pixel stands for
+    // (black when the first frame has no transparency).
+    const CrRgbQuad& TransparentColor() const { return m_transEntry; }
     // The composed picture itself, its colours and transparency set, for a caller to take over when it is
     // kept at the screen's own depth; null when it must be stored (converted) instead. Nothing can be
     // drawn afterwards.
     CrImage* Finish();
-    // Depth of the indexed pictures a screen started with these values stores: 1, 4 or 8.
+    // Depth of indexed pictures that hold `colors` indices: 1, 4 or 8.
+    static uint32_t DepthFor(uint32_t colors) { return colors <= 2 ? 1 : colors <= 16 ? 4 : 8; }
+    // Depth of the indexed pictures a screen started with these values stores at first: 1, 4 or 8.
     static uint32_t IndexedDepth(const CrGifPalette& first, uint8_t background, int32_t transIndex);
-    // Whether a frame in `palette` leaves a screen of the colours `screen` indexed. A frame without
-    // any colour table draws black, which is no colour of a screen that has a table.
+    // Whether every index names the same colour in `palette` as in `screen`: then no frame in `palette`
+    // turns the screen to colour, whichever indices it draws.
     static bool SharesColors(const CrGifPalette& screen, const CrGifPalette& palette);
     // Whether the indexed pictures of a screen started with `first` at `depth` have a grey ramp for a
     // palette (entry i is grey level i).
@@ -70,6 +82,11 @@ private:
     // background is needed afterwards.
     bool CoversScreen(const CrGifFrameRecord& frame, size_t count) const;
     bool ToRgb();
+    // For an indexed screen: whether the frame's opaque pixels (its first `count` indices) can be drawn
+    // by index, each index naming on the screen the colour it names in the frame. The pictures are
+    // stored deep enough for every index drawn either way.
+    bool DrawableByIndex(const CrGifFrameRecord& frame, const uint8_t* indices, size_t count,
+                         const CrGifPalette& palette);
     void SetColors(CrImage& image) const;
     void Fill(const Rect& r);
     void Save(const Rect& r);
@@ -87,18 +104,24 @@ private:
     void MarkScreenIndices(bool* used) const;
     // Marks in `taken` the blue values of the entries that share the key's red and green.
     static void MarkBlues(const CrGifPalette& palette, const CrRgbQuad& key, bool* taken);
-    // Gives the key entry the first blue not taken; false (and no transparency) when all are.
+    // Gives the key entry the first blue not taken; false when all are: the pictures then mark nothing
+    // transparent, and the key entry is the transparent colour again.
     bool SetKeyColor(const CrRgbQuad& key, bool* taken);
+    // Every pixel of a 24-bit screen in colour `from` becomes `to`.
+    void Repaint(const CrRgbQuad& from, const CrRgbQuad& to);
 
     uint32_t m_width = 0;
     uint32_t m_height = 0;
     uint32_t m_stride = 0;
     bool m_rgb = false;
     bool m_tiles = false;
+    bool m_colorKey = true;   // a 24-bit screen marks its transparent pixels with a colour
     uint32_t m_bpp = 8;       // depth of stored indexed pictures
-    CrGifPalette m_palette;   // the colours of an indexed screen
+    CrGifPalette m_table;     // the first frame's colours
+    CrGifPalette m_palette;   // the colours of an indexed screen: the table's, and the key's
     uint8_t m_background = 0;
     int32_t m_transIndex = -1;
+    CrRgbQuad m_transEntry = {0, 0, 0, 0};
     CrImage m_screen;               // 8 bits a pixel (indices) or 24
     CrDibArena* m_arena = nullptr;
     uint8_t* m_base = nullptr;      // m_screen's rows, bottom-up and padded to 4 bytes

@@ -401,6 +401,9 @@ private:
     // A new image of this one's depth, format, info block and palette at another size.
     bool MakeLike(CrImage& target, int32_t width, int32_t height, uint32_t bpp);
     bool MoveResult(CrImage& result, CrImage* dest);
+    // The colour the transparent pixels of this indexed image take at 24 bits: the entry `key` names,
+    // unless a pixel of another entry has that colour; then a neighbouring colour no pixel has.
+    CrRgbQuad TransparentKey(const CrRgbQuad* colors, uint8_t key) const;
     bool Rotate(bool left, CrImage* dest);
     void ResampleNearest(CrImage& target);
     void ResampleBicubic(CrImage& target);

@@ -16,18 +16,12 @@
 
 namespace {
 
-// Bytes the stored frames of one load may take together; a file that asks for more is refused
-// before any frame is decoded.
-constexpr double kFrameArrayBudget = 4 * CRIMAGE_MAX_MEMORY;
-
-void BuildPalette(const CrRgbColor* table, uint32_t colors, bool transparent, CrGifPalette& palette)
+// An index past the table draws black, as does every index of a frame without any table.
+void BuildPalette(const CrRgbColor* table, uint32_t colors, CrGifPalette& palette)
 {
-    // Entries past the table: white under transparency, as the screen may be cleared with such an index.
-    // A frame without any table draws black.
-    const CrRgbQuad pad = transparent && colors > 0 ? CrRgbQuad{255, 255, 255, 0} : CrRgbQuad{0, 0, 0, 0};
     for (uint32_t i = 0; i < colors; ++i)
         palette.entries[i] = CrRgbQuad{table[i].b, table[i].g, table[i].r, 0};
-    std::fill(palette.entries + colors, palette.entries + 256, pad);
+    std::fill(palette.entries + colors, palette.entries + 256, CrRgbQuad{0, 0, 0, 0});
     palette.colors = colors;
 }
 
@@ -55,31 +49,30 @@ std::string CodeSizeText(int codeSize)
     return text;
 }
 
-// The colours frames are drawn in: the global table's, made once for opaque and once for transparent
-// frames, and a frame's own table when it brings one.
+// The colours frames are drawn in: the global table's, made once, and a frame's own table when it
+// brings one.
 class FramePalettes {
 public:
     explicit FramePalettes(const CrGifStreamInfo& stream) : m_stream(stream) {}
     // Reads the frame's own table (leaving the reader after it) when it has one.
     const CrGifPalette& For(CrGifReader& reader, const CrGifFrameRecord& frame)
     {
-        const bool transparent = frame.TransIndex() >= 0;
         if (!frame.localColors) {
-            if (!m_built[transparent])
-                BuildPalette(m_stream.globalTable, m_stream.globalColors, transparent, m_global[transparent]);
-            m_built[transparent] = true;
-            return m_global[transparent];
+            if (!m_built)
+                BuildPalette(m_stream.globalTable, m_stream.globalColors, m_global);
+            m_built = true;
+            return m_global;
         }
         reader.Seek(frame.dataPos);
         GifReadColorTable(reader, m_table, frame.localColors);
-        BuildPalette(m_table, frame.localColors, transparent, m_local);
+        BuildPalette(m_table, frame.localColors, m_local);
         return m_local;
     }
 
 private:
     const CrGifStreamInfo& m_stream;
-    bool m_built[2] = {false, false};
-    CrGifPalette m_global[2];  // opaque, transparent
+    bool m_built = false;
+    CrGifPalette m_global;
     CrGifPalette m_local;
     CrRgbColor m_table[256];
 };
@@ -91,31 +84,49 @@ uint8_t ScreenBackground(const CrGifStreamInfo& stream, const CrGifPalette& firs
 }
 
 // Whether the screen is composed in true colour from the first frame on: asked for, unless the indexed
-// pictures would have a grey ramp for a palette (they show the same at a third of the memory).
+// pictures would have a grey ramp for a palette (they show the same at a third of the memory) or the
+// picture can be held only indexed.
 bool TrueColorScreen(bool asked, const CrGifStreamInfo& stream, const CrGifPalette& first, int32_t transIndex)
 {
-    return asked &&
+    return asked && CrImage::FitsMemoryLimit(int32_t(stream.screenWidth), int32_t(stream.screenHeight), 24) &&
            !CrGifCanvas::IsGrayRamp(first, CrGifCanvas::IndexedDepth(first, ScreenBackground(stream, first), transIndex));
 }
 
-// Bytes the frames of a load of every frame take: the screen's indexed depth while the frames share
-// the first frame's colours, true colour from the first that brings others (as the canvas does it).
+// How many indices the frames' code streams can name: at most 256.
+uint32_t RootCount(const std::vector<CrGifFrameRecord>& frames)
+{
+    int most = 0;
+    for (const CrGifFrameRecord& frame : frames)
+        most = GifLzwCodeSizeValid(frame.codeSize) ? std::max(most, frame.codeSize) : most;
+    return most >= 8 ? 256 : 1u << most;
+}
+
+// Bytes the frames of a load of every frame take at most, as the canvas keeps them: indexed deep
+// enough for every index the code streams can name while the frames share the first frame's colours;
+// in true colour from the first that brings others. A frame that may draw the transparency key opaque
+// moves it to a spare index (8 bits) or, where the indices may leave none, turns the screen to colour.
 double FrameArrayBytes(CrGifReader& reader, const CrGifStreamInfo& stream, bool trueColor)
 {
     const std::vector<CrGifFrameRecord>& frames = stream.frames;
     const int32_t width = int32_t(stream.screenWidth), height = int32_t(stream.screenHeight);
     FramePalettes palettes(stream);
     const CrGifPalette first = palettes.For(reader, frames[0]);
-    const uint32_t depth = CrGifCanvas::IndexedDepth(first, ScreenBackground(stream, first), frames[0].TransIndex());
+    const int32_t key = frames[0].TransIndex();
+    const uint32_t roots = RootCount(frames);
+    const uint32_t depth = std::max(CrGifCanvas::IndexedDepth(first, ScreenBackground(stream, first), key),
+                                    CrGifCanvas::DepthFor(roots));
     const double indexed = double(CrImage::ImageBytes(width, height, depth));
     const double rgb =
         CrImage::FitsMemoryLimit(width, height, 24) ? double(CrImage::ImageBytes(width, height, 24)) : indexed;
+    const bool spare = std::max({first.colors, roots, uint32_t(key + 1)}) <= 254;
     double bytes = 0;
-    bool turned = TrueColorScreen(trueColor, stream, first, frames[0].TransIndex());
+    bool turned = TrueColorScreen(trueColor, stream, first, key);
+    bool moved = false;
     for (const CrGifFrameRecord& frame : frames) {
-        if (!turned)
-            turned = !CrGifCanvas::SharesColors(first, palettes.For(reader, frame));
-        bytes += turned ? rgb : indexed;
+        const bool movesKey = key >= 0 && frame.TransIndex() != key;
+        turned = turned || !CrGifCanvas::SharesColors(first, palettes.For(reader, frame)) || (movesKey && !spare);
+        moved = moved || movesKey;
+        bytes += turned ? rgb : moved ? std::max(indexed, double(CrImage::ImageBytes(width, height, 8))) : indexed;
     }
     return bytes;
 }
@@ -157,7 +168,9 @@ size_t DecodeIndices(CrGifReader& reader, const CrGifStreamInfo& stream, const C
 
 } // namespace
 
-CrImageGIF::CrImageGIF() : CrImage(CRIMAGE_FORMAT_GIF), m_loops(0), m_trueColorFrames(false)
+CrImageGIF::CrImageGIF()
+    : CrImage(CRIMAGE_FORMAT_GIF), m_loops(0), m_trueColorFrames(false), m_opaqueFrames(false),
+      m_transparentColor{0, 0, 0, 0}
 {
     m_comment[0] = 0;
     SetDisposalMethod(0);
@@ -182,14 +195,14 @@ bool CrImageGIF::CheckFrameBudget(CrGifReader& reader, const CrGifStreamInfo& st
     // Frames that fit even in true colour need no closer look at their colours.
     const int32_t width = int32_t(stream.screenWidth), height = int32_t(stream.screenHeight);
     if (CrImage::FitsMemoryLimit(width, height, 24) &&
-        double(stream.frames.size()) * double(CrImage::ImageBytes(width, height, 24)) <= kFrameArrayBudget)
+        double(stream.frames.size()) * double(CrImage::ImageBytes(width, height, 24)) <= CRGIF_MAX_FRAMES_MEMORY)
         return true;
     const double bytes = FrameArrayBytes(reader, stream, m_trueColorFrames);
-    if (bytes <= kFrameArrayBudget)
+    if (bytes <= CRGIF_MAX_FRAMES_MEMORY)
         return true;
     char text[160];
     FormatAnimationTooLarge(text, sizeof text, int32_t(stream.frames.size()), int32_t(stream.screenWidth),
-                            int32_t(stream.screenHeight), bytes, kFrameArrayBudget);
+                            int32_t(stream.screenHeight), bytes, CRGIF_MAX_FRAMES_MEMORY);
     RefuseTooLarge(text);
     return false;
 }
@@ -229,6 +242,7 @@ bool CrImageGIF::StoreFrame(const CrGifCanvas& canvas, int32_t index, const CrGi
 CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* callback, int32_t start)
 {
     m_tooLarge = false;
+    m_transparentColor = CrRgbQuad{0, 0, 0, 0};
     if (!file)
         return {false, -1};
     CrGifReader reader(*file, start);
@@ -251,6 +265,8 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
     const bool tiles = GifIsTiledStill(stream);
     const int32_t count = GifShownFrameCount(stream);
     m_info.frameCount = count;
+    if (count == 0)
+        return {false, -1};
     if (m_info.requestedFrame < 0 || m_info.requestedFrame >= count)
         return {false, 0};
     if (tiles)
@@ -310,11 +326,12 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
             // background colour of the header.
             const bool trueColor = TrueColorScreen(m_trueColorFrames, stream, palette, frame.TransIndex());
             if (!canvas.Start(width, height, palette, ScreenBackground(stream, palette), frame.TransIndex(), tiles,
-                              trueColor, &arena)) {
+                              trueColor, !m_opaqueFrames, &arena)) {
                 SetLastError(CRIMAGE_NO_MEMORY);
                 lost = true;
                 break;
             }
+            m_transparentColor = canvas.TransparentColor();
         }
         // A frame kept in true colour is made first: its pixels hold the indices until the picture
         // is copied over them.

@@ -12,6 +12,10 @@ struct CrGifFrameRecord;
 struct CrGifStreamInfo;
 class ILoadCallback;
 
+// Bytes the frames of one load of every frame may take together (1536 MB), as they are kept: a file
+// that asks for more is refused before any frame is decoded.
+constexpr double CRGIF_MAX_FRAMES_MEMORY = 6 * CRIMAGE_MAX_MEMORY;
+
 class CrImageGIF : public CrImage {
 public:
     CrImageGIF();
@@ -32,6 +36,14 @@ public:
     // palette is a grey ramp stays indexed until a frame brings other colours.
     void SetTrueColorFrames(bool on) { m_trueColorFrames = on; }
     bool GetTrueColorFrames() const { return m_trueColorFrames; }
+    // 24-bit pictures for a caller that shows them without their transparency: their transparent pixels
+    // keep the colour of the transparent entry and nothing is marked (no transparent colour has to be
+    // kept apart from the opaque ones). Indexed pictures keep their transparent index.
+    void SetOpaqueFrames(bool on) { m_opaqueFrames = on; }
+    // The colour of the first frame's transparent entry, from the last decode: what every transparent
+    // pixel of its pictures stands for. On a 24-bit picture the transparent colour that marks those
+    // pixels may be another, which no opaque pixel has. Black when the first frame has no transparency.
+    CrRgbQuad GetTransparentEntryColor() const { return m_transparentColor; }
 
 protected:
     struct DecodeOutcome {
@@ -59,4 +71,6 @@ private:
     int32_t m_loops;
     char m_comment[256];
     bool m_trueColorFrames;
+    bool m_opaqueFrames;
+    CrRgbQuad m_transparentColor;
 };

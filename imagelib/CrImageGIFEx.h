@@ -25,11 +25,12 @@ protected:
 
 class CrImageGIFEx : public CrImageGIF {
 public:
-    // -1 when the file cannot be opened, is not a GIF, has no frame whose codes can be read or
-    // cannot be held (IsTooLarge, or no memory for a frame; the last error says which, and no frame
-    // is kept); 0 when the load ran to its end, asked for the size only, asked for a frame the file
-    // lacks or was cancelled through the escape value (frames not reached then stay empty entries);
-    // otherwise the callback's non-zero answer (likewise).
+    // -1 when the file cannot be opened, is not a GIF, has no image at all (no callback is made for
+    // these), has no frame whose codes can be read or cannot be held (IsTooLarge, or no memory for a
+    // frame; the last error says which, and no frame is kept); 0 when the load ran to its end, asked
+    // for the size only, asked for a frame past the file's last or was cancelled through the escape
+    // value (frames not reached then stay empty entries); otherwise the callback's non-zero answer
+    // (likewise).
     int LoadFrames(const wchar_t* path, ILoadCallback* callback);
     int DecodeFrames(CrFile* file, ILoadCallback* callback);
 };

@@ -1,6 +1,7 @@
 // Whole-image operations of CrImage: depth, grey scale, flips, turns, negative.
 #include "CrImage.h"
 #include "CrIndexRows.h"
+#include "CrKeyColor.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -55,8 +56,13 @@ bool CrImage::IncreaseBpp(uint32_t bpp)
     if (!MakeLike(raised, GetWidth(), GetHeight(), bpp))
         return false;
     const bool indexed = bpp < 24;
-    if (!indexed && m_info.transIndex >= 0)
-        raised.SetTransColor(GetPaletteColor(static_cast<uint32_t>(m_info.transIndex)));
+    CrRgbQuad colors[256] = {};
+    std::memcpy(colors, GetPalette(), GetPaletteSize());
+    if (!indexed && m_info.transIndex >= 0) {
+        const uint8_t key = static_cast<uint8_t>(m_info.transIndex);
+        colors[key] = TransparentKey(colors, key);
+        raised.SetTransColor(colors[key]);
+    }
     if (m_pSelection)
         raised.SelectionCopy(*this);
     if (m_pAlpha)
@@ -68,8 +74,6 @@ bool CrImage::IncreaseBpp(uint32_t bpp)
 
     // Row by row: the indices unpacked once, then packed again or looked up in the palette.
     const int32_t w = GetWidth();
-    CrRgbQuad colors[256] = {};
-    std::memcpy(colors, GetPalette(), GetPaletteSize());
     std::vector<uint8_t> indices(static_cast<size_t>(w));
     for (int32_t y = 0; y < GetHeight() && !GetEscape(); y++) {
         CrUnpackIndexRow(GetBits(static_cast<uint32_t>(y)), GetBpp(), w, indices.data());
@@ -89,6 +93,32 @@ bool CrImage::IncreaseBpp(uint32_t bpp)
                 paletteAlpha[static_cast<size_t>(y) * w + x] = colors[indices[static_cast<size_t>(x)]].rgbReserved;
     }
     return MoveResult(raised, nullptr);
+}
+
+CrRgbQuad CrImage::TransparentKey(const CrRgbQuad* colors, uint8_t key) const
+{
+    bool twin = false;
+    for (uint32_t i = 0; i < GetNumColors(); i++)
+        twin = twin || (i != key && colors[i].rgbRed == colors[key].rgbRed && colors[i].rgbGreen == colors[key].rgbGreen &&
+                        colors[i].rgbBlue == colors[key].rgbBlue);
+    if (!twin)
+        return colors[key];
+    // Only the entries that pixels use count; the key's own pixels are transparent.
+    bool used[256] = {};
+    std::vector<uint8_t> indices(static_cast<size_t>(GetWidth()));
+    for (int32_t y = 0; y < GetHeight(); y++) {
+        CrUnpackIndexRow(GetBits(static_cast<uint32_t>(y)), GetBpp(), GetWidth(), indices.data());
+        for (uint8_t index : indices)
+            used[index] = true;
+    }
+    bool taken[256] = {};
+    for (uint32_t i = 0; i < GetNumColors(); i++)
+        if (used[i] && i != key)
+            CrMarkKeyBlue(colors[i], colors[key], taken);
+    CrRgbQuad moved = colors[key];
+    if (taken[moved.rgbBlue])
+        CrTakeFreeKeyBlue(moved, taken);  // 255 other entries at most: one blue is always free
+    return moved;
 }
 
 bool CrImage::GrayScale()

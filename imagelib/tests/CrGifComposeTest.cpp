@@ -12,19 +12,6 @@ using namespace giftest;
 
 namespace {
 
-// Every frame, composed in true colour or as the colours allow; null when the stream does not decode.
-std::unique_ptr<CrImageGIF> DecodeAll(const std::vector<uint8_t>& bytes, bool trueColor = false)
-{
-    auto gif = std::make_unique<CrImageGIF>();
-    gif->SetRetrieveAllFrames(true);
-    gif->SetTrueColorFrames(trueColor);
-    std::vector<uint8_t> copy = bytes;
-    CrMemFile file(copy.data(), uint32_t(copy.size()));
-    if (!gif->Decode(&file))
-        gif.reset();
-    return gif;
-}
-
 // One row of a picture: the colour of every opaque pixel, "-" for a transparent one.
 std::vector<std::string> Row(const CrImage& image)
 {

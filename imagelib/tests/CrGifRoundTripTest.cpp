@@ -27,17 +27,6 @@ std::vector<uint8_t> FileBytes(const std::string& relative)
     return bytes;
 }
 
-std::unique_ptr<CrImageGIF> DecodeAll(std::vector<uint8_t> bytes, bool trueColor)
-{
-    auto gif = std::make_unique<CrImageGIF>();
-    gif->SetRetrieveAllFrames(true);
-    gif->SetTrueColorFrames(trueColor);
-    CrMemFile file(bytes.data(), uint32_t(bytes.size()));
-    if (!gif->Decode(&file))
-        gif.reset();
-    return gif;
-}
-
 // Written through the codec dispatch, as a program saves an image.
 bool Encode(CrImage& image, std::vector<uint8_t>& out)
 {

@@ -184,14 +184,15 @@ TEST(GifLoadFrames, EscapeEndsTheLoadWithoutTheLastReport)
     }
 }
 
-TEST(GifLoadFrames, StreamsWithoutFramesOrNotGifMakeNoCall)
+TEST(GifLoadFrames, StreamsWithoutFramesOrNotGifFailWithoutACall)
 {
+    // No frame can be read from a stream without images: a failure, not a load that ran to its end.
     GifBytes empty;
     empty.Header(4, 4, Colors(2)).Comment("nothing").Trailer();
     std::vector<uint8_t> notGif = {'P', 'N', 'G', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     CrImageGIFEx gif;
     Recorder rec;
-    EXPECT_EQ(Load(gif, empty.b, rec), 0);
+    EXPECT_EQ(Load(gif, empty.b, rec), -1);
     EXPECT_EQ(gif.GetNumFrames(), 0);
     EXPECT_EQ(Load(gif, notGif, rec), -1);
     EXPECT_EQ(gif.DecodeFrames(nullptr, &rec), -1);

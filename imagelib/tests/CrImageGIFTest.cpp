@@ -24,16 +24,6 @@ bool DecodeInto(CrImageGIF& gif, std::vector<uint8_t>& bytes)
     return gif.Decode(&file);
 }
 
-// Every frame; null when the stream does not decode.
-std::unique_ptr<CrImageGIF> DecodeAll(std::vector<uint8_t>& bytes)
-{
-    auto gif = std::make_unique<CrImageGIF>();
-    gif->SetRetrieveAllFrames(true);
-    if (!DecodeInto(*gif, bytes))
-        gif.reset();
-    return gif;
-}
-
 std::vector<uint8_t> Fill(int w, int h, uint8_t v) { return std::vector<uint8_t>(size_t(w * h), v); }
 
 std::vector<uint8_t> Ramp(int n, int mod)

@@ -41,6 +41,37 @@ TEST(CrImageDepth, RefusesLowerOrOddDepths)
     EXPECT_FALSE(empty.IncreaseBpp(24));
 }
 
+TEST(CrImageDepth, TransparentPixelsKeepAColourNoOpaquePixelHas)
+{
+    // Entries 0 and 2 are white, 1 is red; index 0 is transparent. Raised, the picture marks its
+    // transparent pixels by colour: the entry's own, unless a pixel of entry 2 is white too.
+    struct Case {
+        const char* name;
+        uint8_t twinPixel;        // what pixel (1, 0) holds
+        CrRgbQuad transparent;    // the raised picture's transparent colour
+    };
+    const Case cases[] = {
+        {"no pixel of the twin entry", 1, {255, 255, 255, 0}},
+        {"a pixel of the twin entry", 2, {254, 255, 255, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestImage image(3, 1, 8);
+        image.SetPaletteColor(0, 255, 255, 255);
+        image.SetPaletteColor(1, 255, 0, 0);
+        image.SetPaletteColor(2, 255, 255, 255);
+        image.SetPixelIndex(0, 0, 0);
+        image.SetPixelIndex(1, 0, c.twinPixel);
+        image.SetPixelIndex(2, 0, 1);
+        image.SetTransIndex(0);
+        ASSERT_TRUE(image.IncreaseBpp(24));
+        EXPECT_EQ(image.GetTransColor(), c.transparent);
+        EXPECT_EQ(image.GetPixelColor(0, 0, false), c.transparent);
+        EXPECT_NE(image.GetPixelColor(1, 0, false), c.transparent);
+        EXPECT_NE(image.GetPixelColor(2, 0, false), c.transparent);
+    }
+}
+
 TEST(CrImageDepth, KeepsIndicesColoursAndInfo)
 {
     for (uint32_t to : {4u, 8u, 24u}) {

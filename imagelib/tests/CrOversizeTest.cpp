@@ -127,10 +127,10 @@ TEST(Oversize, RefusedWithTheLimitOrHeldWithinRange)
         int32_t dpi;       // then its resolution, both ways
     };
     const Case cases[] = {
-        {"300 frames on a 2000 x 2000 screen", [] { return SparseGif(2000, 2000, 300); }, CRIMAGE_FORMAT_GIF, 300,
-         "Animation too large: 300 frames of 2000 x 2000 pixels need 1145 MB, more than the 1024 MB allowed", 0},
+        {"420 frames on a 2000 x 2000 screen", [] { return SparseGif(2000, 2000, 420); }, CRIMAGE_FORMAT_GIF, 420,
+         "Animation too large: 420 frames of 2000 x 2000 pixels need 1603 MB, more than the 1536 MB allowed", 0},
         {"500 frames on a 4000 x 4000 screen", [] { return SparseGif(4000, 4000, 500); }, CRIMAGE_FORMAT_GIF, 500,
-         "Animation too large: 500 frames of 4000 x 4000 pixels need 7630 MB, more than the 1024 MB allowed", 0},
+         "Animation too large: 500 frames of 4000 x 4000 pixels need 7630 MB, more than the 1536 MB allowed", 0},
         {"12000 x 12000 JPEG", [] { return WriteWithLibjpeg(12000, 12000, 3, JCS_RGB, {128, 128, 128}); },
          CRIMAGE_FORMAT_JPG, 0,
          "Image too large: 12000 x 12000 pixels at 24 bits need 412 MB, more than the 256 MB allowed", 0},

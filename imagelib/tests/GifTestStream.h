@@ -4,10 +4,13 @@
 // tests' own, so the fixtures do not depend on the encoder under test.
 #include "CrBitmapTypes.h"
 #include "CrImage.h"
+#include "CrImageGIF.h"
+#include "CrMemFile.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -274,6 +277,18 @@ inline CodeSizeFixture CodeSizeAnimation(uint32_t minCodeSize)
             composed[size_t((patch.top + y) * side + patch.left + x)] = patch.pixels[size_t(y * patch.width + x)];
     f.frames.push_back(composed);
     return f;
+}
+
+// Every frame, composed in true colour or as the colours allow; null when the stream does not decode.
+inline std::unique_ptr<CrImageGIF> DecodeAll(std::vector<uint8_t> bytes, bool trueColor = false)
+{
+    auto gif = std::make_unique<CrImageGIF>();
+    gif->SetRetrieveAllFrames(true);
+    gif->SetTrueColorFrames(trueColor);
+    CrMemFile file(bytes.data(), uint32_t(bytes.size()));
+    if (!gif->Decode(&file))
+        gif.reset();
+    return gif;
 }
 
 // Pixel colour with y counted from the top.

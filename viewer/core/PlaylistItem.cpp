@@ -25,12 +25,18 @@ void CFrameArray::ResetSlots()
     }
 }
 
+void ShowOpaque(CrImage& image)
+{
+    if (image.IsIndexed() && image.IsGrayScale())
+        return;
+    // Cleared first, the transparent index shows its entry's colour once raised.
+    image.SetTransIndex(-1);
+    image.IncreaseBpp(24);
+}
+
 void NormaliseFrame(CrImage& frame)
 {
-    if (!(frame.IsIndexed() && frame.IsGrayScale())) {
-        frame.IncreaseBpp(24);
-        frame.SetTransIndex(-1);
-    }
+    ShowOpaque(frame);
     if (frame.GetFrameDelay() == 0)
         frame.SetFrameDelay(10);
 }
@@ -111,18 +117,6 @@ void CPlaylistItem::NoteTooLarge(const CString& text)
     m_nProblem = PROBLEM_TOO_LARGE;
 }
 
-bool CPlaylistItem::FramesFitInMemory()
-{
-    // Every frame is kept at 24 bits per pixel (NormaliseFrame).
-    const double bytes = double(FrameCount) * double(CrImage::ImageBytes(Width, Height, 24));
-    if (bytes <= kFrameMemoryBudget)
-        return true;
-    char text[160];
-    CrImage::FormatAnimationTooLarge(text, sizeof text, FrameCount, Width, Height, bytes, kFrameMemoryBudget);
-    NoteTooLarge(CString::FromUtf8(text));
-    return false;
-}
-
 CString CPlaylistItem::GetProblemText() const
 {
     const int problem = m_nProblem;
@@ -171,10 +165,7 @@ int CPlaylistItem::ReadInfo(bool force)
                         CrRgbQuad c = image.GetTransColor();
                         m_nBackColor = int(uint32_t(c.rgbRed) | uint32_t(c.rgbGreen) << 8 | uint32_t(c.rgbBlue) << 16);
                     }
-                    if (!(image.IsIndexed() && image.IsGrayScale())) {
-                        image.IncreaseBpp(24);
-                        image.SetTransIndex(-1);
-                    }
+                    ShowOpaque(image);
                     ScaleToThumbnailSize(image, m_thumbnail);
                     State = ITEM_READY;
                     return 0;
@@ -289,17 +280,19 @@ int CPlaylistItem::LoadFrames(ILoadCallback* callback, const std::atomic<int>* c
     FreeFrames(true);
     m_nLoadStatus = LOAD_LOADING;
     m_frames.SetRetrieveAllFrames(true);
-    // The frames are shown at 24 bits (NormaliseFrame): composed so, there is nothing left to raise.
+    // The frames are shown at 24 bits without transparency (NormaliseFrame): composed so, there is
+    // nothing left to raise, and transparent pixels keep their entry's colour. The library refuses an
+    // animation whose frames it cannot hold so before it decodes any.
     m_frames.SetTrueColorFrames(true);
-    const bool fits = FramesFitInMemory();
-    int result = fits ? m_frames.LoadFrames(m_strPath, callback) : -1;
+    m_frames.SetOpaqueFrames(true);
+    int result = m_frames.LoadFrames(m_strPath, callback);
     bool cancelled = cancel && *cancel != 0;
     if (result == 0 && cancelled)
         result = 1;
     if (result == 0 && m_frames.GetFrame(0) == nullptr)
         result = -1;   // no frame at all: the load failed, playing must not wait for it
     if (result != 0) {
-        if (result <= 0 && fits)
+        if (result <= 0)
             NoteProblem(&m_frames);
         m_nLoadStatus = result <= 0 ? LOAD_FAILED : LOAD_CANCELLED;
         if (result < 0)

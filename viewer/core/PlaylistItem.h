@@ -60,10 +60,6 @@ private:
     std::vector<CFrameSlot*> m_slots;
 };
 
-// Bytes the frames of one item may take. The program has 2 GB of addresses in all, and an
-// animation that needs more than this would run out of memory part way through its load.
-constexpr double kFrameMemoryBudget = 1536.0 * 1048576.0;
-
 class CPlaylistItem {
 public:
     CPlaylistItem();
@@ -140,9 +136,6 @@ private:
     // Why `decoded` (the image a failed decode left, or none) could not be had from the file.
     void NoteProblem(const CrImage* decoded);
     void NoteTooLarge(const CString& text);
-    // Whether every frame of the file, as the item keeps them, fits kFrameMemoryBudget; when
-    // not, the problem says how much they need.
-    bool FramesFitInMemory();
 
     // Written on a worker before the problem number that says it is there; read on the window's thread.
     mutable std::mutex m_problemLock;
@@ -163,8 +156,10 @@ public:
     int OnLoadFinished(CrImageGIF* gif, GifLoadInfo* info) override;
 };
 
-// The frame prepared for showing: 24 bits per pixel without a transparent index, unless it is
-// a grey-scale palette image; a delay of 0 becomes 10.
+// The image shown without transparency, at 24 bits per pixel, its transparent pixels in their
+// entry's colour; a grey-scale palette image stays as it is.
+void ShowOpaque(CrImage& image);
+// The frame prepared for showing (ShowOpaque); a delay of 0 becomes 10.
 void NormaliseFrame(CrImage& frame);
 // Whole-image filters, in the order the viewer applies them.
 void ApplyImageFilters(CrImage& image, bool flipHorz, bool flipVert, bool rotateLeft, bool rotateRight, bool negate,

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "GifColourFixtures.h"
+#include "GifPaths.h"
 #include "PlaylistItem.h"
 #include "SettingsValues.h"
 #include "SparseGif.h"
@@ -25,6 +27,16 @@ protected:
         return frames;
     }
 };
+
+// What the play view shows of a frame: a grey-ramp frame keeps its transparent index, and its
+// transparent pixels show the automatic background, the colour of that index.
+gifpaths::Look Shown(const CrImage& frame)
+{
+    CrImage shown(frame);
+    shown.SetTransIndex(-1);
+    shown.IncreaseBpp(24);
+    return gifpaths::LookOf(shown, nullptr, CrRgbQuad{0, 0, 0, 0});
+}
 
 // The decoder's reports, with a cancel request at a chosen frame.
 class CancellingCallback : public CFrameLoadCallback {
@@ -148,23 +160,35 @@ TEST_F(PlaylistItemTest, AFileThatStoppedBeingAGifSaysWhyUntilItIsOneAgain)
 
 TEST_F(PlaylistItemTest, AnAnimationTooLargeToHoldIsDescribedButNotPlayed)
 {
-    // Its first frame reads as any other's. Its frames take 600 MB as the decoder keeps them, three
-    // times that once each is made true colour: more than the viewer keeps, so none is decoded.
-    std::ofstream(m_folder / "long.gif", std::ios::binary) << SparseGifText(1000, 1000, 600);
-    CPlaylistItem item;
-    ASSERT_EQ(item.Open(Path("long.gif")), 0);
-    EXPECT_EQ(item.m_strFrameCount, CString(L"600 frames"));
-    EXPECT_EQ(item.m_strResolution, CString(L"1000x1000"));
-    CFrameLoadCallback callback(&item);
-    EXPECT_LT(item.LoadFrames(&callback, &callback.m_nCancel), 0);
-    EXPECT_EQ(item.m_nLoadStatus, LOAD_FAILED);
-    EXPECT_TRUE(item.IsUnplayable());
-    EXPECT_EQ(item.m_nProblem, PROBLEM_TOO_LARGE);
-    EXPECT_STREQ(item.GetProblemText(),
-                 L"Animation too large: 600 frames of 1000 x 1000 pixels need 1717 MB, more than the 1536 MB allowed");
-    for (int i = 0; i < 600; i++) {
-        ASSERT_EQ(item.m_slots.GetAt(i)->m_nState, SLOT_BAD) << i;
-        ASSERT_EQ(item.GetFrame(i), nullptr) << i;
+    // Its first frame reads as any other's. Its frames are kept in true colour, 3,000,000 bytes each:
+    // 536 of them fit in 1536 MB, one more does not, and then none is decoded.
+    struct Case {
+        int frames;
+        const wchar_t* problem;
+    };
+    const Case cases[] = {
+        {537, L"Animation too large: 537 frames of 1000 x 1000 pixels need 1537 MB, more than the 1536 MB allowed"},
+        {600, L"Animation too large: 600 frames of 1000 x 1000 pixels need 1717 MB, more than the 1536 MB allowed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frames);
+        std::ofstream(m_folder / "long.gif", std::ios::binary) << SparseGifText(1000, 1000, c.frames);
+        CPlaylistItem item;
+        ASSERT_EQ(item.Open(Path("long.gif")), 0);
+        CString count;
+        count.Format(L"%d frames", c.frames);
+        EXPECT_EQ(item.m_strFrameCount, count);
+        EXPECT_EQ(item.m_strResolution, CString(L"1000x1000"));
+        CFrameLoadCallback callback(&item);
+        EXPECT_LT(item.LoadFrames(&callback, &callback.m_nCancel), 0);
+        EXPECT_EQ(item.m_nLoadStatus, LOAD_FAILED);
+        EXPECT_TRUE(item.IsUnplayable());
+        EXPECT_EQ(item.m_nProblem, PROBLEM_TOO_LARGE);
+        EXPECT_STREQ(item.GetProblemText(), c.problem);
+        for (int i = 0; i < c.frames; i++) {
+            ASSERT_EQ(item.m_slots.GetAt(i)->m_nState, SLOT_BAD) << i;
+            ASSERT_EQ(item.GetFrame(i), nullptr) << i;
+        }
     }
 }
 
@@ -229,6 +253,67 @@ TEST_F(PlaylistItemTest, FramesAreKeptInTrueColourUnlessTheirPaletteIsAGreyRamp)
             EXPECT_EQ(seen.rgbBlue, expected.rgbBlue) << i;
         }
     }
+}
+
+TEST_F(PlaylistItemTest, FramesShowTheColoursTheFileNames)
+{
+    // Each frame as the play view shows it (and copies and saves it): every pixel in the colour the
+    // indexed frame shows without its transparency, a transparent one in the transparent entry's
+    // colour. The thumbnail is the first frame, and the automatic background that colour too.
+    for (const giftest::ColourFixture& f : giftest::ColourFixtures()) {
+        SCOPED_TRACE(f.name);
+        CString path = Path("colours.gif");
+        std::ofstream(m_folder / "colours.gif", std::ios::binary)
+            .write(reinterpret_cast<const char*>(f.bytes.data()), std::streamsize(f.bytes.size()));
+        const gifpaths::Path indexed = gifpaths::Decode(f.bytes, true, false);
+        ASSERT_TRUE(indexed.ok);
+        CPlaylistItem item;
+        ASSERT_EQ(item.Open(path), 0);
+        CFrameLoadCallback callback(&item);
+        ASSERT_EQ(item.LoadFrames(&callback, &callback.m_nCancel), 0);
+        ASSERT_EQ(size_t(item.FrameCount), indexed.frames.size());
+        for (int i = 0; i < item.FrameCount; i++) {
+            const CrImage* frame = item.GetFrame(i);
+            ASSERT_NE(frame, nullptr);
+            const gifpaths::Look shown = Shown(*frame);
+            ASSERT_EQ(shown.size(), indexed.frames[size_t(i)].size());
+            for (size_t p = 0; p < shown.size(); p++)
+                ASSERT_EQ(gifpaths::PixelText(shown[p]),
+                          gifpaths::PixelText(indexed.frames[size_t(i)][p] & ~gifpaths::kTransparent))
+                    << "frame " << i << " pixel " << p;
+        }
+        const gifpaths::Look thumbnail = Shown(*item.GetImage(0));
+        const gifpaths::Look& first = indexed.frames[0];
+        for (size_t p = 0; p < first.size(); p++) {
+            ASSERT_EQ(thumbnail[p], first[p] & ~gifpaths::kTransparent) << "thumbnail pixel " << p;
+            if (first[p] & gifpaths::kTransparent) {
+                ASSERT_EQ(uint32_t(item.m_nBackColor),
+                          (first[p] & 255) << 16 | (first[p] & 0xFF00) | (first[p] >> 16 & 255));
+            }
+        }
+    }
+}
+
+TEST_F(PlaylistItemTest, AStillTooLargeForTrueColourPlaysIndexed)
+{
+    // 10000 x 10000 with 256 colours: 95 MB at 8 bits, past the picture limit at 24.
+    giftest::GifBytes g;
+    g.Header(10000, 10000, giftest::Colors(256))
+        .Image(giftest::Spec(20, 30, 10, 10, std::vector<uint8_t>(100, 9)))
+        .Trailer();
+    std::ofstream(m_folder / "huge.gif", std::ios::binary)
+        .write(reinterpret_cast<const char*>(g.b.data()), std::streamsize(g.b.size()));
+    CPlaylistItem item;
+    ASSERT_EQ(item.Open(Path("huge.gif")), 0);
+    CFrameLoadCallback callback(&item);
+    ASSERT_EQ(item.LoadFrames(&callback, &callback.m_nCancel), 0);
+    EXPECT_EQ(item.m_nLoadStatus, LOAD_DONE);
+    EXPECT_FALSE(item.IsUnplayable());
+    const CrImage* frame = item.GetFrame(0);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetBpp(), 8u);
+    const CrRgbColor c = giftest::Colors(256)[9];
+    EXPECT_EQ(frame->GetPixelColor(25, 10000 - 1 - 35, false), (CrRgbQuad{c.b, c.g, c.r, 0}));
 }
 
 TEST_F(PlaylistItemTest, TheDurationTextFollowsEveryLoad)

@@ -1,0 +1,189 @@
+// The colours the composed frames keep on every decoding path: what a transparent pixel stands for,
+// which pixels are transparent once a picture is raised to 24 bits, indices past a colour table, and
+// every GIF of the test data read alike by the true-colour path, the indexed path and the first frame
+// alone.
+#include "CrImageGIF.h"
+#include "CrMemFile.h"
+#include "GifColourFixtures.h"
+#include "GifPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+using namespace giftest;
+
+namespace {
+
+// The frame raised to 24 bits, as a caller keeping frames indexed shows it with its transparency.
+CrImage Raised(const CrImage& frame)
+{
+    CrImage raised(frame);
+    raised.IncreaseBpp(24);
+    return raised;
+}
+
+// The frame shown without transparency: the transparent index cleared, then raised.
+CrImage Flattened(const CrImage& frame)
+{
+    CrImage shown(frame);
+    shown.SetTransIndex(-1);
+    shown.IncreaseBpp(24);
+    return shown;
+}
+
+std::string Colour(const CrRgbQuad& q) { return Text(CrRgbColor{q.rgbRed, q.rgbGreen, q.rgbBlue}); }
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    out.clear();
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        out.push_back(uint8_t(c));
+    std::fclose(f);
+    return true;
+}
+
+// Every .gif of a folder (none when it is missing), by name.
+std::vector<ColourFixture> GifsIn(const std::string& dir)
+{
+    std::vector<ColourFixture> gifs;
+    DIR* d = opendir(dir.c_str());
+    if (!d)
+        return gifs;
+    while (dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        ColourFixture f{dir + "/" + name, {}};
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".gif" && ReadFile(f.name, f.bytes))
+            gifs.push_back(f);
+    }
+    closedir(d);
+    std::sort(gifs.begin(), gifs.end(), [](const ColourFixture& a, const ColourFixture& b) { return a.name < b.name; });
+    return gifs;
+}
+
+} // namespace
+
+TEST(GifPaths, EveryTestGifLooksTheSameOnEveryPath)
+{
+    const std::string root = SUITE_SOURCE_DIR;
+    std::vector<ColourFixture> gifs = ColourFixtures();
+    for (const char* dir : {"/imagelib/tests/fuzz/seeds/gif", "/viewer/tests/data", "/converter/app/tests/data",
+                            "/tools/modules/tests/data", "/tools/modules/tests/data/fuzz/gif", "/../shared/bench-data"}) {
+        for (ColourFixture& f : GifsIn(root + dir))
+            gifs.push_back(f);
+    }
+    ASSERT_GE(gifs.size(), ColourFixtures().size() + 10);
+    for (const ColourFixture& f : gifs)
+        EXPECT_EQ(gifpaths::Compare(f.bytes), "") << f.name;
+}
+
+TEST(GifColours, ATransparentPixelStandsForTheTransparentEntrysColour)
+{
+    const std::string white = "(255,255,255)", red = "(200,0,0)";
+    for (bool trueColor : {false, true}) {
+        SCOPED_TRACE(trueColor ? "true colour" : "indexed");
+        auto gif = DecodeAll(WhiteTwinGif(), trueColor);
+        ASSERT_TRUE(gif);
+        EXPECT_EQ(Colour(gif->GetTransparentEntryColor()), white);
+        const CrImage raised = Raised(*gif->GetFrame(0));
+        EXPECT_EQ(Seen(raised), (std::vector<std::string>{white + "-" + white + red}));
+        if (!trueColor) {
+            EXPECT_EQ(Picture(Flattened(*gif->GetFrame(0))), (std::vector<std::string>{white + white + white + red}));
+        }
+    }
+
+    // 256 greys leave no spare index: the key moves to another colour, and still stands for its grey.
+    for (uint8_t key : {200, 7}) {
+        const std::string grey = Text(CrRgbColor{key, key, key});
+        for (bool trueColor : {false, true}) {
+            SCOPED_TRACE(std::to_string(key) + (trueColor ? ", true colour" : ", indexed"));
+            auto gif = DecodeAll(GreyKeyDrawnGif(key), trueColor);
+            ASSERT_TRUE(gif);
+            ASSERT_EQ(gif->GetNumFrames(), 3);
+            EXPECT_EQ(Colour(gif->GetTransparentEntryColor()), grey);
+            const CrImage& last = *gif->GetFrame(2);
+            EXPECT_EQ(Seen(last), (std::vector<std::string>{grey + grey + grey + "(60,60,60)",
+                                                            "--(70,70,70)(80,80,80)"}));
+            const CrRgbQuad keyColour = last.GetTransColor();
+            EXPECT_NE(Colour(keyColour), grey) << "an opaque pixel has the transparent grey";
+        }
+    }
+}
+
+TEST(GifColours, RaisedToTrueColourOnlyUncoveredPixelsAreTransparent)
+{
+    const std::string red = "(255,0,0)";
+    auto gif = DecodeAll(RedTwinGif(), false);
+    ASSERT_TRUE(gif);
+    ASSERT_EQ(gif->GetNumFrames(), 3);
+    const std::vector<std::vector<std::string>> expected = {
+        {"--" + red + red, "--" + red + red},
+        {red + "-" + red + red, "--" + red + red},
+        {red + "-" + red + red, "-" + red + red + red},
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Seen(Raised(*gif->GetFrame(i))), expected[size_t(i)]) << "frame " << i;
+
+    // Indexed, each frame marks by its key index; raised, by colour: the same pixels.
+    auto turning = DecodeAll(TurningKeyGif(), false);
+    ASSERT_TRUE(turning);
+    ASSERT_EQ(turning->GetNumFrames(), 12);
+    for (int i = 0; i < 12; ++i) {
+        const CrImage& frame = *turning->GetFrame(i);
+        const CrImage raised = Raised(frame);
+        for (int y = 0; y < frame.GetHeight(); ++y)
+            for (int x = 0; x < frame.GetWidth(); ++x)
+                EXPECT_EQ(Transparent(raised, x, y), Transparent(frame, x, y)) << i << ": " << x << "," << y;
+    }
+}
+
+TEST(GifColours, AnIndexPastTheTableIsOpaqueBlack)
+{
+    const std::string black = "(0,0,0)", green = "(0,255,0)";
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::vector<std::string> last;  // the last frame as it is seen
+    };
+    const Case cases[] = {
+        {"2-colour table", PastShortTableGif(-1), {green + black + black + green}},
+        {"2-colour table, index 0 transparent", PastShortTableGif(0), {green + black + black + green}},
+        {"past the table in a transparent frame", PastTableInTransparentFrameGif(),
+         {black + Text(Colors(128)[2]) + black + Text(Colors(128)[7])}},
+        {"transparent index past the table", KeyPastTableGif(), {black + black + black + Text(Colors(4)[2])}},
+    };
+    for (const Case& c : cases) {
+        for (bool trueColor : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (trueColor ? ", true colour" : ", indexed"));
+            auto gif = DecodeAll(c.bytes, trueColor);
+            ASSERT_TRUE(gif);
+            EXPECT_EQ(Seen(Raised(*gif->GetFrame(-1))), c.last);
+        }
+    }
+    // A transparent index that names no colour of the table makes nothing transparent.
+    auto gif = DecodeAll(KeyPastTableGif(), true);
+    ASSERT_TRUE(gif);
+    EXPECT_FALSE(gif->GetFrame(0)->IsTransparent());
+}
+
+TEST(GifColours, AStillTooLargeForTrueColourStaysIndexed)
+{
+    // 10000 x 10000 at 24 bits is past the picture limit; at 8 bits it is held, as it always was.
+    GifBytes g;
+    g.Header(10000, 10000, Colors(256)).Image(Spec(20, 30, 10, 10, std::vector<uint8_t>(100, 9))).Trailer();
+    auto gif = DecodeAll(g.b, true);
+    ASSERT_TRUE(gif);
+    ASSERT_EQ(gif->GetNumFrames(), 1);
+    const CrImage& frame = *gif->GetFrame(0);
+    EXPECT_EQ(frame.GetBpp(), 8u);
+    EXPECT_EQ(frame.GetWidth(), 10000);
+    EXPECT_TRUE(At(frame, 25, 35) == Colors(256)[9]);
+    EXPECT_TRUE(At(frame, 5000, 5000) == Colors(256)[0]);
+}
