@@ -1,8 +1,12 @@
-// The end of a run of the viewer with a long playlist: Sorvik.exe under Wine is given one GIF
-// 5,000 times on its command line and, with "Reload last playlist" on, writes the playlist and a
-// thumbnail file for every item when its window closes. Measured: from the close to the end of the
-// process. The peer in the same run: the same files written plainly by this program (the same
-// thumbnail encoded as JPEG into as many numbered files, and one file as large as the playlist).
+// The end of a run of the viewer with a long playlist: Sorvik.exe under Wine is given a folder of
+// one GIF linked under as many names as items and, with "Reload last playlist" on, writes the
+// playlist and a thumbnail file for every item when its window closes. Measured: from the close
+// to the end of the process, for 5,000, 10,000 and 20,000 items. The peer in the same run: the same
+// files written plainly by this program (the same thumbnail encoded as JPEG into as many numbered
+// files in one folder, and one file as large as the playlist). Where the ratio stays flat as the
+// items grow, the viewer's own cost grows as plain writing does. Then the viewer is started on the
+// playlist it saved and closed again, its thumbnails on disk: the end without new files, which is
+// the viewer's own part.
 //
 //   sorvik_exit_bench [--quick]        (a quick run has 1,000 items)
 #include <windows.h>
@@ -16,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "CrImage.h"
 #include "SorvikWindows.h"
@@ -45,21 +50,45 @@ std::filesystem::path DefaultPlaylist()
     return std::filesystem::path(appData) / L"Brenmoor" / L"Sorvik" / L"Default.playlist";
 }
 
-// The viewer with the GIF `items` times, closed once every item is in; the ms from the close to
-// the end of its process, or -1.
-double SorvikExitMs(const std::filesystem::path& folder, int items)
+// Closes the viewer's window; the ms from the close to the end of its process, or -1. The process
+// is ended either way.
+double CloseAndTime(PROCESS_INFORMATION& process, HWND main)
 {
-    std::wstring command = L"\"" + SorvikProgramPath() + L"\"";
-    for (int i = 0; i < items; i++)
-        command += L" a.gif";
+    double ms = -1;
+    if (main) {
+        const double closed = NowMs();
+        ::PostMessageW(main, WM_CLOSE, 0, 0);
+        if (::WaitForSingleObject(process.hProcess, 900000) == WAIT_OBJECT_0)
+            ms = NowMs() - closed;
+        else
+            std::printf("the viewer did not end after its window closed\n");
+    }
+    if (::WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT)
+        ::TerminateProcess(process.hProcess, 3);
+    ::CloseHandle(process.hProcess);
+    ::CloseHandle(process.hThread);
+    return ms;
+}
+
+bool StartSorvik(const std::filesystem::path& folder, const std::wstring& arguments, PROCESS_INFORMATION& process)
+{
+    std::wstring command = L"\"" + SorvikProgramPath() + L"\" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    return ::CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                            &process);
+}
+
+// The viewer with the folder of `items` names of the GIF, closed once every item is in; the ms
+// from the close to the end of its process, or -1.
+double SorvikExitMs(const std::filesystem::path& folder, int items)
+{
     PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup, &process))
+    if (!StartSorvik(folder, L"\"" + (folder / L"items").wstring() + L"\"", process))
         return -1;
     // The title ends in "/<count>" once every item is in (whichever item plays by then).
     const std::wstring all = L"/" + std::to_wstring(items);
-    HWND main = WaitForSorvikWindow(L"a.gif - ", process.dwProcessId, 60000);
+    HWND main = WaitForSorvikWindow(L"00000000.gif - ", process.dwProcessId, 60000);
     const DWORD start = ::GetTickCount();
     for (;;) {
         wchar_t title[64] = L"";
@@ -71,7 +100,7 @@ double SorvikExitMs(const std::filesystem::path& folder, int items)
             main = nullptr;
             break;
         }
-        if (::GetTickCount() - start > 300000) {
+        if (::GetTickCount() - start > 900000) {
             main = nullptr;
             break;
         }
@@ -79,20 +108,19 @@ double SorvikExitMs(const std::filesystem::path& folder, int items)
     }
     if (!main)
         std::printf("the viewer did not take the %d items in time\n", items);
-    double ms = -1;
-    if (main) {
-        const double closed = NowMs();
-        ::PostMessageW(main, WM_CLOSE, 0, 0);
-        if (::WaitForSingleObject(process.hProcess, 240000) == WAIT_OBJECT_0)
-            ms = NowMs() - closed;
-        else
-            std::printf("the viewer did not end after its window closed\n");
-    }
-    if (::WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT)
-        ::TerminateProcess(process.hProcess, 3);
-    ::CloseHandle(process.hProcess);
-    ::CloseHandle(process.hThread);
-    return ms;
+    else
+        std::printf("%6d items came in in %.1f s\n", items, (::GetTickCount() - start) / 1000.0);
+    return CloseAndTime(process, main);
+}
+
+// The viewer started again on its last playlist, whose thumbnails are on disk now, and closed as
+// soon as its window shows (the playlist is read before): the ms from the close to the end.
+double SorvikExitAgainMs(const std::filesystem::path& folder)
+{
+    PROCESS_INFORMATION process{};
+    if (!StartSorvik(folder, L"", process))
+        return -1;
+    return CloseAndTime(process, WaitForSorvikWindow(L"Sorvik", process.dwProcessId, 120000));
 }
 
 // The same files written plainly: the GIF's first frame in true colour as JPEG into `items`
@@ -129,23 +157,70 @@ double PlainWriteMs(const std::filesystem::path& folder, int items, uintmax_t li
     return NowMs() - start;
 }
 
+// The GIF under `items` names in the folder "items", a thousand to a subfolder (links, so that
+// reading them costs little; under Wine every new name costs a look through the names of its
+// folder, which for a folder of thousands would take longer than what is measured).
+bool LinkItems(const std::filesystem::path& folder, int items)
+{
+    std::error_code error;
+    std::filesystem::remove_all(folder / L"items", error);
+    for (int i = 0; i < items; i++) {
+        wchar_t part[16], name[32];
+        std::swprintf(part, 16, L"%05d", i / 1000);
+        std::swprintf(name, 32, L"%08d.gif", i);
+        const std::filesystem::path sub = folder / L"items" / part;
+        if (i % 1000 == 0)
+            std::filesystem::create_directories(sub, error);
+        if (!::CreateHardLinkW((sub / name).c_str(), (folder / L"a.gif").c_str(), nullptr))
+            return false;
+    }
+    return true;
+}
+
+// One size: the viewer's end and the plain writing; false when the run did not finish.
+bool Measure(const std::filesystem::path& folder, int items)
+{
+    std::error_code error;
+    std::filesystem::remove_all(folder / L"temp", error);
+    std::filesystem::remove_all(folder / L"plain", error);
+    std::filesystem::remove(DefaultPlaylist(), error);
+    if (!LinkItems(folder, items)) {
+        std::printf("could not link the GIF %d times\n", items);
+        return false;
+    }
+    const double sorvik = SorvikExitMs(folder, items);
+    const uintmax_t listBytes = std::filesystem::file_size(DefaultPlaylist(), error);
+    const double again = sorvik < 0 || error ? -1 : SorvikExitAgainMs(folder);
+    const double plain = again < 0 ? -1 : PlainWriteMs(folder, items, listBytes);
+    if (sorvik < 0 || again < 0 || plain <= 0) {
+        std::printf("%6d items: the run did not finish (Sorvik %.0f ms, again %.0f ms, plain %.0f ms)\n", items,
+                    sorvik, again, plain);
+        return false;
+    }
+    std::printf("%6d items: Sorvik %8.2f s (%5.2f ms an item), plain %8.2f s (%5.2f ms an item), ratio %.2f;"
+                "  closed again, the thumbnails on disk: %6.2f s (%5.2f ms an item)  (playlist of %ju bytes)\n",
+                items, sorvik / 1000, sorvik / items, plain / 1000, plain / items, sorvik / plain, again / 1000,
+                again / items, listBytes);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
-    const int items = quick ? 1000 : 5000;
+    const std::vector<int> sizes = quick ? std::vector<int>{1000} : std::vector<int>{5000, 10000, 20000};
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / L"sorvik-exit-bench";
     std::error_code error;
     std::filesystem::remove_all(folder, error);
     std::filesystem::create_directories(folder, error);
-    // A thumbnail as large as the viewer keeps them (200 x 150).
-    if (!WriteTestGif((folder / L"a.gif").c_str(), 200, 150, ColourFrames(2, 100))) {
+    // Small enough for 20,000 items to fit in the viewer's memory: each keeps its thumbnail twice
+    // in true colour, which at the largest size (200 x 150) would take more than it has.
+    if (!WriteTestGif((folder / L"a.gif").c_str(), 80, 60, ColourFrames(2, 100))) {
         std::printf("could not write the GIF\n");
         return 1;
     }
     ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Brenmoor\\Sorvik");
-    std::filesystem::remove(DefaultPlaylist(), error);
     // Xvfb has no window manager, and Wine waits two seconds for one when a managed window hides
     // (as the closing window does): the viewer's windows are Wine's own to place, as on a desktop
     // whose manager answers at once.
@@ -154,20 +229,12 @@ int main(int argc, char** argv)
     WriteSorvikSetting(L"LoadLastPlaylist", 1);
     WriteSorvikText(L"TempFolder", (folder / L"temp").wstring());
 
-    std::printf("Sorvik closed with %d items of one GIF, its thumbnails and playlist written at the end (%s run)\n",
-                items, quick ? "quick" : "full");
-    const double sorvik = SorvikExitMs(folder, items);
-    const uintmax_t listBytes = std::filesystem::file_size(DefaultPlaylist(), error);
-    const double plain = sorvik < 0 || error ? -1 : PlainWriteMs(folder, items, listBytes);
+    std::printf("Sorvik closed with a folder of items (one GIF), its thumbnails and playlist written at the end, "
+                "against the same files written plainly (%s run)\n", quick ? "quick" : "full");
     int failed = 0;
-    if (sorvik < 0 || plain <= 0) {
-        std::printf("the run did not finish (Sorvik %.0f ms, plain %.0f ms)\n", sorvik, plain);
-        failed = 1;
-    } else {
-        std::printf("from the close to the end of the process %8.2f s\n"
-                    "the same files written plainly          %8.2f s\n"
-                    "ratio %.2f  (%d thumbnail files, playlist of %ju bytes)\n",
-                    sorvik / 1000, plain / 1000, sorvik / plain, items, listBytes);
+    for (int items : sizes) {
+        failed |= Measure(folder, items) ? 0 : 1;
+        std::fflush(stdout);   // a full run takes long: each size as it comes
     }
     ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Brenmoor\\Sorvik");
     ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\Sorvik.exe");

@@ -189,6 +189,7 @@ PlayStatus CPlayView::GetStatus() const
     s.frameIndex = m_canvas.GetFrameIndex();
     s.playState = m_canvas.GetPlayState();
     s.hasPlayThread = m_canvas.HasPlayThread();
+    s.playPending = g_pPlaylistView && g_pPlaylistView->m_nPlayWhenReady != -1;
     return s;
 }
 
@@ -245,6 +246,11 @@ void CPlayView::OnStop()
 {
     const int state = m_canvas.GetPlayState();
     if (!CanStop(GetStatus()))
+        return;
+    // Nothing plays by itself afterwards either: the item a list being read was to start with.
+    if (g_pPlaylistView)
+        g_pPlaylistView->m_nPlayWhenReady = -1;
+    if (state != PLAY_PLAYING && state != PLAY_PAUSED)
         return;
     CloseItem();
     if (state == PLAY_PAUSED)

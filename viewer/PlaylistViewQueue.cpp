@@ -153,6 +153,11 @@ int CPlaylistView::AddPlaylist(const CString& path)
     if (LoadPlaylistFile(path, playlist) != 0)
         return 0;
     const int count = playlist.GetCount();
+    // Its thumbnail files are read from now on: no other viewer's clean-up takes them meanwhile.
+    std::vector<CString> thumbnails;
+    for (int i = 0; i < count; i++)
+        thumbnails.push_back(playlist.GetAt(i)->ThumbnailFile);
+    ViewerSettings().m_tempFiles.NoteInUse(thumbnails);
     for (int i = 0; i < count; i++) {
         CPlaylistItem* item = playlist.GetAt(i);
         AppendItem(item, false);

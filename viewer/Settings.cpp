@@ -83,8 +83,8 @@ int CSettings::Load()
     TempFolder = kProfile.ReadString(L"TempFolder", TempFolder);
     if (TempFolder.IsEmpty())
         TempFolder = GetAppDataFolder() + L"\\Temp";
-    // What the viewer wrote there, kept beside the default playlist that names it.
-    m_tempFiles.m_strRecordPath = GetAppDataFolder() + L"\\TempFiles.txt";
+    // What the viewer wrote there, recorded beside the default playlist that names it.
+    m_tempFiles.Open(GetAppDataFolder());
     CacheFrames = kProfile.ReadBool(L"CacheFrames", CacheFrames);
     return 0;
 }

@@ -135,7 +135,10 @@ int CMenuBar::FindMnemonic(wchar_t ch) const
 
 BOOL CMenuBar::PreTranslateMessage(MSG* msg)
 {
-    RelayMouseMessage(msg);
+    // In menu mode the bar holds the mouse, and a move over another window (as the one Wine makes
+    // when the bar takes the mouse back) leaves the lit entry as it is.
+    if (!(m_bMenuMode && msg->message == WM_MOUSEMOVE && ::WindowFromPoint(msg->pt) != m_hWnd))
+        RelayMouseMessage(msg);
     return CSkinBar::PreTranslateMessage(msg);
 }
 
@@ -277,12 +280,17 @@ LRESULT CMenuBar::OnOpenItem(WPARAM wParam, LPARAM lParam)
     }
     m_bSwitchRequested = FALSE;
     if (m_bStayInMenuMode && m_hWnd) {
-        // Back in menu mode on the entry whose popup was left with Escape.
+        // Back in menu mode on the entry whose popup was left with Escape. A window that took the
+        // keyboard while the popup was open (a pane the program activates) ended menu mode: it
+        // starts again, the keyboard on the bar, so that the next Escape reaches it.
+        if (!m_bMenuMode)
+            EnterMenuMode(m_nCurrentIndex);
         SetCapture();
         SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(m_hWnd), MAKELPARAM(HTCLIENT, 0));
         SetHotIndex(m_nCurrentIndex);
     } else {
         ExitMenuMode();
+        SetHotItem(nullptr);   // lit while tracking, also when menu mode had ended meanwhile
     }
     return 0;
 }

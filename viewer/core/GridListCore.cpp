@@ -257,8 +257,12 @@ int CGridListCore::DeleteItem(int index, bool update)
 void CGridListCore::DeleteAllItems(bool update)
 {
     m_nFocus = m_nHover = -1;
-    while (!m_cells.empty())
-        DeleteItem(0, false);
+    // Taken out all at once, then deleted in order: one by one from the front would move every
+    // cell behind each time, which for a long list costs more than the deleting.
+    std::vector<CGridCell*> cells;
+    cells.swap(m_cells);
+    for (CGridCell* cell : cells)
+        DeleteCell(cell);
     if (update)
         UpdateScrollBars();
 }

@@ -9,7 +9,10 @@ bool CanPlay(const PlayStatus& s)
     return !s.hasPlayThread || s.playState == PLAY_PLAYING || s.playState == PLAY_PAUSED;
 }
 
-bool CanStop(const PlayStatus& s) { return s.playState == PLAY_PLAYING || s.playState == PLAY_PAUSED; }
+bool CanStop(const PlayStatus& s)
+{
+    return s.playState == PLAY_PLAYING || s.playState == PLAY_PAUSED || s.playPending;
+}
 
 bool CanStepBack(const PlayStatus& s) { return s.hasItem && s.frameCount > 0 && s.frameIndex > 0; }
 

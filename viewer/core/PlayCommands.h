@@ -11,13 +11,15 @@ struct PlayStatus {
     int frameIndex = 0;
     int playState = 0;          // the canvas's play state
     bool hasPlayThread = false;
+    bool playPending = false;   // an item plays by itself as soon as the queue brings it
 };
 
 // Play (and its menu text) is enabled always, except that while a play thread runs it is
 // offered only to pause a playing or resume a paused canvas.
 bool CanPlay(const PlayStatus& s);
 bool IsPlaying(const PlayStatus& s);
-// Stop acts on a playing or paused canvas.
+// Stop acts on a playing or paused canvas, and on an item waiting to play by itself (a list still
+// being read): after Stop nothing plays until the user plays.
 bool CanStop(const PlayStatus& s);
 bool CanStepBack(const PlayStatus& s);
 bool CanStepForward(const PlayStatus& s);

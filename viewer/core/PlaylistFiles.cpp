@@ -162,18 +162,16 @@ void ForgetImplausibleFacts(CPlaylistItem& item)
     item.State = ITEM_NEW;
 }
 
-// The image as JPEG into a new file of the viewer's own, written in place: nothing of anyone else
-// is there to keep, and each further file beside thousands of others costs time under Wine.
-void WriteJpegInto(CrImage& image, const CString& path)
+// The image as JPEG in a new file of the viewer's own; empty when it cannot be written.
+CString WriteJpegFile(CrImage& image)
 {
     uint8_t* buffer = nullptr;
     int32_t size = 0;
+    std::string bytes;
     if (image.Encode(&buffer, &size, CRIMAGE_FORMAT_JPG) && buffer && size > 0)
-        if (FILE* file = ViewerFiles::Open(path, "wb")) {
-            fwrite(buffer, 1, size_t(size), file);
-            fclose(file);
-        }
+        bytes.assign(reinterpret_cast<const char*>(buffer), size_t(size));
     free(buffer);
+    return bytes.empty() ? CString() : ViewerSettings().NewTempFilePath(bytes);
 }
 
 bool WriteThumbnail(pugi::xml_node& xmlItem, CPlaylistItem& item, bool embed)
@@ -186,11 +184,8 @@ bool WriteThumbnail(pugi::xml_node& xmlItem, CPlaylistItem& item, bool embed)
     }
     // The list names its thumbnail files, so a stored path is never written, only read: an item
     // without a file that holds something gets a new one of the viewer's own folder.
-    if (item.m_thumbnail.IsValid() && ViewerFiles::FileSize(item.ThumbnailFile) <= 0) {
-        item.ThumbnailFile = ViewerSettings().NewTempFilePath();
-        if (!item.ThumbnailFile.IsEmpty())
-            WriteJpegInto(item.m_thumbnail, item.ThumbnailFile);
-    }
+    if (item.m_thumbnail.IsValid() && ViewerFiles::FileSize(item.ThumbnailFile) <= 0)
+        item.ThumbnailFile = WriteJpegFile(item.m_thumbnail);
     if (!item.ThumbnailFile.IsEmpty())
         return AddTextChild(xmlItem, "ThumbnailFile", item.ThumbnailFile);
     return true;

@@ -68,9 +68,9 @@ public:
 
     // Both maxima into 0..30; both thumbnail sides back to 200 when either is out of bounds.
     void ApplyBounds();
-    // The file the playlist writer puts a thumbnail in: a new one of the viewer's own in the
-    // temporary folder, never anywhere else; empty when the folder cannot be made.
-    CString NewTempFilePath() { return m_tempFiles.NewFilePath(TempFolder); }
+    // A new file of the viewer's own in the temporary folder, never anywhere else, holding `bytes`
+    // (a thumbnail the playlist writer keeps); its path, empty when the folder cannot be made.
+    CString NewTempFilePath(const std::string& bytes) { return m_tempFiles.WriteNewFile(TempFolder, bytes); }
 };
 
 // The application's settings, or a default set when none was made (portable tests).

@@ -2,6 +2,7 @@
 
 #include "FsPath.h"
 
+#include <cwctype>
 #include <filesystem>
 #include <system_error>
 
@@ -10,8 +11,7 @@
 
 #include "SysHelpers.h"
 #else
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -27,6 +27,17 @@ int LastSeparator(const CString& path)
 }
 
 } // namespace
+
+bool IsAbsolutePath(const CString& path)
+{
+#ifdef _WIN32
+    const bool drive = path.GetLength() >= 3 && iswalpha(path[0]) && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/');
+    const bool share = path.GetLength() >= 3 && path[0] == L'\\' && path[1] == L'\\' && path[2] != L'\\';
+    return drive || share;
+#else
+    return !path.IsEmpty() && path[0] == L'/';
+#endif
+}
 
 bool FileExists(const CString& path)
 {
@@ -55,6 +66,25 @@ int64_t FileSize(const CString& path)
     uintmax_t size = fs::file_size(ToFsPath(path), error);
     return error ? -1 : static_cast<int64_t>(size);
 #endif
+}
+
+bool StampOf(const CString& path, FileStamp& stamp)
+{
+#ifdef _WIN32
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (path.IsEmpty() || !::GetFileAttributesExW(path, GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    stamp.size = int64_t(uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow);
+    stamp.time = int64_t(uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime);
+#else
+    struct stat info{};
+    if (path.IsEmpty() || ::stat(path.ToUtf8().c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    stamp.size = int64_t(info.st_size);
+    stamp.time = int64_t(info.st_mtim.tv_sec) * kStampTicksPerSecond + info.st_mtim.tv_nsec;
+#endif
+    return true;
 }
 
 CString FileNamePart(const CString& path) { return path.Mid(LastSeparator(path) + 1); }
@@ -96,22 +126,6 @@ bool CreateFolderTree(const CString& path)
     fs::create_directories(ToFsPath(path), error);
     return FolderExists(path);
 #endif
-}
-
-bool CreateNewFile(const CString& path)
-{
-#ifdef _WIN32
-    HANDLE file = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    ::CloseHandle(file);
-#else
-    const int file = ::open(path.ToUtf8().c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (file < 0)
-        return false;
-    ::close(file);
-#endif
-    return true;
 }
 
 bool RemoveFile(const CString& path)

@@ -15,11 +15,27 @@ constexpr wchar_t kSeparator = L'\\';
 constexpr wchar_t kSeparator = L'/';
 #endif
 
+// A path that names its place whatever the current folder is: a drive and a root ("C:\\"), a
+// network share ("\\\\server\\share"), or natively a root ("/").
+bool IsAbsolutePath(const CString& path);
 bool FileExists(const CString& path);      // a regular file
 bool FolderExists(const CString& path);
 bool PathExists(const CString& path);
 // Bytes, -1 when the file does not exist.
 int64_t FileSize(const CString& path);
+
+// A file's size and last write time, in the system's own units (kStampTicksPerSecond a second).
+struct FileStamp {
+    int64_t size = -1;
+    int64_t time = 0;
+};
+#ifdef _WIN32
+constexpr int64_t kStampTicksPerSecond = 10000000;
+#else
+constexpr int64_t kStampTicksPerSecond = 1000000000;
+#endif
+// False when the path is no regular file.
+bool StampOf(const CString& path, FileStamp& stamp);
 // The part after the last separator (either slash).
 CString FileNamePart(const CString& path);
 // The part before the last separator; empty for a bare name.
@@ -28,9 +44,6 @@ CString JoinPath(const CString& folder, const CString& name);
 // Lower-cased extension with its dot, empty when there is none.
 CString LowerExtension(const CString& path);
 bool CreateFolderTree(const CString& path);
-// Makes a new empty file, never one that exists already (whoever made it); false when the path is
-// taken or the file cannot be made.
-bool CreateNewFile(const CString& path);
 bool RemoveFile(const CString& path);
 bool RemoveEmptyFolder(const CString& path);
 // Names (not paths) of the regular files directly in a folder.

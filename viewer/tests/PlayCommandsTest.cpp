@@ -9,7 +9,7 @@
 
 namespace {
 
-PlayStatus Status(bool hasItem, int frameCount, int frameIndex, int playState, bool hasThread)
+PlayStatus Status(bool hasItem, int frameCount, int frameIndex, int playState, bool hasThread, bool pending = false)
 {
     PlayStatus s;
     s.hasItem = hasItem;
@@ -17,6 +17,7 @@ PlayStatus Status(bool hasItem, int frameCount, int frameIndex, int playState, b
     s.frameIndex = frameIndex;
     s.playState = playState;
     s.hasPlayThread = hasThread;
+    s.playPending = pending;
     return s;
 }
 
@@ -40,6 +41,10 @@ TEST(PlayCommandUpdate, WhenEachCommandIsOffered)
         {Status(true, 0, 0, PLAY_IDLE, false), true, false, false, false, false},
         // One frame: no step either way.
         {Status(true, 1, 0, PLAY_PAUSED, false), true, true, false, false, true},
+        // A list still being read, its first item to play once it is in: stop takes that back.
+        {Status(false, 0, 0, PLAY_IDLE, false, true), true, true, false, false, false},
+        // The same after an item was stopped.
+        {Status(true, 4, 0, PLAY_CLOSED, false, true), true, true, false, true, true},
     };
     int n = 0;
     for (const Case& c : cases) {

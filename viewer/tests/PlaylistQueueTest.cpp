@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include "AnimationWnd.h"
+#include "FrameSchedule.h"
 #include "PlayView.h"
 #include "PlaylistItem.h"
 #include "PlaylistView.h"
@@ -183,23 +184,16 @@ TEST_F(PlaylistQueueTest, TheFirstItemPlaysWithItsOwnDelaysAndThePlayDoneMessage
 {
     Gif("a.gif", 4, 20);
     ASSERT_EQ(m_list->OpenPath(Path("a.gif")), 0);
-    std::vector<std::pair<int, DWORD>> seen;
+    CFrameSchedule schedule;
+    bool played = false;
     ASSERT_TRUE(PumpUntil([&] {
-        if (Canvas().GetPlayState() == PLAY_PLAYING) {
-            int index = Canvas().GetFrameIndex();
-            if (seen.empty() || seen.back().first != index)
-                seen.emplace_back(index, ::GetTickCount());
-        }
-        return !seen.empty() && Canvas().GetPlayState() == PLAY_FINISHED && !Canvas().HasPlayThread();
+        const bool playing = Canvas().GetPlayState() == PLAY_PLAYING;
+        schedule.Look(playing ? Canvas().GetFrameIndex() : -1);
+        played = played || playing;
+        return played && Canvas().GetPlayState() == PLAY_FINISHED && !Canvas().HasPlayThread();
     }, 15000));
-    ASSERT_EQ(seen.size(), 4u);
-    for (size_t i = 0; i < seen.size(); i++)
-        EXPECT_EQ(seen[i].first, int(i));
-    for (size_t i = 1; i < seen.size(); i++) {
-        DWORD gap = seen[i].second - seen[i - 1].second;
-        EXPECT_GE(gap, 150u) << i;
-        EXPECT_LE(gap, 600u) << i;
-    }
+    // Frames of 200 ms; the play loop itself allows a frame 100 ms before it starts its timeline anew.
+    EXPECT_TRUE(schedule.Kept(3, 200, 20, 400));
     EXPECT_EQ(Canvas().GetItem(), m_list->GetItem(0));
     EXPECT_EQ(m_list->GetCurrentIndex(), 0);
 }

@@ -32,8 +32,11 @@ std::filesystem::path DataFolder()
 void ForgetLastRun()
 {
     std::error_code error;
-    for (const wchar_t* name : {L"Default.playlist", L"TempFiles.txt"})
-        std::filesystem::remove(DataFolder() / name, error);
+    std::filesystem::remove(DataFolder() / L"Default.playlist", error);
+    // The records of the files the viewers wrote: one a viewer that ran at the same time.
+    for (const auto& entry : std::filesystem::directory_iterator(DataFolder(), error))
+        if (entry.path().filename().wstring().rfind(L"TempFiles", 0) == 0)
+            std::filesystem::remove(entry.path(), error);
     std::filesystem::remove_all(DataFolder() / L"Temp", error);
 }
 
@@ -58,6 +61,15 @@ FILETIME LastWrite(const CString& path)
     WIN32_FILE_ATTRIBUTE_DATA data{};
     ::GetFileAttributesExW(path, GetFileExInfoStandard, &data);
     return data.ftLastWriteTime;
+}
+
+// The playlist pane of a viewer started without paths: cells of the first row at 16 + 218 i.
+COLORREF CellCentre(HWND main, int i)
+{
+    POINT p{16 + 218 * i + 101, 16 + 101};
+    ::ClientToScreen(SorvikPane(main, 1), &p);
+    ScreenShot shot(RECT{p.x, p.y, p.x + 1, p.y + 1});
+    return shot.At(p.x, p.y);
 }
 
 class SorvikFilesTest : public SorvikProcessTest {
@@ -109,6 +121,21 @@ protected:
         }
         return main;
     }
+    // The viewer started without paths, reading the last playlist back, once the first `items`
+    // cells (of GIFs in the colours of kColours) show their thumbnails; null when they do not.
+    HWND StartWithLastPlaylist(int items)
+    {
+        HWND main = StartAndWait(L"", L"Sorvik");
+        if (!main)
+            return nullptr;
+        ::SetWindowPos(main, HWND_TOP, 20, 20, 1040, 720, SWP_SHOWWINDOW);
+        for (int i = 0; i < items; i++)
+            if (!WaitFor([&] { return SameColour(CellCentre(main, i), kColours[i], 12); }, 20000)) {
+                ADD_FAILURE() << "cell " << i << " shows no thumbnail";
+                return nullptr;
+            }
+        return main;
+    }
     // Closes the window as its close box does and waits for the end of the process.
     bool CloseAndEnd(HWND main, DWORD ms = 20000) { return m_sorvik.Close(main, ms); }
 };
@@ -146,15 +173,6 @@ TEST_F(SorvikFilesTest, TheUsersFilesInATemporaryFolderSetByHandStay)
     EXPECT_TRUE(ViewerFiles::FileExists(saved[0].thumbnailFile));
 }
 
-// The playlist pane of a viewer started without paths: cells of the first row at 16 + 218 i.
-COLORREF CellCentre(HWND main, int i)
-{
-    POINT p{16 + 218 * i + 101, 16 + 101};
-    ::ClientToScreen(SorvikPane(main, 1), &p);
-    ScreenShot shot(RECT{p.x, p.y, p.x + 1, p.y + 1});
-    return shot.At(p.x, p.y);
-}
-
 TEST_F(SorvikFilesTest, ThumbnailsTheLastPlaylistNamesStayAndAreReadAgainAtTheNextStart)
 {
     ASSERT_TRUE(WriteSorvikSetting(L"LoadLastPlaylist", 1));
@@ -176,12 +194,8 @@ TEST_F(SorvikFilesTest, ThumbnailsTheLastPlaylistNamesStayAndAreReadAgainAtTheNe
     // The GIFs are gone: what the cells show comes from the kept thumbnails.
     for (const char* name : {"a.gif", "b.gif", "c.gif"})
         std::filesystem::remove(m_folder / name);
-    main = StartAndWait(L"", L"Sorvik");
+    main = StartWithLastPlaylist(3);
     ASSERT_NE(main, nullptr);
-    ::SetWindowPos(main, HWND_TOP, 20, 20, 1040, 720, SWP_SHOWWINDOW);
-    for (int i = 0; i < 3; i++)
-        EXPECT_TRUE(WaitFor([&] { return SameColour(CellCentre(main, i), kColours[i], 12); }, 20000))
-            << "cell " << i << " shows no thumbnail";
     ASSERT_TRUE(CloseAndEnd(main));
     const std::vector<SavedItem> second = LastPlaylist();
     ASSERT_EQ(second.size(), 3u);
@@ -203,6 +217,94 @@ TEST_F(SorvikFilesTest, ThumbnailsTheLastPlaylistNamesStayAndAreReadAgainAtTheNe
     for (const SavedItem& item : first)
         EXPECT_FALSE(ViewerFiles::FileExists(item.thumbnailFile)) << item.thumbnailFile.ToUtf8() << " stayed";
     EXPECT_TRUE(Exists("stays/20240101"));
+}
+
+// The record of the files the viewer wrote is a file of the user's profile: one that names the
+// user's own files, or a thumbnail file the user has since replaced with one of theirs, deletes
+// nothing, neither at the start (the playlist is emptied there) nor when the window closes.
+TEST_F(SorvikFilesTest, ARecordThatNamesTheUsersFilesDeletesNone)
+{
+    ASSERT_TRUE(WriteSorvikSetting(L"LoadLastPlaylist", 1));
+    ASSERT_TRUE(Gif("a.gif"));
+    HWND main = StartAndWait(Path("a.gif"), L"a.gif - 1/1");
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(CloseAndEnd(main));
+    const std::vector<SavedItem> saved = LastPlaylist();
+    ASSERT_EQ(saved.size(), 1u);
+    ASSERT_TRUE(ViewerFiles::FileExists(saved[0].thumbnailFile));
+    // The user deletes that thumbnail and saves a file of theirs under its name; the record is
+    // damaged: it names the user's thesis and, by a relative name, notes in the current folder.
+    ASSERT_TRUE(std::filesystem::remove(ToFsPath(saved[0].thumbnailFile)));
+    ASSERT_TRUE(bool(std::ofstream(ToFsPath(saved[0].thumbnailFile)) << "the user's own, under the viewer's name"));
+    ASSERT_TRUE(Touch("Documents/thesis.txt", "the user's thesis"));
+    ASSERT_TRUE(Touch("notes.txt", "the user's notes"));
+    {
+        std::ofstream record(DataFolder() / L"TempFiles.txt", std::ios::app | std::ios::binary);
+        record << Path("Documents\\thesis.txt").ToUtf8() << "\n" << "notes.txt\n";
+    }
+    wchar_t previous[MAX_PATH] = L"";
+    ::GetCurrentDirectoryW(MAX_PATH, previous);
+    ::SetCurrentDirectoryW(Folder());   // the viewer's current folder
+    main = StartAndWait(L"", L"Sorvik");
+    ::SetCurrentDirectoryW(previous);
+    ASSERT_NE(main, nullptr);
+    auto usersFilesStay = [&](const char* when) {
+        EXPECT_TRUE(Exists("Documents/thesis.txt")) << "gone " << when;
+        EXPECT_TRUE(Exists("notes.txt")) << "gone " << when;
+        std::string text;
+        ViewerFiles::ReadAll(saved[0].thumbnailFile, text);
+        EXPECT_EQ(text, "the user's own, under the viewer's name") << when;
+    };
+    // Remove All, then the window closes and saves an empty playlist.
+    ::PostMessageW(main, WM_COMMAND, 32813, 0);
+    HWND welcome = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (welcome = ::GetDlgItem(main, 59649)) && ::IsWindowVisible(welcome); }, 20000));
+    usersFilesStay("after Remove All");
+    ASSERT_TRUE(CloseAndEnd(main));
+    usersFilesStay("after the close");
+}
+
+// Two viewers at once: the one that closes first takes nothing of the one still running, whose
+// playlist names the thumbnails it read at its start; that one, closing later, keeps them and
+// takes up what the first left behind.
+TEST_F(SorvikFilesTest, AViewerClosingBesideAnotherDeletesNothingTheOtherReadsOrMade)
+{
+    ASSERT_TRUE(WriteSorvikSetting(L"LoadLastPlaylist", 1));
+    for (int i = 0; i < 3; i++)
+        ASSERT_TRUE(Gif(std::string(1, char('a' + i)) + ".gif", i));
+    HWND main = StartAndWait(Path("a.gif") + L" " + Path("b.gif"), L"a.gif - 1/2");
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(CloseAndEnd(main));
+    const std::vector<SavedItem> first = LastPlaylist();
+    ASSERT_EQ(first.size(), 2u);
+
+    // Viewer A reads the last playlist back, with its thumbnail files.
+    main = StartWithLastPlaylist(2);
+    ASSERT_NE(main, nullptr);
+    // Viewer B plays another GIF beside it and closes: its own playlist is saved now.
+    CSorvikProcess other;
+    ASSERT_TRUE(other.Start(L"\"" + Path("c.gif") + L"\""));
+    HWND otherMain = WaitForSorvikWindow(L"c.gif - 1/1", other.Id(), 60000);
+    ASSERT_NE(otherMain, nullptr);
+    ASSERT_TRUE(other.Close(otherMain));
+    const std::vector<SavedItem> second = LastPlaylist();
+    ASSERT_EQ(second.size(), 1u);
+    for (const SavedItem& item : first)
+        EXPECT_TRUE(ViewerFiles::FileExists(item.thumbnailFile))
+            << item.thumbnailFile.ToUtf8() << ", which the running viewer read, is gone";
+
+    // A closes: its playlist names the files it read, all there; B's thumbnail is no one's now.
+    ASSERT_TRUE(CloseAndEnd(main));
+    const std::vector<SavedItem> third = LastPlaylist();
+    ASSERT_EQ(third.size(), 2u);
+    std::set<std::wstring> names;
+    for (size_t i = 0; i < third.size(); i++) {
+        EXPECT_EQ(third[i].thumbnailFile, first[i].thumbnailFile);
+        EXPECT_TRUE(ViewerFiles::FileExists(third[i].thumbnailFile)) << third[i].thumbnailFile.ToUtf8();
+        names.insert(third[i].thumbnailFile.str());
+    }
+    EXPECT_EQ(names.size(), 2u) << "two items share one thumbnail file";
+    EXPECT_FALSE(ViewerFiles::FileExists(second[0].thumbnailFile)) << "the thumbnail of the viewer that ended stayed";
 }
 
 TEST_F(SorvikFilesTest, AWindowClosedWithFiveThousandItemsEndsAndKeepsThemAll)

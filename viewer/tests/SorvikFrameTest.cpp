@@ -202,6 +202,46 @@ TEST_F(SorvikFrameTest, TheDrawnMenuBarShowsCountsFilesAndOpensItsMenus)
     Close();
 }
 
+// While the Play menu is open the item ends and the playlist pane takes the keyboard: Escape still
+// leaves the menu for the bar, whose Play entry stays lit with the keyboard on the bar, and the
+// next Escape puts the highlight out.
+TEST_F(SorvikFrameTest, ThePlayMenuClosedWithEscapeAsTheItemEndsLeavesNoHighlight)
+{
+    ASSERT_TRUE(WriteTestGif(Path("once.gif"), 40, 30, ColourFrames(10, 20)));
+    ASSERT_TRUE(WriteSorvikSetting(L"ViewLayout", 1));   // docked: the menu bar stays while playing
+    MoveMouseTo(5, ::GetSystemMetrics(SM_CYSCREEN) - 5);   // the pointer lights no entry
+    Open(L"\"" + Path("once.gif") + L"\"", L"once.gif - 1/1");
+    HWND bar = MenuBar();
+    ASSERT_TRUE(Visible(bar));
+    const RECT r = Rect(bar);
+    auto lit = [&] {
+        ScreenShot shot(r);
+        return shot.Count([](COLORREF c) { return Near(c, RGB(0x40, 0x40, 0x40), 2); });
+    };
+    auto gui = [&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        ::GetGUIThreadInfo(::GetWindowThreadProcessId(m_main, nullptr), &info);
+        return info;
+    };
+    HWND list = SorvikPane(m_main, 1);
+    PressKeyWith(VK_MENU, 'P');
+    ASSERT_NE(WaitForOther(L"#32768", nullptr), nullptr) << "Alt+P opened no menu";
+    ASSERT_TRUE(WaitFor([&] { return gui().hwndFocus == list; }, 20000))
+        << "the item did not end, or the playlist did not take the keyboard";
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(WaitFor([&] { return OtherWindow(L"#32768", nullptr) == nullptr && gui().hwndFocus == bar; }, 5000))
+        << "Escape did not give the bar the keyboard";
+    EXPECT_TRUE(WaitFor([&] { return lit() > 100; }, 5000)) << "the Play entry is not lit in menu mode";
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(WaitFor([&] {
+        const GUITHREADINFO info = gui();
+        return !info.hwndCapture && info.hwndFocus == list && lit() == 0;
+    }, 5000)) << "after the second Escape the bar keeps " << lit() << " lit pixels"
+              << (gui().hwndCapture ? " and the mouse" : "");
+    Close();
+}
+
 TEST_F(SorvikFrameTest, TheControlBarIsDrawnAndItsSliderFollowsPlayback)
 {
     ASSERT_TRUE(WriteTestGif(Path("long.gif"), 64, 48, ColourFrames(30, 15)));

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <fstream>
 #include <random>
 
 #include "CrImage.h"
@@ -213,6 +214,42 @@ TEST_F(SorvikPlaybackTest, AGifThatPlaysOnceEndsOnItsFirstFrameAndTheScreenShows
     int left = 0, right = 0, y = 0;
     SliderChannel(left, right, y);
     EXPECT_LE(PlayedPartEnd(), left + 2);
+    EXPECT_TRUE(m_sorvik.Close(m_main));
+}
+
+// A long list on the command line plays its first item once it has been read; Stop pressed while
+// the list is still being read takes that back: nothing plays until the user plays.
+TEST_F(SorvikPlaybackTest, StopWhileALongListIsReadKeepsItFromPlayingByItself)
+{
+    const auto frames = ColourFrames(2, 20);
+    ASSERT_TRUE(WriteTestGif(Path("a.gif"), 64, 48, frames));
+    constexpr int kLines = 1000;
+    {
+        std::ofstream list(m_folder / "list.m3u");
+        for (int i = 0; i < kLines; i++)
+            list << "a.gif\n";
+    }
+    ASSERT_TRUE(Start(L"\"" + Path("list.m3u") + L"\""));
+    m_main = WaitForSorvikWindow(L"Sorvik", m_process.dwProcessId, 30000);
+    ASSERT_NE(m_main, nullptr);
+    Key('S', VK_CONTROL);
+    Key(VK_F6);
+    HWND list = SorvikPane(m_main, 1);
+    ASSERT_TRUE(WaitFor([&] { return list && ::IsWindowVisible(list); }, 10000)) << "F6 did not show the playlist";
+    // The first cell shows its thumbnail once the item's information is in: the moment it would
+    // have started playing (the message that starts it comes before the painting).
+    POINT cell{16 + 101, 16 + 101};
+    ::ClientToScreen(list, &cell);
+    ASSERT_TRUE(WaitFor([&] {
+        ScreenShot shot(RECT{cell.x, cell.y, cell.x + 1, cell.y + 1});
+        return NearColour(shot.At(cell.x, cell.y), Colour(frames[0]), 12);
+    }, 120000)) << "the first item's thumbnail never showed";
+    ::Sleep(1000);
+    EXPECT_EQ(WindowText(m_main), CString(L"Sorvik")) << "an item plays after Stop";
+    // Play starts it.
+    Key('P', VK_CONTROL);
+    EXPECT_TRUE(WaitFor([&] { return WindowText(m_main).Left(8) == L"a.gif - "; }, 20000))
+        << "Play did not play: the title says " << WindowText(m_main).ToUtf8();
     EXPECT_TRUE(m_sorvik.Close(m_main));
 }
 

@@ -9,6 +9,7 @@
 #include <shlobj.h>
 
 #include "CrImage.h"
+#include "FrameSchedule.h"
 #include "PlayLoop.h"
 #include "SorvikProcessTest.h"
 #include "SorvikWindows.h"
@@ -25,35 +26,32 @@ TEST_F(SorvikRunTest, AGifOnTheCommandLinePlaysWithItsOwnDelays)
     CString gif = Path("played here.gif");   // a blank in the path arrives as one argument
     ASSERT_TRUE(WriteTestGif(gif, 96, 64, frames));
     ASSERT_TRUE(Start(L"\"" + gif + L"\""));
-    HWND main = WaitForSorvikWindow(L"played here.gif - 1/1", m_process.dwProcessId, 30000);
-    ASSERT_NE(main, nullptr) << "the viewer never made the file its current item";
-    HWND canvas = SorvikCanvas(main);
-    ASSERT_NE(canvas, nullptr);
 
-    // Watch the middle of the canvas on the screen: which frame shows, and from when.
-    std::vector<std::pair<int, DWORD>> shown;
+    // Watch the middle of the canvas on the screen from the start: which frame shows, and when.
+    CFrameSchedule schedule;
+    HWND main = nullptr;
+    int shown = -1;
     HDC screen = ::GetDC(nullptr);
-    DWORD start = ::GetTickCount();
-    while (::GetTickCount() - start < 6000 && (shown.empty() || shown.back().first != 5)) {
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < 60000 && shown != 5) {
+        if (!main)
+            main = WaitForSorvikWindow(L"played here.gif - 1/1", m_process.dwProcessId, 0);
+        HWND canvas = main ? SorvikCanvas(main) : nullptr;
+        shown = -1;
         RECT r;
-        ::GetWindowRect(canvas, &r);
-        COLORREF c = ::GetPixel(screen, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        for (int i = 0; i < 6; i++)
-            if (SameColour(c, frames[size_t(i)], 12) && (shown.empty() || shown.back().first != i))
-                shown.emplace_back(i, ::GetTickCount());
+        if (canvas && ::IsWindowVisible(canvas) && ::GetWindowRect(canvas, &r)) {
+            const COLORREF c = ::GetPixel(screen, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            for (int i = 0; i < 6; i++)
+                if (SameColour(c, frames[size_t(i)], 12))
+                    shown = i;
+        }
+        schedule.Look(shown);
         ::Sleep(10);
     }
     ::ReleaseDC(nullptr, screen);
-
-    ASSERT_GE(shown.size(), 4u) << "frames seen: " << shown.size();
-    EXPECT_LE(shown[0].first, 1) << "the first frames were not seen";
-    for (size_t i = 1; i < shown.size(); i++)
-        EXPECT_EQ(shown[i].first, shown[i - 1].first + 1) << "frame " << i;
-    for (size_t i = 2; i < shown.size(); i++) {
-        DWORD gap = shown[i].second - shown[i - 1].second;
-        EXPECT_GE(gap, 300u) << "frame " << shown[i].first;   // 400 ms a frame
-        EXPECT_LE(gap, 1000u) << "frame " << shown[i].first;
-    }
+    ASSERT_NE(main, nullptr) << "the viewer never made the file its current item";
+    // Frames of 400 ms; what the screen shows may lag a paint.
+    EXPECT_TRUE(schedule.Kept(5, 400, 100, 600));
 
     ::PostMessageW(main, WM_CLOSE, 0, 0);
     ASSERT_EQ(::WaitForSingleObject(m_process.hProcess, 20000), WAIT_OBJECT_0) << "the viewer did not close";

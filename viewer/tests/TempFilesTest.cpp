@@ -8,16 +8,37 @@
 
 namespace {
 
+constexpr int64_t kMinute = 60 * ViewerFiles::kStampTicksPerSecond;
+
 class TempFilesTest : public ScratchFolderTest {
 protected:
-    void Touch(const std::string& name, const char* text = "x") { std::ofstream(m_folder / name) << text; }
-    bool Exists(const std::string& name) const { return std::filesystem::exists(m_folder / name); }
-    // A thumbnail as the playlist writer makes one: a new name, then the file.
-    CString Write(CTempFiles& files, const CString& folder)
+    void Touch(const std::string& name, const char* text = "x")
     {
-        CString path = files.NewFilePath(folder);
-        std::ofstream(ToFsPath(path)) << "jpeg";
-        return path;
+        std::filesystem::create_directories((m_folder / name).parent_path());
+        std::ofstream(m_folder / name) << text;
+    }
+    bool Exists(const std::string& name) const { return std::filesystem::exists(m_folder / name); }
+    // A thumbnail as the playlist writer makes one.
+    static CString Write(CTempFiles& files, const CString& folder) { return files.WriteNewFile(folder, "jpeg"); }
+    static std::vector<CString> None() { return {}; }
+    // Where the records are: beside the default playlist.
+    CString Data() const { return Path("data"); }
+    std::string Record(const char* name = "TempFiles.txt") const
+    {
+        std::string bytes;
+        ViewerFiles::ReadAll(ViewerFiles::JoinPath(Data(), CString::FromUtf8(name)), bytes);
+        return bytes;
+    }
+    // A line of the record for a file the viewer made, empty, at `made` and then wrote `size` bytes into.
+    static std::string MadeLine(const CString& path, int64_t size, int64_t made)
+    {
+        return "F\t" + std::to_string(size) + "\t" + std::to_string(made) + "\t" + path.ToUtf8() + "\n";
+    }
+    static ViewerFiles::FileStamp Stamp(const CString& path)
+    {
+        ViewerFiles::FileStamp stamp;
+        ViewerFiles::StampOf(path, stamp);
+        return stamp;
     }
 };
 
@@ -28,19 +49,19 @@ TEST_F(TempFilesTest, NewNamesSkipTheOnesInUseAndThoseGivenBefore)
     ASSERT_TRUE(ViewerFiles::CreateFolderTree(folder));
     Touch("temp/00000000");
     Touch("temp/00000001");
-    const CString made = files.NewFilePath(folder);
+    const CString made = Write(files, folder);
     EXPECT_EQ(made, ViewerFiles::JoinPath(folder, L"00000002"));
-    EXPECT_EQ(ViewerFiles::FileSize(made), 0) << "made at once, so no one else takes the name meanwhile";
-    EXPECT_EQ(files.NewFilePath(folder), ViewerFiles::JoinPath(folder, L"00000003"));
+    EXPECT_EQ(ViewerFiles::FileSize(made), 4);
+    EXPECT_EQ(Write(files, folder), ViewerFiles::JoinPath(folder, L"00000003"));
 }
 
 TEST_F(TempFilesTest, MissingFoldersAreMade)
 {
     CTempFiles files;
     const CString folder = Path("a/b/c");
-    EXPECT_EQ(files.NewFilePath(folder), ViewerFiles::JoinPath(folder, L"00000000"));
+    EXPECT_EQ(Write(files, folder), ViewerFiles::JoinPath(folder, L"00000000"));
     EXPECT_TRUE(ViewerFiles::FolderExists(folder));
-    EXPECT_TRUE(files.NewFilePath(CString()).IsEmpty());
+    EXPECT_TRUE(Write(files, CString()).IsEmpty());
 }
 
 TEST_F(TempFilesTest, OnlyFilesTheViewerWroteAreDeleted)
@@ -52,7 +73,7 @@ TEST_F(TempFilesTest, OnlyFilesTheViewerWroteAreDeleted)
     CTempFiles files;
     const CString one = Write(files, Folder()), two = Write(files, Folder());
     EXPECT_EQ(ViewerFiles::FileNamePart(one), CString(L"00000001"));
-    files.DeleteAllBut({});
+    files.DeleteAllBut(Folder(), None);
     EXPECT_FALSE(ViewerFiles::PathExists(one));
     EXPECT_FALSE(ViewerFiles::PathExists(two));
     for (const char* name : {"00000000", "20240101", "notes.txt"})
@@ -62,47 +83,48 @@ TEST_F(TempFilesTest, OnlyFilesTheViewerWroteAreDeleted)
 
 TEST_F(TempFilesTest, FilesASavedListNamesStayAndTheRecordCarriesThemToTheNextRun)
 {
-    const CString folder = Path("temp"), record = Path("TempFiles.txt");
+    const CString folder = Path("temp");
     CString named, stale;
     {
         CTempFiles run;
-        run.m_strRecordPath = record;
+        run.Open(Data());
         named = Write(run, folder);
         stale = Write(run, folder);
-        run.DeleteAllBut({named});
+        run.DeleteAllBut(folder, [&] { return std::vector<CString>{named}; });
         EXPECT_TRUE(ViewerFiles::FileExists(named));
         EXPECT_FALSE(ViewerFiles::PathExists(stale));
     }
     // Between two runs the user puts a file of such a name there: it is not the viewer's.
     Touch("temp/00000005", "the user's");
-    CTempFiles next;
-    next.m_strRecordPath = record;
-    next.DeleteAllBut({named});
-    EXPECT_TRUE(ViewerFiles::FileExists(named)) << "still named by the saved list";
-    next.DeleteAllBut({});
-    EXPECT_FALSE(ViewerFiles::PathExists(named));
-    EXPECT_TRUE(Exists("temp/00000005"));
-    EXPECT_TRUE(ViewerFiles::FolderExists(folder)) << "the folder it made is not empty, so it stays";
-    std::filesystem::remove(m_folder / "temp" / "00000005");
-    next.DeleteAllBut({});
-    EXPECT_FALSE(ViewerFiles::PathExists(folder));
-    EXPECT_FALSE(ViewerFiles::PathExists(record)) << "nothing left to remember";
+    {
+        CTempFiles next;
+        next.Open(Data());
+        next.DeleteAllBut(folder, [&] { return std::vector<CString>{named}; });
+        EXPECT_TRUE(ViewerFiles::FileExists(named)) << "still named by the saved list";
+        next.DeleteAllBut(folder, None);
+        EXPECT_FALSE(ViewerFiles::PathExists(named));
+        EXPECT_TRUE(Exists("temp/00000005"));
+        EXPECT_TRUE(ViewerFiles::FolderExists(folder)) << "the folder it made is not empty, so it stays";
+        std::filesystem::remove(m_folder / "temp" / "00000005");
+        next.DeleteAllBut(folder, None);
+        EXPECT_FALSE(ViewerFiles::PathExists(folder));
+    }
+    EXPECT_FALSE(Exists("data/TempFiles.txt")) << "nothing left to remember";
 }
 
 TEST_F(TempFilesTest, FilesOfARunThatEndedHalfwayAreKnownToTheNext)
 {
-    const CString record = Path("TempFiles.txt");
     CString first, second;
     {
         // Ended before its clean-up, as a killed program: the record has them already.
         CTempFiles run;
-        run.m_strRecordPath = record;
+        run.Open(Data());
         first = Write(run, Path("temp"));
         second = Write(run, Path("temp"));
     }
     CTempFiles next;
-    next.m_strRecordPath = record;
-    next.DeleteAllBut({});
+    next.Open(Data());
+    next.DeleteAllBut(Path("temp"), None);
     EXPECT_FALSE(ViewerFiles::PathExists(first));
     EXPECT_FALSE(ViewerFiles::PathExists(second));
     EXPECT_FALSE(Exists("temp"));
@@ -110,19 +132,138 @@ TEST_F(TempFilesTest, FilesOfARunThatEndedHalfwayAreKnownToTheNext)
 
 TEST_F(TempFilesTest, AFolderTheViewerMadeGoesOnceEmpty)
 {
-    const CString record = Path("TempFiles.txt");
     {
         CTempFiles run;
-        run.m_strRecordPath = record;
+        run.Open(Data());
         const CString file = Write(run, Path("made/temp"));
-        run.DeleteAllBut({file});
+        run.DeleteAllBut(Path("made/temp"), [&] { return std::vector<CString>{file}; });
     }
     EXPECT_TRUE(Exists("made/temp/00000000"));
     CTempFiles next;
-    next.m_strRecordPath = record;
-    next.DeleteAllBut({});
+    next.Open(Data());
+    next.DeleteAllBut(Path("made/temp"), None);
     EXPECT_FALSE(Exists("made/temp")) << "the folder it made, empty now";
     EXPECT_TRUE(Exists("made")) << "its parent was made on the way, but is not the temporary folder";
+}
+
+// The record is a plain file of the user's profile: damaged, restored from another machine, or of
+// an older version. Only a line that names a file where and as the viewer makes it deletes it.
+TEST_F(TempFilesTest, ARecordDeletesNothingButFilesWhereAndAsTheViewerWroteThem)
+{
+    const CString temp = Path("temp");
+    Touch("temp/00000001", "jpeg");
+    Touch("temp/00000002", "jpeg");
+    Touch("temp/00000003", "the user's own, under a name the viewer gave a thumbnail they deleted");
+    Touch("temp/00000004", "jpeg");
+    Touch("temp/00000005", "");
+    Touch("temp/00000006", "");
+    Touch("elsewhere/00000007", "jpeg");
+    Touch("temp/00000008", "jpeg");
+    Touch("thesis.txt", "the user's thesis");
+    std::filesystem::create_directories(m_folder / "empty");
+    const ViewerFiles::FileStamp written = Stamp(Path("temp/00000001"));
+    struct Case {
+        const char* what;
+        const char* file;
+        std::string line;
+        bool deleted;
+    } const cases[] = {
+        {"written as noted", "temp/00000001", MadeLine(Path("temp/00000001"), 4, written.time), true},
+        {"written a moment after it was made", "temp/00000002",
+         MadeLine(Path("temp/00000002"), 4, Stamp(Path("temp/00000002")).time - ViewerFiles::kStampTicksPerSecond), true},
+        {"made, the end came before its bytes", "temp/00000005",
+         MadeLine(Path("temp/00000005"), 4, Stamp(Path("temp/00000005")).time), true},
+        {"another size under the name", "temp/00000003",
+         MadeLine(Path("temp/00000003"), 4, Stamp(Path("temp/00000003")).time), false},
+        {"written long after it was made", "temp/00000004",
+         MadeLine(Path("temp/00000004"), 4, Stamp(Path("temp/00000004")).time - 10 * kMinute), false},
+        {"empty, but made at another time", "temp/00000006",
+         MadeLine(Path("temp/00000006"), 4, Stamp(Path("temp/00000006")).time - 1), false},
+        {"outside the temporary folder", "elsewhere/00000007",
+         MadeLine(Path("elsewhere/00000007"), 4, Stamp(Path("elsewhere/00000007")).time), false},
+        {"a name the viewer does not give", "thesis.txt",
+         MadeLine(Path("thesis.txt"), 17, Stamp(Path("thesis.txt")).time), false},
+        {"a relative path", "temp/00000008", MadeLine(L"00000008", 4, Stamp(Path("temp/00000008")).time), false},
+        {"an older version's line", "thesis.txt", Path("thesis.txt").ToUtf8() + "\n", false},
+        {"a folder the user keeps, empty", "empty", "D\t" + Path("empty").ToUtf8() + "\n", false},
+    };
+    // A relative path would be taken in the current folder.
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(m_folder / "temp");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::create_directories(m_folder / "data");
+        std::ofstream(m_folder / "data" / "TempFiles.txt", std::ios::binary) << c.line;
+        CTempFiles files;
+        files.Open(Data());
+        files.DeleteAllBut(temp, None);
+        EXPECT_EQ(!Exists(c.file), c.deleted);
+        EXPECT_EQ(Record(), "") << "a line that deletes nothing is dropped";
+    }
+    std::filesystem::current_path(previous);
+    EXPECT_TRUE(Exists("thesis.txt"));
+    EXPECT_TRUE(Exists("temp")) << "a temporary folder the viewer did not make stays";
+}
+
+TEST_F(TempFilesTest, TwoViewersAtOnceDeleteNothingTheOtherMadeOrReads)
+{
+    const CString temp = Path("temp");
+    CTempFiles a;
+    a.Open(Data());
+    CString ended1, ended2;
+    {
+        // A viewer that ran beside A and has ended, leaving two thumbnails.
+        CTempFiles ended;
+        ended.Open(Data());
+        EXPECT_NE(ended.GetRecordPath(), a.GetRecordPath());
+        ended1 = Write(ended, temp);
+        ended2 = Write(ended, temp);
+    }
+    // A read a saved list that names the first of them.
+    a.NoteInUse({ended1});
+    CTempFiles b;
+    b.Open(Data());
+    EXPECT_NE(b.GetRecordPath(), a.GetRecordPath());
+    // A has just written a thumbnail that no saved list names yet.
+    const CString fresh = Write(a, temp);
+    b.DeleteAllBut(temp, None);
+    EXPECT_TRUE(ViewerFiles::FileExists(fresh)) << "A made it and runs";
+    EXPECT_TRUE(ViewerFiles::FileExists(ended1)) << "A reads it";
+    EXPECT_FALSE(ViewerFiles::PathExists(ended2)) << "the ended viewer's, which nobody reads or names";
+    // B writes one; A saves its list (naming its own) and cleans up.
+    const CString mine = Write(b, temp);
+    EXPECT_NE(mine, fresh);
+    a.DeleteAllBut(temp, [&] { return std::vector<CString>{fresh}; });
+    EXPECT_TRUE(ViewerFiles::FileExists(mine)) << "B made it and runs";
+    EXPECT_TRUE(ViewerFiles::FileExists(ended1));
+    EXPECT_TRUE(ViewerFiles::FileExists(fresh));
+}
+
+TEST_F(TempFilesTest, TheRecordOfAViewerThatEndedIsTakenOverBeforeTheSavedListIsRead)
+{
+    const CString temp = Path("temp");
+    CTempFiles running;
+    running.Open(Data());
+    CString named, stale, recordOfEnded;
+    {
+        CTempFiles ended;
+        ended.Open(Data());
+        recordOfEnded = ended.GetRecordPath();
+        named = Write(ended, temp);
+        stale = Write(ended, temp);
+    }
+    bool takenOver = false;
+    running.DeleteAllBut(temp, [&] {
+        // The ended viewer saved its list before it let go of its record: the list read now names
+        // what it kept.
+        takenOver = !ViewerFiles::PathExists(recordOfEnded);
+        return std::vector<CString>{named};
+    });
+    EXPECT_TRUE(takenOver);
+    EXPECT_TRUE(ViewerFiles::FileExists(named));
+    EXPECT_FALSE(ViewerFiles::PathExists(stale));
+    EXPECT_NE(Record().find(ViewerFiles::FileNamePart(named).ToUtf8()), std::string::npos)
+        << "the kept file is the running viewer's to delete later";
 }
 
 } // namespace

@@ -39,6 +39,9 @@ public:
     }
 };
 
+// Posted to the view: it takes the keyboard, as a program's pane does when it activates itself.
+constexpr UINT WM_TAKE_FOCUS = WM_APP + 1;
+
 class CSampleView : public CView {
     FW_DECLARE_MESSAGE_MAP()
 public:
@@ -56,12 +59,18 @@ protected:
         s_clicks++;
         Default();
     }
+    LRESULT OnTakeFocus(WPARAM, LPARAM)
+    {
+        SetFocus();
+        return 0;
+    }
 };
 
 std::atomic<int> CSampleView::s_clicks{0};
 
 FW_BEGIN_MESSAGE_MAP(CSampleView, CView)
     FwOnMouse(WM_LBUTTONDOWN, &ThisClass::OnLButtonDown),
+    FwOnMessage(WM_TAKE_FOCUS, &ThisClass::OnTakeFocus),
 FW_END_MESSAGE_MAP()
 
 class CSampleFrame : public COVMBFrameWnd {
@@ -513,6 +522,43 @@ TEST_F(MenuFrame, ClicksOpenPopupsTheMouseSwitchesThemAndAClickElsewhereEndsMenu
         u.ExpectShown("click in the view", -1, -1);
         u.Expect(WaitFor([&] { return CSampleView::s_clicks.load() == 1; }), "the click did not reach the view");
         u.Expect(WaitFor([&] { return FocusOf(u.p) == u.p.view; }), "the view did not get the keyboard back");
+    });
+}
+
+// While a popup is open the program may give the keyboard to one of its windows (a pane that
+// activates itself when an item ends): Escape still returns to the bar, which holds the keyboard
+// again, and the next Escape lets go of it and of its highlight.
+TEST_F(MenuFrame, EscapeReturnsToTheBarEvenWhenTheKeyboardWentElsewhereMeanwhile)
+{
+    RunUser([](CUser& u) {
+        // The pointer stays where it is while the bar is used: on the view, then on the entry it
+        // clicked.
+        MouseTo(POINT{u.p.barRect.right - 40, u.p.barRect.bottom + 150});
+        struct Case {
+            const char* how;
+            std::function<void()> open;
+        } const cases[] = {
+            {"Alt+E", [] { AltPlus('E'); }},
+            {"a click on Edit", [&u] { ClickAt(Centre(u.p.items[1])); }},
+        };
+        for (const Case& c : cases) {
+            const std::string how = c.how;
+            c.open();
+            u.ExpectShown(how, 1, 1);
+            ::PostMessageW(u.p.view, WM_TAKE_FOCUS, 0, 0);
+            u.Expect(WaitFor([&] { return FocusOf(u.p) == u.p.view; }), how + ": the view did not take the keyboard");
+            Press(VK_ESCAPE);
+            u.ExpectShown(how + ", the view taking the keyboard, Escape", -1, 1);
+            u.Expect(WaitFor([&] { return FocusOf(u.p) == u.p.bar; }), how + ": Escape did not give the bar the keyboard");
+            Press(VK_ESCAPE);
+            MouseTo(POINT{u.p.barRect.right - 40, u.p.barRect.bottom + 150});   // no entry under it
+            u.ExpectShown(how + ", then Escape in menu mode", -1, -1);
+            u.Expect(WaitFor([&] { return FocusOf(u.p) == u.p.view; }), how + ": the view did not get the keyboard back");
+            GUITHREADINFO info{};
+            info.cbSize = sizeof(info);
+            u.Expect(::GetGUIThreadInfo(u.p.thread, &info) && info.hwndCapture == nullptr,
+                     how + ": the bar kept the mouse after menu mode");
+        }
     });
 }
 
