@@ -1,11 +1,13 @@
 #include "ConvertJob.h"
 
+#include <cstring>
 #include <future>
 
 #include "AppGlobals.h"
 #include "AppSettings.h"
 #include "ConvertItem.h"
 #include "ConverterPaths.h"
+#include "CrIOFile.h"
 #include "FileExistsDlg.h"
 #include "FileShell.h"
 #include "JobStates.h"
@@ -25,6 +27,18 @@ constexpr int kUnchangedVolume = 256;
 bool IsStopSet(const CStopFlag* stop)
 {
     return stop && stop->load() != 0;
+}
+
+// The source as it is now, not as it was when its row was added: 0 while it still begins as a
+// GIF, else the failed state that says why.
+int SourceFailureNow(const CString& path)
+{
+    char signature[6] = {};
+    CrIOFile file;
+    if (!file.Open(path, L"rb") || file.Read(signature, 1, sizeof signature) != sizeof signature)
+        return JOB_SOURCE_UNREADABLE;
+    const bool gif = std::memcmp(signature, "GIF87a", 6) == 0 || std::memcmp(signature, "GIF89a", 6) == 0;
+    return gif ? 0 : JOB_SOURCE_UNSUPPORTED;
 }
 
 } // namespace
@@ -81,6 +95,10 @@ int CConvertJob::Convert()
         return -1;
     if (!PathExists(settings.m_source)) {
         SetState(JOB_SOURCE_MISSING);
+        return -1;
+    }
+    if (const int failure = SourceFailureNow(settings.m_source)) {
+        SetState(failure);
         return -1;
     }
     SetState(JOB_PREPARING);
