@@ -47,11 +47,17 @@ CString SystemErrorText(DWORD error)
 
 void CTalvenaDlg::OnConvert()
 {
+    const bool automatic = m_autoStartPending;
+    m_autoStartPending = false;
     if (m_list.GetItemCount() == 0)
         return;
     m_convertButton.EnableWindow(FALSE);
-    StartConversion();
+    const int started = StartConversion();
     m_convertButton.EnableWindow(TRUE);
+    // The start of the command line's files was refused (the user has been told why): a window
+    // that was to close when done closes now, and the program says nothing was converted.
+    if (automatic && started < 0 && m_closeWhenDone)
+        CloseWhenDone();
 }
 
 void CTalvenaDlg::OnConvertMenu()
@@ -266,6 +272,10 @@ void CTalvenaDlg::OnTimer(UINT_PTR id)
 {
     if (id == kRenameTimer) {
         OnRenameTimer();
+        return;
+    }
+    if (id == kScanTimer) {
+        TakeScannedRows();
         return;
     }
     if (id != kActivityTimer) {
