@@ -77,6 +77,31 @@ CString CatalogueFile()
     return CString(appData) + L"\\Brenmoor\\Talvena\\MediaFormats.xml";
 }
 
+// Holds the thread of a window of another program still for as long as it lives: the window is
+// as busy as can be meanwhile.
+class WindowThreadHeld {
+public:
+    explicit WindowThreadHeld(HWND window)
+        : m_thread(OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(window, nullptr)))
+    {
+        m_held = m_thread && SuspendThread(m_thread) != static_cast<DWORD>(-1);
+    }
+    ~WindowThreadHeld()
+    {
+        if (m_held)
+            ResumeThread(m_thread);
+        if (m_thread)
+            CloseHandle(m_thread);
+    }
+    WindowThreadHeld(const WindowThreadHeld&) = delete;
+    WindowThreadHeld& operator=(const WindowThreadHeld&) = delete;
+    bool IsHeld() const { return m_held; }
+
+private:
+    HANDLE m_thread;
+    bool m_held = false;
+};
+
 class TalvenaAnsweringTest : public ProgramProfileTest {
 protected:
     void TearDown() override
@@ -291,6 +316,29 @@ TEST_F(TalvenaAnsweringTest, RemoveAndRemoveAllCutAFolderReadShort)
     left = Rows(list);
     EXPECT_LT(left, kFiles - 1) << "the reading was over before Remove";
     EXPECT_TRUE(staysAt(left)) << Rows(list) << " rows where " << left << " were left";
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(program.WaitExit(30000));
+}
+
+TEST_F(TalvenaAnsweringTest, TheEncodersFinishReportOutlastsABusyWindow)
+{
+    const CString gif = PutSampleGif(m_scratch, "anim.gif");
+    ProgramRun program(CommandLine({gif}));
+    HWND window = nullptr, list = nullptr;
+    ASSERT_TRUE(Open(program, window, list));
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_CONVERT, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitFor([&] { return program.ListText(list, 0, JOB_COLUMN_STATUS) == L"Converting..."; }, 60000));
+    {
+        // Busy longer than the encoder waits for the answer to a report (ten seconds), and taken
+        // for hung (after five) so that its later reports are refused at once: the encoder is
+        // done meanwhile and has reported its finish.
+        WindowThreadHeld held(window);
+        ASSERT_TRUE(held.IsHeld());
+        Sleep(30000);
+    }
+    EXPECT_EQ(CString(L"Completed."), WaitForEnd(program, list, 0));
+    EXPECT_TRUE(FileExists(OutFile(L"anim.mp4")));
+    EXPECT_TRUE(Leftovers().empty());
     PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(program.WaitExit(30000));
 }
