@@ -343,6 +343,60 @@ TEST_F(TalvenaAnsweringTest, TheEncodersFinishReportOutlastsABusyWindow)
     EXPECT_TRUE(program.WaitExit(30000));
 }
 
+TEST_F(TalvenaAnsweringTest, ARowChosenWithARightClickCanBeRemovedFromTheToolbar)
+{
+    const CString gif = PutSampleGif(m_scratch, "anim.gif");
+    ProgramRun program(CommandLine({gif}));
+    HWND window = nullptr, list = nullptr;
+    ASSERT_TRUE(Open(program, window, list));
+    ASSERT_TRUE(program.SelectOnlyRow(list, -1));
+    const HWND tools = GetDlgItem(window, IDW_LIST_TOOLBAR);
+    auto removeEnabled = [&] { return SendMessageW(tools, TB_ISBUTTONENABLED, ID_REMOVE, 0) != 0; };
+    ASSERT_TRUE(WaitFor([&] { return !removeEnabled(); }, 5000)) << "nothing chosen yet";
+
+    SetForegroundWindow(window);
+    const RECT status = program.CellOnScreen(list, 0, JOB_COLUMN_STATUS);
+    MoveMouseTo(status.left + 20, (status.top + status.bottom) / 2);
+    Sleep(100);
+    SendMouse(MOUSEEVENTF_RIGHTDOWN);
+    SendMouse(MOUSEEVENTF_RIGHTUP);
+    ASSERT_TRUE(WaitFor([&] { return OpenMenuOf(program) != nullptr; }, 5000)) << "no menu for the row";
+    // The row's menu and the toolbar beside it agree: the chosen row can be removed.
+    EXPECT_TRUE(WaitFor(removeEnabled, kAnswerMs)) << "Remove is grey while the row's menu is open";
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(WaitFor([&] { return OpenMenuOf(program) == nullptr; }, 5000));
+    EXPECT_TRUE(WaitFor(removeEnabled, kAnswerMs)) << "Remove stays grey with the row chosen";
+
+    const RECT remove = program.ToolButtonOnScreen(tools, ID_REMOVE);
+    ClickAt((remove.left + remove.right) / 2, (remove.top + remove.bottom) / 2);
+    EXPECT_TRUE(WaitFor([&] { return Rows(list) == 0; }, kAnswerMs));
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(program.WaitExit(30000));
+}
+
+TEST_F(TalvenaAnsweringTest, TheAddFolderDialogOpensOverTheWindow)
+{
+    ProgramRun program(L"/o " + Quoted(OutFolder()));
+    HWND window = nullptr, list = nullptr;
+    ASSERT_TRUE(Open(program, window, list));
+    // Away from the screen's corner, where a dialog left to itself would show.
+    SetWindowPos(window, nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetForegroundWindow(window);
+    const RECT button = program.ToolButtonOnScreen(GetDlgItem(window, IDW_LIST_TOOLBAR), ID_ADD_FOLDER);
+    ClickAt((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    const HWND dialog = program.FindWindowTitled(L"Add Folder", 15000);
+    ASSERT_NE(nullptr, dialog);
+    RECT main{}, shown{};
+    GetWindowRect(window, &main);
+    GetWindowRect(dialog, &shown);
+    // Its middle on the window's middle.
+    EXPECT_NEAR((main.left + main.right) / 2, (shown.left + shown.right) / 2, 2);
+    EXPECT_NEAR((main.top + main.bottom) / 2, (shown.top + shown.bottom) / 2, 2);
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(program.WaitExit(30000));
+}
+
 // Nobody to click: the countdown of the message, and the run.
 constexpr DWORD kUnattendedLimitMs = 20000 + 60000;
 
