@@ -254,6 +254,36 @@ TEST_F(TalvenaAnsweringTest, WhileALargeFolderIsReadTheWindowAnswersWithinASecon
     }
 }
 
+TEST_F(TalvenaAnsweringTest, CloseDuringAConversionAsksAtOnceAndEndsTheRunSoon)
+{
+    ASSERT_TRUE(WriteStripesGif(m_scratch.File("big.gif"), 800, 600, 300));
+    ProgramRun program(CommandLine({m_scratch.File("big.gif")}));
+    HWND window = nullptr, list = nullptr;
+    ASSERT_TRUE(Open(program, window, list));
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_CONVERT, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitFor([&] { return program.ListText(list, 0, JOB_COLUMN_STATUS) == L"Converting..."; }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return ProcessCount(L"Tollwick.exe") > 0; }, 30000)) << "the encoder never ran";
+
+    DWORD given = GetTickCount();
+    ClickCentre(GetDlgItem(window, IDCANCEL));
+    HWND question = nullptr;
+    EXPECT_TRUE(WaitFor([&] {
+        question = FindProcessWindow(program.m_process.dwProcessId, L"Talvena");
+        return question && question != window;
+    }, 5000));
+    EXPECT_LT(GetTickCount() - given, kAnswerMs) << "the question came late";
+    ASSERT_NE(-1, MessageText(question).Find(L"Stop converting and close this window?"));
+
+    // Yes: the encoder has a second to end, then the window and the program go.
+    given = GetTickCount();
+    ClickCentre(GetDlgItem(question, IDYES));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(window); }, 10000));
+    EXPECT_LT(GetTickCount() - given, 1000 + kAnswerMs) << "the window went late";
+    EXPECT_TRUE(program.WaitExit(5000));
+    EXPECT_TRUE(WaitFor([] { return ProcessCount(L"Tollwick.exe") == 0; }, 5000));
+    EXPECT_TRUE(Leftovers().empty());
+}
+
 TEST_F(TalvenaAnsweringTest, RowsComeAsFastAsTheirGifsAreRead)
 {
     constexpr int kFiles = 2000;
