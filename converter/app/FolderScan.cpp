@@ -48,6 +48,7 @@ void CFolderScan::Cancel()
     std::lock_guard<std::mutex> lock(m_lock);
     m_batches.clear();
     m_found.clear();
+    m_notified = false;   // nothing waits: the next row handed tells the window again
     if (m_reading)
         m_dropRead = 1;
 }

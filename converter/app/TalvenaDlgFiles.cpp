@@ -199,6 +199,7 @@ void CTalvenaDlg::TakeScannedRows()
     }
     m_list.SetRedraw(TRUE);
     if (last >= 0) {
+        m_list.Invalidate();
         if (followEnd)
             m_list.EnsureVisible(last, FALSE);
         if (m_focusOnScannedRows)
