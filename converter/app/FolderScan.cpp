@@ -126,14 +126,10 @@ void CFolderScan::Read(const Batch& batch)
 
 void CFolderScan::Describe(const CString& path, bool named)
 {
-    if (!IsInputListFile(path)) {
-        DescribeFile(path, named);
-        return;
-    }
-    std::unique_ptr<CPlaylistFile> list(CreatePlaylistFile(path));
-    if (list && list->Load(path) > 0)
-        for (int i = 0; i < list->m_entries.GetSize() && m_dropRead == 0; ++i)
-            DescribeFile(list->m_entries[i], false);
+    ForEachListedFile(path, named, [this](const CString& file, bool fileNamed) {
+        DescribeFile(file, fileNamed);
+        return m_dropRead == 0;
+    });
 }
 
 void CFolderScan::DescribeFile(const CString& path, bool named)

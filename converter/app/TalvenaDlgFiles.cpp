@@ -102,14 +102,10 @@ void CTalvenaDlg::ShowRowCount()
 
 void CTalvenaDlg::AddPath(const CString& path, bool named)
 {
-    if (!IsInputListFile(path)) {
-        AddFile(path, named);
-        return;
-    }
-    std::unique_ptr<CPlaylistFile> list(CreatePlaylistFile(path));
-    if (list && list->Load(path) > 0)
-        for (int i = 0; i < list->m_entries.GetSize(); ++i)
-            AddFile(list->m_entries[i], false);
+    ForEachListedFile(path, named, [this](const CString& file, bool fileNamed) {
+        AddFile(file, fileNamed);
+        return true;
+    });
 }
 
 void CTalvenaDlg::AddFiles(const CStringArray& paths, int scanSubfolders)

@@ -29,18 +29,8 @@ int Rows(HWND list)
 // A click, a key or a menu is answered within this time, judged from the moment it was given.
 constexpr DWORD kAnswerMs = 1000;
 
-// A folder of `count` GIFs, copies of one animation of 320 x 240 pixels: each is read for its row.
-CString LargeFolder(const ScratchFolder& scratch, const char* name, int count)
-{
-    const CString gif = scratch.File((std::string(name) + ".gif").c_str());
-    if (!WriteStripesGif(gif, 320, 240, 2))
-        return CString();
-    std::filesystem::create_directories(scratch.Path(name));
-    for (int i = 0; i < count; ++i)
-        if (!CopyFileW(gif, scratch.File((std::string(name) + "\\" + std::to_string(i) + ".gif").c_str()), FALSE))
-            return CString();
-    return scratch.File(name);
-}
+// The GIFs of the large folder: reading them takes the program a few seconds.
+constexpr int kFiles = 2000;
 
 // An open menu of the program, or null.
 HWND OpenMenuOf(const ProgramRun& program)
@@ -111,20 +101,12 @@ protected:
         DeleteFileW(CatalogueFile() + L".bak");
         ProgramProfileTest::TearDown();
     }
-    // "AutoStart" and "AutoClose" on: files on the command line are converted with nobody there.
-    static void SetUnattended()
-    {
-        const std::wstring settings = std::wstring(kProgramKey) + L"\\Settings";
-        const DWORD on = 1;
-        for (const wchar_t* name : {L"AutoStart", L"AutoClose"})
-            RegSetKeyValueW(HKEY_CURRENT_USER, settings.c_str(), name, REG_DWORD, &on, sizeof(on));
-    }
     // Runs the program unattended with the arguments: its message (a box without the main list)
     // says `words` and counts down, and the program then ends by itself within `limitMs` from its
     // start, nothing clicked.
     void RunUnattended(const CString& arguments, const wchar_t* words, DWORD exitCode, DWORD limitMs)
     {
-        SetUnattended();
+        SetUnattended(1, 1);
         const DWORD started = GetTickCount();
         ProgramRun program(arguments);
         ASSERT_TRUE(program.m_started);
@@ -139,13 +121,18 @@ protected:
         ASSERT_TRUE(program.WaitExit(limitMs - (GetTickCount() - started))) << "still waiting: " << MessageText(box).ToUtf8();
         EXPECT_EQ(exitCode, program.ExitCode());
     }
-    // A command line of the files, each quoted, and the output folder.
-    CString CommandLine(const std::vector<CString>& files) const
+    // A folder of kFiles GIFs, copies of one animation of 320 x 240 pixels (each is read for its
+    // row); empty when it cannot be made.
+    CString LargeFolder() const
     {
-        CString line;
-        for (const CString& file : files)
-            line += Quoted(file) + L" ";
-        return line + L"/o " + Quoted(OutFolder());
+        const CString gif = m_scratch.File("many.gif");
+        if (!WriteStripesGif(gif, 320, 240, 2))
+            return CString();
+        std::filesystem::create_directories(m_scratch.Path("many"));
+        for (int i = 0; i < kFiles; ++i)
+            if (!CopyFileW(gif, m_scratch.File(("many\\" + std::to_string(i) + ".gif").c_str()), FALSE))
+                return CString();
+        return m_scratch.File("many");
     }
     // The program's main window and its list, once shown.
     bool Open(ProgramRun& program, HWND& window, HWND& list)
@@ -203,8 +190,7 @@ TEST_F(TalvenaAnsweringTest, ARowWhoseSourceGoesBadBeforeItsTurnFailsWithItsReas
 
 TEST_F(TalvenaAnsweringTest, WhileALargeFolderIsReadTheWindowAnswersWithinASecond)
 {
-    constexpr int kFiles = 2000;
-    const CString folder = LargeFolder(m_scratch, "many", kFiles);
+    const CString folder = LargeFolder();
     ASSERT_FALSE(folder.IsEmpty());
     struct Case {
         const char* how;
@@ -286,8 +272,7 @@ TEST_F(TalvenaAnsweringTest, CloseDuringAConversionAsksAtOnceAndEndsTheRunSoon)
 
 TEST_F(TalvenaAnsweringTest, RowsComeAsFastAsTheirGifsAreRead)
 {
-    constexpr int kFiles = 2000;
-    const CString folder = LargeFolder(m_scratch, "many", kFiles);
+    const CString folder = LargeFolder();
     ASSERT_FALSE(folder.IsEmpty());
     // The peer, measured here and now: reading a GIF of the folder for a row, as the program does.
     constexpr int kPeerFiles = 100;
@@ -314,8 +299,7 @@ TEST_F(TalvenaAnsweringTest, RowsComeAsFastAsTheirGifsAreRead)
 
 TEST_F(TalvenaAnsweringTest, RemoveAndRemoveAllCutAFolderReadShort)
 {
-    constexpr int kFiles = 2000;
-    const CString folder = LargeFolder(m_scratch, "many", kFiles);
+    const CString folder = LargeFolder();
     ASSERT_FALSE(folder.IsEmpty());
     ProgramRun program(Quoted(folder) + L" /o " + Quoted(OutFolder()));
     HWND window = nullptr, list = nullptr;

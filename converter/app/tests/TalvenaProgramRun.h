@@ -208,6 +208,21 @@ protected:
         RegDeleteTreeW(HKEY_CURRENT_USER, kProgramKey);
         ConverterTest::TearDown();
     }
+    // "AutoStart" and "AutoClose" as the program reads them at start.
+    static void SetUnattended(DWORD autoStart, DWORD autoClose)
+    {
+        const std::wstring settings = std::wstring(kProgramKey) + L"\\Settings";
+        RegSetKeyValueW(HKEY_CURRENT_USER, settings.c_str(), L"AutoStart", REG_DWORD, &autoStart, sizeof(autoStart));
+        RegSetKeyValueW(HKEY_CURRENT_USER, settings.c_str(), L"AutoClose", REG_DWORD, &autoClose, sizeof(autoClose));
+    }
+    // A command line of the files, each quoted, and the output folder.
+    CString CommandLine(const std::vector<CString>& files) const
+    {
+        CString line;
+        for (const CString& file : files)
+            line += Quoted(file) + L" ";
+        return line + L"/o " + Quoted(OutFolder());
+    }
 };
 
 // Waits for the row's status to settle on one of the end states; the texts seen on the way.

@@ -48,21 +48,6 @@ RECT FileTextOnScreen(const RECT& cell)
 
 class TalvenaProgramTest : public ProgramProfileTest {
 protected:
-    // "AutoStart" and "AutoClose" as the program reads them at start.
-    static void SetUnattended(DWORD autoStart, DWORD autoClose)
-    {
-        const std::wstring settings = std::wstring(kProgramKey) + L"\\Settings";
-        RegSetKeyValueW(HKEY_CURRENT_USER, settings.c_str(), L"AutoStart", REG_DWORD, &autoStart, sizeof(autoStart));
-        RegSetKeyValueW(HKEY_CURRENT_USER, settings.c_str(), L"AutoClose", REG_DWORD, &autoClose, sizeof(autoClose));
-    }
-    // A command line of the files, each quoted, and the output folder.
-    CString CommandLine(const std::vector<CString>& files) const
-    {
-        CString line;
-        for (const CString& file : files)
-            line += Quoted(file) + L" ";
-        return line + L"/o " + Quoted(OutFolder());
-    }
     // A missing GIF and a text file named like one, quoted for a command line.
     CString BadFiles() const
     {
