@@ -199,24 +199,24 @@ TEST_F(TalvenaAnsweringTest, WhileALargeFolderIsReadTheWindowAnswersWithinASecon
         {"the Close button", [](HWND window) { ClickCentre(GetDlgItem(window, IDCANCEL)); }},
         {"Alt+F4", [](HWND window) {
              SetForegroundWindow(window);
+             WaitFor([&] { return GetForegroundWindow() == window; }, 2000);
              PressKeyWith(VK_MENU, VK_F4);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        const DWORD started = GetTickCount();
         ProgramRun program(Quoted(folder) + L" /o " + Quoted(OutFolder()));
         HWND window = nullptr, list = nullptr;
         ASSERT_TRUE(Open(program, window, list));
         ASSERT_TRUE(WaitFor([&] { return Rows(list) > 0; }, 60000));
-        printf("first row %lu\n", GetTickCount() - started);
 
         // While the rows come: the toolbar follows them, the controls below the list are drawn.
         const HWND tools = GetDlgItem(window, IDW_LIST_TOOLBAR);
         EXPECT_TRUE(WaitFor([&] { return SendMessageW(tools, TB_ISBUTTONENABLED, ID_REMOVE_ALL, 0) != 0; }, kAnswerMs))
             << "Remove All stays grey";
-        EXPECT_LT(BlackShare(GetDlgItem(window, IDCANCEL)), 0.5) << "Close is not drawn";
-        EXPECT_LT(BlackShare(GetDlgItem(window, IDC_OUTPUT_FOLDER)), 0.5) << "the output folder box is not drawn";
+        for (int id : {IDCANCEL, IDC_OUTPUT_FOLDER})
+            EXPECT_TRUE(WaitFor([&] { return BlackShare(GetDlgItem(window, id)) < 0.5; }, kAnswerMs))
+                << "control " << id << " is not drawn";
 
         // The Menu button opens its menu.
         const RECT menuButton = program.ToolButtonOnScreen(GetDlgItem(window, IDW_MENU_TOOLBAR), ID_MENU);
@@ -228,15 +228,12 @@ TEST_F(TalvenaAnsweringTest, WhileALargeFolderIsReadTheWindowAnswersWithinASecon
         EXPECT_TRUE(WaitFor([&] { return OpenMenuOf(program) == nullptr; }, 5000));
 
         // Closed while the rows still come: the window goes at once, and the program with it.
-        const int rows = Rows(list);
-        printf("rows at close %d, %lu\n", rows, GetTickCount() - started);
-        EXPECT_LT(rows, kFiles) << "the reading was over before the window was closed";
+        EXPECT_LT(Rows(list), kFiles) << "the reading was over before the window was closed";
         given = GetTickCount();
         c.close(window);
         EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(window); }, 5000));
         EXPECT_LT(GetTickCount() - given, kAnswerMs) << "the window went late";
         EXPECT_TRUE(program.WaitExit(5000)) << "the program did not end";
-        printf("exit %lu\n", GetTickCount() - given);
     }
 }
 
@@ -287,12 +284,12 @@ TEST_F(TalvenaAnsweringTest, RowsComeAsFastAsTheirGifsAreRead)
     ProgramRun program(Quoted(folder) + L" /o " + Quoted(OutFolder()));
     HWND window = nullptr, list = nullptr;
     ASSERT_TRUE(Open(program, window, list));
-    // Twice the reading, and time for the program to start: a row that waits for the window's
-    // drawing of the one before (tens of milliseconds each) is far behind that.
+    // Twice the reading, and time for the program to start, from the start: a row that waits for
+    // the window's drawing of the one before (tens of milliseconds each) is far behind that.
     const DWORD bound = static_cast<DWORD>(kFiles * readMs * 2) + 5000;
-    EXPECT_TRUE(WaitFor([&] { return Rows(list) == kFiles; }, bound))
+    const DWORD gone = GetTickCount() - started;
+    EXPECT_TRUE(WaitFor([&] { return Rows(list) == kFiles; }, gone < bound ? bound - gone : 0))
         << Rows(list) << " rows after " << bound << " ms; one GIF is read in " << readMs << " ms";
-    printf("all rows %lu, read %.2f bound %lu\n", GetTickCount() - started, readMs, bound);
     PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(program.WaitExit(30000));
 }
