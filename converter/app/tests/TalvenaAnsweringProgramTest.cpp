@@ -197,11 +197,7 @@ TEST_F(TalvenaAnsweringTest, WhileALargeFolderIsReadTheWindowAnswersWithinASecon
         void (*close)(HWND window);
     } const cases[] = {
         {"the Close button", [](HWND window) { ClickCentre(GetDlgItem(window, IDCANCEL)); }},
-        {"Alt+F4", [](HWND window) {
-             SetForegroundWindow(window);
-             WaitFor([&] { return GetForegroundWindow() == window; }, 2000);
-             PressKeyWith(VK_MENU, VK_F4);
-         }},
+        {"Alt+F4", [](HWND) { PressKeyWith(VK_MENU, VK_F4); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -229,6 +225,8 @@ TEST_F(TalvenaAnsweringTest, WhileALargeFolderIsReadTheWindowAnswersWithinASecon
 
         // Closed while the rows still come: the window goes at once, and the program with it.
         EXPECT_LT(Rows(list), kFiles) << "the reading was over before the window was closed";
+        SetForegroundWindow(window);
+        WaitFor([&] { return GetForegroundWindow() == window; }, 2000);
         given = GetTickCount();
         c.close(window);
         EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(window); }, 5000));
