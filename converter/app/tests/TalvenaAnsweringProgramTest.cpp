@@ -4,12 +4,11 @@
 // nobody there never waits for a click.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <shlobj.h>
-#include <vector>
 
 #include "ConvertListItem.h"
 #include "JobRowScreen.h"
@@ -19,7 +18,6 @@
 #include "TalvenaTestSupport.h"
 
 namespace {
-
 
 int Rows(HWND list)
 {
@@ -118,7 +116,8 @@ protected:
         const CString text = MessageText(box);
         EXPECT_NE(-1, text.Find(words)) << text.ToUtf8();
         EXPECT_NE(-1, text.Find(L"\n\nAuto close within 00:")) << text.ToUtf8();
-        ASSERT_TRUE(program.WaitExit(limitMs - (GetTickCount() - started))) << "still waiting: " << MessageText(box).ToUtf8();
+        const DWORD gone = GetTickCount() - started;
+        ASSERT_TRUE(program.WaitExit(gone < limitMs ? limitMs - gone : 0)) << "still waiting: " << MessageText(box).ToUtf8();
         EXPECT_EQ(exitCode, program.ExitCode());
     }
     // A folder of kFiles GIFs, copies of one animation of 320 x 240 pixels (each is read for its
@@ -186,7 +185,6 @@ TEST_F(TalvenaAnsweringTest, ARowWhoseSourceGoesBadBeforeItsTurnFailsWithItsReas
     PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(program.WaitExit(30000));
 }
-
 
 TEST_F(TalvenaAnsweringTest, WhileALargeFolderIsReadTheWindowAnswersWithinASecond)
 {
