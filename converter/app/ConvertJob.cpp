@@ -1,6 +1,7 @@
 #include "ConvertJob.h"
 
 #include <algorithm>
+#include <cstring>
 #include <future>
 
 #include "AppGlobals.h"
@@ -41,6 +42,18 @@ CString SourceEndingText(const CString& path)
     const auto whole = std::count_if(stream.frames.begin(), stream.frames.end(),
                                      [](const CrGifFrameRecord& frame) { return frame.whole; });
     return SourceEndsEarlyText(static_cast<int>(whole));
+}
+
+// The source as it is now, not as it was when its row was added: 0 while it still begins as a
+// GIF, else the failed state that says why.
+int SourceFailureNow(const CString& path)
+{
+    char signature[6] = {};
+    CrIOFile file;
+    if (!file.Open(path, L"rb") || file.Read(signature, 1, sizeof signature) != sizeof signature)
+        return JOB_SOURCE_UNREADABLE;
+    const bool gif = std::memcmp(signature, "GIF87a", 6) == 0 || std::memcmp(signature, "GIF89a", 6) == 0;
+    return gif ? 0 : JOB_SOURCE_UNSUPPORTED;
 }
 
 } // namespace
@@ -98,6 +111,10 @@ int CConvertJob::Convert()
         return -1;
     if (!PathExists(settings.m_source)) {
         SetState(JOB_SOURCE_MISSING);
+        return -1;
+    }
+    if (const int failure = SourceFailureNow(settings.m_source)) {
+        SetState(failure);
         return -1;
     }
     SetState(JOB_PREPARING);

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "CWinApp.h"
 #include "DialogCommands.h"
+#include "ProgramMessage.h"
 #include "SysHelpers.h"
 
 namespace {
@@ -103,8 +103,7 @@ void OpenFilesInTheirPrograms(HWND owner, const CStringArray& files,
     }
     // Without a word the user would be left clicking Play again and again.
     if (unopened.GetSize() > 0)
-        MessageBoxW(owner, UnopenedFilesMessage(unopened, noProgram),
-                    FwGetApp() ? FwGetApp()->m_strAppName.GetString() : L"", MB_OK | MB_ICONEXCLAMATION);
+        ShowProgramMessage(owner, UnopenedFilesMessage(unopened, noProgram), MB_OK | MB_ICONEXCLAMATION);
 }
 
 CString GetPathTitle(const CString& path)

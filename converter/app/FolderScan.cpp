@@ -5,12 +5,14 @@
 #include "FileFilter.h"
 #include "FolderWalk.h"
 #include "ConverterPaths.h"
+#include "InputLists.h"
 
 CFolderScan::~CFolderScan()
 {
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_stop = 2;
+        m_dropRead = 2;
     }
     m_wake.notify_all();
     if (m_thread.joinable())
@@ -28,17 +30,27 @@ void CFolderScan::Add(const std::vector<CString>& paths, const CString& patterns
     m_wake.notify_all();
 }
 
-bool CFolderScan::Take(CScannedPath& next)
+bool CFolderScan::Take(CScannedRow& next)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     if (m_found.empty()) {
-        // All taken: the next path handed tells the window again.
+        // All taken: the next row handed tells the window again.
         m_notified = false;
         return false;
     }
-    next = m_found.front();
+    next = std::move(m_found.front());
     m_found.pop_front();
     return true;
+}
+
+void CFolderScan::Cancel()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_batches.clear();
+    m_found.clear();
+    m_notified = false;   // nothing waits: the next row handed tells the window again
+    if (m_reading)
+        m_dropRead = 1;
 }
 
 bool CFolderScan::IsBusy()
@@ -53,11 +65,14 @@ void CFolderScan::Notify()
         ::PostMessageW(m_window, m_message, 0, 0);
 }
 
-void CFolderScan::Hand(const CString& path, bool named)
+void CFolderScan::Hand(CScannedRow row)
 {
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        m_found.push_back(CScannedPath{path, named});
+        // A row of a reading cut short meanwhile is not wanted any more.
+        if (m_dropRead != 0)
+            return;
+        m_found.push_back(std::move(row));
     }
     Notify();
 }
@@ -74,6 +89,7 @@ void CFolderScan::Run()
             batch = m_batches.front();
             m_batches.pop_front();
             m_reading = true;
+            m_dropRead = 0;
         }
         Read(batch);
         {
@@ -94,16 +110,31 @@ void CFolderScan::Read(const Batch& batch)
     CFileFilter filter;
     filter.SetPatterns(include, L"", 0);
     for (const CString& path : batch.paths) {
-        if (m_stop != 0)
+        if (m_dropRead != 0)
             return;
         if (!::PathIsDirectoryW(path)) {
-            Hand(path, true);
+            Describe(path, true);
             continue;
         }
-        CFolderWalk walk(&m_stop);
+        CFolderWalk walk(&m_dropRead);
         walk.Walk(path, batch.recursive, [&](const CString& file) {
             if (filter.Match(GetFileNamePart(file)))
-                Hand(file, false);
+                Describe(file, false);
         });
     }
+}
+
+void CFolderScan::Describe(const CString& path, bool named)
+{
+    ForEachListedFile(path, named, [this](const CString& file, bool fileNamed) {
+        DescribeFile(file, fileNamed);
+        return m_dropRead == 0;
+    });
+}
+
+void CFolderScan::DescribeFile(const CString& path, bool named)
+{
+    auto item = std::make_unique<CConvertListItem>();
+    if (item->SetSource(path) == 0 || named)
+        Hand(CScannedRow{path, std::move(item)});
 }

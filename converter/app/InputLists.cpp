@@ -117,3 +117,15 @@ CPlaylistFile* CreatePlaylistFile(const CString& path)
         return new CPlsFile;
     return nullptr;
 }
+
+void ForEachListedFile(const CString& path, bool named, const std::function<bool(const CString& file, bool named)>& onFile)
+{
+    if (!IsInputListFile(path)) {
+        onFile(path, named);
+        return;
+    }
+    std::unique_ptr<CPlaylistFile> list(CreatePlaylistFile(path));
+    if (list && list->Load(path) > 0)
+        for (int i = 0; i < list->m_entries.GetSize() && onFile(list->m_entries[i], false); ++i) {
+        }
+}

@@ -2,6 +2,9 @@
 // Lists of input files: ".m3u" (one path per line, "#" comments) and ".pls" (an INI file: section
 // "Playlist", "NumberOfEntries", "File1", "File2", ...), in the encodings ListText.h reads and
 // writes. A save replaces the old file only once the new one is whole.
+#include <functional>
+#include <memory>
+
 #include "CString.h"
 #include "Collections.h"
 
@@ -34,3 +37,6 @@ public:
 bool IsInputListFile(const CString& path);
 // A new list object for the file's kind, or null; the caller deletes it.
 CPlaylistFile* CreatePlaylistFile(const CString& path);
+// The files a path stands for, in order: an input list's entries (found, not named; none when the
+// list cannot be read), else the path itself as it came. `onFile` answers false to stop.
+void ForEachListedFile(const CString& path, bool named, const std::function<bool(const CString& file, bool named)>& onFile);

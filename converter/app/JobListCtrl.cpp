@@ -164,7 +164,7 @@ void CJobListCtrl::OnDestroy()
     if (m_dragImage)
         CancelDrag();
     EndRenameEdit();
-    PaintDeferred(false);
+    DrawHeldBack(false);
     if (m_header.m_hWnd)
         m_header.UnsubclassWindow();
     // A list without shared image lists destroys them with itself: the owner's, not the stand-in.
@@ -410,49 +410,44 @@ BOOL CJobListCtrl::OnItemChanged(NMHDR* header, LRESULT*)
 
 LRESULT CJobListCtrl::OnPaintMessage(WPARAM dc, LPARAM)
 {
-    // A drawing into a context of the caller's is never held back.
+    // A drawing into a context of the caller's is never held back. The clock is read once: the
+    // wait is reckoned from the same reading that decided to hold the drawing back.
     const DWORD now = ::GetTickCount();
-    if (!dc && g_nConvertRow.load() >= 0 && now - m_lastPaint < kRunPaintPeriodMs && DeferPaint())
+    const DWORD delay = HeldDrawingDelay(now - m_lastPaint, kRunPaintPeriodMs);
+    if (!dc && g_nConvertRow.load() >= 0 && delay > 0) {
+        HoldDrawingBack(delay);
         return 0;
+    }
     m_lastPaint = now;
     return Default();
 }
 
-bool CJobListCtrl::DeferPaint()
+void CJobListCtrl::HoldDrawingBack(DWORD delay)
 {
-    HRGN pending = ::CreateRectRgn(0, 0, 0, 0);
-    if (!pending || ::GetUpdateRgn(m_hWnd, pending, FALSE) == ERROR) {
-        if (pending)
-            ::DeleteObject(pending);
-        return false;
-    }
-    if (m_deferredPaint) {
-        ::CombineRgn(m_deferredPaint, m_deferredPaint, pending, RGN_OR);
-        ::DeleteObject(pending);
-    } else {
-        m_deferredPaint = pending;
-        SetTimer(kDeferredPaintTimer, kRunPaintPeriodMs - (::GetTickCount() - m_lastPaint), nullptr);
-    }
-    ::ValidateRgn(m_hWnd, m_deferredPaint);
-    return true;
+    // The whole list is drawn when the period is over, not the parts asked for meanwhile: the
+    // list scrolls between (each row is brought into view as its turn comes), and a part kept
+    // where it was asked for would then be drawn in the wrong place.
+    if (!m_drawingHeld)
+        SetTimer(kDeferredPaintTimer, delay, nullptr);
+    m_drawingHeld = true;
+    ::ValidateRect(m_hWnd, nullptr);
 }
 
-void CJobListCtrl::PaintDeferred(bool draw)
+void CJobListCtrl::DrawHeldBack(bool draw)
 {
     KillTimer(kDeferredPaintTimer);
-    if (!m_deferredPaint)
+    if (!m_drawingHeld)
         return;
-    if (draw)
-        ::InvalidateRgn(m_hWnd, m_deferredPaint, TRUE);
-    ::DeleteObject(m_deferredPaint);
-    m_deferredPaint = nullptr;
+    m_drawingHeld = false;
     m_lastPaint = 0;
+    if (draw)
+        Invalidate(TRUE);
 }
 
 void CJobListCtrl::OnTimer(UINT_PTR id)
 {
     if (id == kDeferredPaintTimer)
-        PaintDeferred(true);
+        DrawHeldBack(true);
     else
         Default();
 }

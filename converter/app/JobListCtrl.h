@@ -132,14 +132,14 @@ private:
     void CancelDrag();
     void StopDragging();
     void ShowDropMarker(const DropPosition& position);
-    // Keeps what a drawing held back would have drawn for the timer; false when it cannot.
-    bool DeferPaint();
-    // The kept region is drawn (or, as the list goes, dropped).
-    void PaintDeferred(bool draw);
+    // Leaves the list to be drawn whole when the timer comes, `delay` ms from now.
+    void HoldDrawingBack(DWORD delay);
+    // The list is drawn (or, as it goes, not).
+    void DrawHeldBack(bool draw);
 
     // While a run converts, the list is drawn at most once a period (see OnPaintMessage).
     DWORD m_lastPaint = 0;
-    HRGN m_deferredPaint = nullptr;
+    bool m_drawingHeld = false;
     CFixedPosEdit m_edit;
     int m_editRow = -1;
     int m_editColumn = -1;

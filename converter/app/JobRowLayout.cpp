@@ -331,3 +331,11 @@ RowMove PlanRowMove(int from, int to, int rowCount, int convertingRow)
     move.finalRow = to < from ? to : to - 1;
     return move;
 }
+
+uint32_t HeldDrawingDelay(uint32_t elapsed, uint32_t period)
+{
+    constexpr uint32_t kShortestTimer = 10;
+    if (elapsed >= period)
+        return 0;
+    return period - elapsed > kShortestTimer ? period - elapsed : kShortestTimer;
+}

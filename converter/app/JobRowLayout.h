@@ -142,3 +142,8 @@ struct RowMove {
     int finalRow = -1;
 };
 RowMove PlanRowMove(int from, int to, int rowCount, int convertingRow);
+
+// While a run converts the list is drawn at most once a period: a drawing asked for `elapsed`
+// milliseconds after the last one waits this long (0: it is drawn now), never less than the
+// shortest timer.
+uint32_t HeldDrawingDelay(uint32_t elapsed, uint32_t period);

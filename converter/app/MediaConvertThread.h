@@ -9,9 +9,12 @@ class CTalvenaDlg;
 
 constexpr UINT WM_CONVERT_FINISHED = WM_USER + 440;  // posted, both parameters 0
 constexpr UINT WM_CONVERT_ROW_DONE = WM_USER + 441;  // sent: row index, the row's item
-// Sent by the run as it starts a row: the row / a record the window fills with the row's item
-// (set up for the run, the row shown busy) and the row after it; 1 when the row is converted.
+// Sent by the run as it goes to a row: the first or the next one / a record the window fills
+// with the row, its item (set up for the run, the row shown busy) and the row after it. The
+// window moves the current row on itself, on its own thread, where rows come and go: 1 when the
+// row is converted, 0 when it is passed over, -1 when there is no row left.
 constexpr UINT WM_ROW_BEGIN = WM_APP + 0x1C1;
+enum : WPARAM { ROW_BEGIN_FIRST = 0, ROW_BEGIN_NEXT = 1 };
 // Sent by the run with a job's new state: 0 / the row's item. The window shows it in one go.
 constexpr UINT WM_ROW_STATUS = WM_APP + 0x1C2;
 

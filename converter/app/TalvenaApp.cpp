@@ -9,6 +9,7 @@
 #include "CommandLinePaths.h"
 #include "ConverterInfo.h"
 #include "PathLists.h"
+#include "ProgramMessage.h"
 #include "SupportMail.h"
 #include "SysHelpers.h"
 #include "SettingsDlg.h"
@@ -103,15 +104,17 @@ BOOL CTalvenaApp::InitInstance()
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     m_commandLine.Parse(argv ? argc : 0, argv, LeadArgumentPath);
     LocalFree(argv);
+    // Files to convert and close after, with nobody asked: every message closes by itself.
+    SetUnattendedRun(m_settings.m_autoStart && m_settings.m_autoClose && m_commandLine.m_sources.GetSize() > 0);
     if (m_commandLine.m_usage) {
-        MessageBoxW(nullptr, CTalvenaCommandLine::UsageText(), m_strAppName, MB_OK);
+        ShowProgramMessage(nullptr, CTalvenaCommandLine::UsageText());
         return FALSE;
     }
     // Told once, before the window opens: the catalogue is written anew at exit.
     if (!m_catalog.m_unreadableBackup.IsEmpty())
-        MessageBoxW(nullptr, UnreadableCatalogText(m_catalog.m_unreadableBackup), m_strAppName, MB_OK | MB_ICONWARNING);
+        ShowProgramMessage(nullptr, UnreadableCatalogText(m_catalog.m_unreadableBackup), MB_OK | MB_ICONWARNING);
     if (m_commandLine.m_unknown.GetSize() > 0)
-        MessageBoxW(nullptr, m_commandLine.UnknownArgumentsText(), m_strAppName, MB_OK | MB_ICONWARNING);
+        ShowProgramMessage(nullptr, m_commandLine.UnknownArgumentsText(), MB_OK | MB_ICONWARNING);
 
     m_listLock = std::make_unique<CCriticalSection>();
     g_pListLock = m_listLock.get();

@@ -45,7 +45,10 @@ int CTalvenaCommandLine::Parse(int argc, const wchar_t* const* argv, const LeadA
 
 const wchar_t* CTalvenaCommandLine::UsageText()
 {
-    return L"Usage: Talvena <source file1> [<source file2> <source file3> ...] [/o <output folder>]";
+    return L"Usage: Talvena <source file1> [<source file2> <source file3> ...] [/o <output folder>] [/s] [/?]\n\n"
+           L"/o  the folder the videos go to\n"
+           L"/s  the subfolders of the folders given are read too\n"
+           L"/?  shows this message";
 }
 
 CString CTalvenaCommandLine::UnknownArgumentsText() const

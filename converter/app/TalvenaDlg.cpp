@@ -15,6 +15,7 @@
 #include "MediaConvertThread.h"
 #include "MediaPreset.h"
 #include "MessageFilter.h"
+#include "ProgramMessage.h"
 #include "TalvenaCommandLine.h"
 #include "TalvenaDlgHelpers.h"
 #include "TalvenaRes.h"
@@ -274,11 +275,16 @@ BOOL CTalvenaDlg::OnInitDialog()
 
 void CTalvenaDlg::StartAfterCommandLine()
 {
-    // Unattended, a list with nothing in it must still end the program.
-    if (m_autoStart && m_list.GetItemCount() == 0 && m_closeWhenDone)
+    if (!m_autoStart)
+        return;
+    // Unattended, a list with nothing in it must still end the program, and a run that cannot
+    // start says why and ends it too.
+    if (m_list.GetItemCount() == 0 && m_closeWhenDone) {
         CloseWhenDone();
-    else if (m_autoStart && (m_sameAsInput || !m_outputFolder.IsEmpty()))
+    } else if (m_closeWhenDone || m_sameAsInput || !m_outputFolder.IsEmpty()) {
+        m_autoStartPending = true;
         PostMessage(WM_COMMAND, IDC_CONVERT);
+    }
 }
 
 void CTalvenaDlg::SetUpButtons()
@@ -377,7 +383,7 @@ LRESULT CTalvenaDlg::OnQueryEndSession(WPARAM, LPARAM)
 
 void CTalvenaDlg::ShowMessage(const wchar_t* text)
 {
-    ::MessageBoxW(m_hWnd, text, FwGetApp() ? FwGetApp()->m_strAppName.GetString() : L"", MB_OK);
+    ShowProgramMessage(m_hWnd, text);
 }
 
 CConvertListItem* CTalvenaDlg::GetItem(int row) const

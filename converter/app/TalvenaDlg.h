@@ -263,6 +263,12 @@ private:
     // Once the command line's files are in: the unattended start, or the end of an empty list.
     void StartAfterCommandLine();
     void ScanPaths(const std::vector<CString>& paths, const CString& patterns, bool recursive);
+    // Drops what the folder scan has not handed over yet and stops its reading.
+    void CancelScan();
+    // The rows the folder scan has described, shown in slices between the window's other work.
+    void TakeScannedRows();
+    // A row at the end of the list for the described item; its index, or -1.
+    int InsertRow(std::unique_ptr<CConvertListItem> item, const CString& path);
 
     CTalvenaCommandLine* m_commandLine;
     int m_exitCode = 0;
@@ -270,6 +276,10 @@ private:
     std::unique_ptr<CFolderScan> m_folderScan;
     // The command line's folders are still being read: the unattended start waits for them.
     bool m_startAfterScan = false;
+    // The Convert command posted for the command line's files has not come yet.
+    bool m_autoStartPending = false;
+    // The list takes the focus when the first rows of a reading come.
+    bool m_focusOnScannedRows = false;
     // The run's hand-over to iTunes failed; told when the run has ended.
     std::atomic<bool> m_iTunesFailed{false};
     // The run is past its last row: written by the run, before the current row goes back to -1.

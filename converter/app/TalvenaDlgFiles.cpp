@@ -55,25 +55,33 @@ int CTalvenaDlg::AddFile(const CString& path, bool named)
     const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     auto item = std::make_unique<CConvertListItem>();
     const bool isSource = item->SetSource(path) == 0;
-    int row = -1;
-    if (isSource || named) {
-        ListLockGuard lock;
-        row = m_list.InsertItem(m_list.GetItemCount(), L"");
-    }
+    const int row = isSource || named ? InsertRow(std::move(item), path) : -1;
     if (row >= 0) {
-        // The row owns the item from here on.
-        CConvertListItem& added = *item.release();
-        m_list.SetItemData(row, reinterpret_cast<DWORD_PTR>(&added));
-        m_list.SetItemState(row, 0xF000, LVIS_STATEIMAGEMASK);
-        m_list.SetItemText(row, JOB_COLUMN_INPUT, GetFileNamePart(path));
-        if (!isSource)
-            ShowSourceFailure(row, added);
         m_list.EnsureVisible(row, FALSE);
         m_list.SetFocus();
         ShowRowCount();
     }
     SetCursor(previous);
     return isSource ? row : -1;
+}
+
+int CTalvenaDlg::InsertRow(std::unique_ptr<CConvertListItem> item, const CString& path)
+{
+    int row = -1;
+    {
+        ListLockGuard lock;
+        row = m_list.InsertItem(m_list.GetItemCount(), L"");
+    }
+    if (row < 0)
+        return -1;
+    // The row owns the item from here on.
+    CConvertListItem& added = *item.release();
+    m_list.SetItemData(row, reinterpret_cast<DWORD_PTR>(&added));
+    m_list.SetItemState(row, 0xF000, LVIS_STATEIMAGEMASK);
+    m_list.SetItemText(row, JOB_COLUMN_INPUT, GetFileNamePart(path));
+    if (added.m_sourceFailure)
+        ShowSourceFailure(row, added);
+    return row;
 }
 
 void CTalvenaDlg::ShowSourceFailure(int row, const CConvertListItem& item)
@@ -94,14 +102,10 @@ void CTalvenaDlg::ShowRowCount()
 
 void CTalvenaDlg::AddPath(const CString& path, bool named)
 {
-    if (!IsInputListFile(path)) {
-        AddFile(path, named);
-        return;
-    }
-    std::unique_ptr<CPlaylistFile> list(CreatePlaylistFile(path));
-    if (list && list->Load(path) > 0)
-        for (int i = 0; i < list->m_entries.GetSize(); ++i)
-            AddFile(list->m_entries[i], false);
+    ForEachListedFile(path, named, [this](const CString& file, bool fileNamed) {
+        AddFile(file, fileNamed);
+        return true;
+    });
 }
 
 void CTalvenaDlg::AddFiles(const CStringArray& paths, int scanSubfolders)
@@ -126,27 +130,90 @@ void CTalvenaDlg::ScanPaths(const std::vector<CString>& paths, const CString& pa
     if (!m_folderScan)
         m_folderScan = std::make_unique<CFolderScan>(m_hWnd, WM_SCANNED_PATHS);
     m_folderScan->Add(paths, patterns, recursive);
+    m_focusOnScannedRows = true;
 }
 
 bool CTalvenaDlg::IsScanning() const { return m_folderScan && m_folderScan->IsBusy(); }
 
-LRESULT CTalvenaDlg::OnScannedPaths(WPARAM, LPARAM)
+void CTalvenaDlg::CancelScan()
 {
-    if (!m_folderScan || m_closing)
-        return 0;
-    // Rows for a while, then the window's other messages: a large tree keeps it answering.
-    constexpr DWORD kSliceMs = 50;
-    const DWORD start = GetTickCount();
-    CScannedPath next;
-    while (GetTickCount() - start < kSliceMs && m_folderScan->Take(next))
-        AddPath(next.path, next.named);
-    if (GetTickCount() - start >= kSliceMs) {
-        PostMessage(WM_SCANNED_PATHS);
-    } else if (m_startAfterScan && !m_folderScan->IsBusy()) {
+    if (!m_folderScan)
+        return;
+    m_folderScan->Cancel();
+    KillTimer(kScanTimer);
+    // The unattended start waited for the reading, which is over now.
+    if (m_startAfterScan) {
         m_startAfterScan = false;
         StartAfterCommandLine();
     }
+}
+
+LRESULT CTalvenaDlg::OnScannedPaths(WPARAM, LPARAM)
+{
+    TakeScannedRows();
     return 0;
+}
+
+namespace {
+
+// Rows are taken for this long at most before the window's other messages come; keyboard and
+// mouse input waiting cut it shorter.
+constexpr DWORD kScanSliceMs = 30;
+// The pause between two such slices: a timer's message comes only once input and painting
+// have been served.
+constexpr UINT kScanPauseMs = 10;
+
+bool InputWaits()
+{
+    return HIWORD(GetQueueStatus(QS_INPUT)) != 0;
+}
+
+} // namespace
+
+void CTalvenaDlg::TakeScannedRows()
+{
+    if (!m_folderScan || m_closing)
+        return;
+    // Rows the scan has described already: the window only shows them. The list draws them all
+    // at once at the end of the slice, and keeps its end in view only when it was in view.
+    const int before = m_list.GetItemCount();
+    const bool followEnd = before == 0 || m_list.GetTopIndex() + m_list.GetCountPerPage() >= before;
+    const DWORD start = GetTickCount();
+    bool more = false;
+    int last = -1;
+    CScannedRow next;
+    m_list.SetRedraw(FALSE);
+    for (;;) {
+        if (last >= 0 && (GetTickCount() - start >= kScanSliceMs || InputWaits())) {
+            more = true;
+            break;
+        }
+        if (!m_folderScan->Take(next))
+            break;
+        const int row = InsertRow(std::move(next.item), next.path);
+        last = row >= 0 ? row : last;
+    }
+    m_list.SetRedraw(TRUE);
+    if (last >= 0) {
+        m_list.Invalidate();
+        if (followEnd)
+            m_list.EnsureVisible(last, FALSE);
+        if (m_focusOnScannedRows)
+            m_list.SetFocus();
+        m_focusOnScannedRows = false;
+        ShowRowCount();
+        // The toolbar's states follow the rows, though no idle time comes between the slices.
+        OnIdleUpdate(0, 0);
+    }
+    if (more) {
+        SetTimer(kScanTimer, kScanPauseMs);
+        return;
+    }
+    KillTimer(kScanTimer);
+    if (m_startAfterScan && !m_folderScan->IsBusy()) {
+        m_startAfterScan = false;
+        StartAfterCommandLine();
+    }
 }
 
 void CTalvenaDlg::OnAddGif()

@@ -12,6 +12,8 @@ constexpr UINT kSystemAlwaysOnTop = ID_SYSTEM_ALWAYS_ON_TOP;
 constexpr UINT_PTR kActivityTimer = 3;
 // A click on a selected row's output starts its rename once no double click has followed.
 constexpr UINT_PTR kRenameTimer = 4;
+// The next slice of the rows a folder scan has described.
+constexpr UINT_PTR kScanTimer = 5;
 
 inline bool HasITunes()
 {

@@ -89,6 +89,8 @@ void CTalvenaDlg::OnContextMenu(CWnd* wnd, CPoint point)
         row = m_list.HitTest(inList);
         if (row >= 0 && !IsRowSelected(row))
             m_list.SelectItem(row, TRUE, TRUE);
+        // The menu holds the window until it closes: the toolbar beside it shows the row chosen.
+        OnIdleUpdate(0, 0);
     }
     if (row < 0) {
         ShowMenu(POPUP_LIST, TPM_LEFTALIGN, point, ID_ADD_GIF, nullptr);

@@ -25,6 +25,8 @@ void CTalvenaDlg::RemoveRow(int row)
 
 void CTalvenaDlg::OnRemove()
 {
+    // The list stays as the user leaves it: a reading still going on stops.
+    CancelScan();
     const bool converting = IsConverting();
     for (int row = m_list.GetItemCount() - 1; row >= 0; --row)
         if (IsRowSelected(row) && IsRowRemovable(row, g_nConvertRow, converting))
@@ -33,6 +35,7 @@ void CTalvenaDlg::OnRemove()
 
 void CTalvenaDlg::OnRemoveAll()
 {
+    CancelScan();
     const bool converting = IsConverting();
     for (int row = m_list.GetItemCount() - 1; row >= 0; --row)
         if (IsRowRemovable(row, g_nConvertRow, converting))

@@ -47,11 +47,17 @@ CString SystemErrorText(DWORD error)
 
 void CTalvenaDlg::OnConvert()
 {
+    const bool automatic = m_autoStartPending;
+    m_autoStartPending = false;
     if (m_list.GetItemCount() == 0)
         return;
     m_convertButton.EnableWindow(FALSE);
-    StartConversion();
+    const int started = StartConversion();
     m_convertButton.EnableWindow(TRUE);
+    // The start of the command line's files was refused (the user has been told why): a window
+    // that was to close when done closes now, and the program says nothing was converted.
+    if (automatic && started < 0 && m_closeWhenDone)
+        CloseWhenDone();
 }
 
 void CTalvenaDlg::OnConvertMenu()
@@ -204,6 +210,7 @@ namespace {
 // its item, and a copy of what the run needs of the row after it, so that nothing of that row
 // can go while its source is described.
 struct CRowStart {
+    int row = -1;
     CConvertListItem* item = nullptr;
     const CConvertItem* nextItem = nullptr;
     CString nextSource;
@@ -211,12 +218,16 @@ struct CRowStart {
 
 } // namespace
 
-LRESULT CTalvenaDlg::OnRowBegin(WPARAM wParam, LPARAM lParam)
+LRESULT CTalvenaDlg::OnRowBegin(WPARAM step, LPARAM lParam)
 {
     auto* start = reinterpret_cast<CRowStart*>(lParam);
-    const int row = static_cast<int>(wParam);
     if (m_closing || !start)
-        return 0;
+        return -1;
+    // Rows removed or inserted above since the last row have moved the current row with them.
+    const int row = step == ROW_BEGIN_FIRST ? (g_nConvertRow = 0) : ++g_nConvertRow;
+    if (row >= m_list.GetItemCount())
+        return -1;
+    start->row = row;
     m_list.EnsureVisible(row, FALSE);
     CConvertListItem* item = GetItem(row);
     if (!item || item->m_sourceFailure)
@@ -229,7 +240,7 @@ LRESULT CTalvenaDlg::OnRowBegin(WPARAM wParam, LPARAM lParam)
     m_list.SetBusy(1);
     m_list.RedrawItems(row, row);
     start->item = item;
-    const int next = g_nConvertRow + 1;
+    const int next = row + 1;
     if (next > 0 && next < m_list.GetItemCount()) {
         const CConvertListItem* nextItem = GetItem(next);
         if (nextItem && !nextItem->m_sourceFailure) {
@@ -244,16 +255,18 @@ int CTalvenaDlg::ConvertAll(CStopFlag* stop)
 {
     // Declared first: it waits for its probe after the last row.
     CSourceProbeAhead ahead;
-    g_nConvertRow = 0;
-    for (int row = 0; row < m_list.GetItemCount() && stop->load() == 0; row = ++g_nConvertRow) {
-        // Each step with the list is one message to the window: a message the window answers
-        // after drawing would otherwise wait for the drawing.
+    // Each step with the list is one message to the window: a message the window answers after
+    // drawing would otherwise wait for the drawing.
+    for (WPARAM step = ROW_BEGIN_FIRST; stop->load() == 0; step = ROW_BEGIN_NEXT) {
         CRowStart start;
-        if (SendMessage(WM_ROW_BEGIN, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&start)) == 0)
+        const LRESULT begun = SendMessage(WM_ROW_BEGIN, step, reinterpret_cast<LPARAM>(&start));
+        if (begun < 0)
+            break;
+        if (begun == 0)
             continue;
         ahead.Plan(start.nextItem, start.nextSource);
         RunConvertJob(start.item, this, m_hWnd, stop, nullptr, &ahead);
-        SendMessage(WM_CONVERT_ROW_DONE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(start.item));
+        SendMessage(WM_CONVERT_ROW_DONE, static_cast<WPARAM>(start.row), reinterpret_cast<LPARAM>(start.item));
     }
     m_runPastRows = true;
     g_nConvertRow = -1;
@@ -266,6 +279,10 @@ void CTalvenaDlg::OnTimer(UINT_PTR id)
 {
     if (id == kRenameTimer) {
         OnRenameTimer();
+        return;
+    }
+    if (id == kScanTimer) {
+        TakeScannedRows();
         return;
     }
     if (id != kActivityTimer) {
@@ -282,13 +299,15 @@ void CTalvenaDlg::OnTimer(UINT_PTR id)
     m_list.RedrawItems(row, row);
 }
 
-LRESULT CTalvenaDlg::OnRowDone(WPARAM wParam, LPARAM)
+LRESULT CTalvenaDlg::OnRowDone(WPARAM, LPARAM)
 {
-    // The row is no longer busy before anything else is told of it.
-    const int row = static_cast<int>(wParam);
+    // The row is no longer busy before anything else is told of it; it is where the current row
+    // is now, whatever came and went above it meanwhile.
+    const int row = g_nConvertRow;
     m_list.SetBusy(0);
     m_list.SetProgress(0, -1);
-    m_list.RedrawItems(row, row);
+    if (row >= 0)
+        m_list.RedrawItems(row, row);
     return m_closing;
 }
 

@@ -45,7 +45,9 @@ public:
     // The converter named a window and it is gone: nobody waits for this run any more.
     bool IsWindowGone() const { return m_window.IsGone(); }
 
-    int Send(int32_t kind, const CEncoderProgress& progress) const
+    // A report that must arrive (the finish, without which the output is not taken) is sent
+    // until the window has answered it; others are let go when the window does not answer.
+    int Send(int32_t kind, const CEncoderProgress& progress, bool mustArrive = false) const
     {
         if (!m_window.Exists())
             return ENCODER_ANSWER_CONTINUE;
@@ -55,9 +57,9 @@ public:
         message.m_progress = progress;
         COPYDATASTRUCT data{kEncoderMessageId, kEncoderMessageSize, &message};
         DWORD_PTR answer = 0;
-        if (!m_window.SendCopyData(data, kSendTimeout, answer))
-            return ENCODER_ANSWER_CONTINUE;
-        return static_cast<int>(answer);
+        const bool answered = mustArrive ? m_window.SendCopyDataUntilAnswered(data, kSendTimeout, answer)
+                                         : m_window.SendCopyData(data, kSendTimeout, answer);
+        return answered ? static_cast<int>(answer) : ENCODER_ANSWER_CONTINUE;
     }
 
 private:
@@ -191,7 +193,7 @@ public:
         // ffmpeg's last time is that of the last packet; the output is whole now.
         m_record.m_time = std::max(m_record.m_time, m_record.m_duration);
         m_messenger.Send(ENCODER_MESSAGE_PROGRESS, m_record);
-        m_messenger.Send(ENCODER_MESSAGE_FINISH, m_record);
+        m_messenger.Send(ENCODER_MESSAGE_FINISH, m_record, true);
     }
 
 private:

@@ -127,6 +127,8 @@ BOOL CFolderDialog::OnInitDialog()
         StartSelectThread();
     }
     Layout();
+    // Over the window it was opened from, not where the template would leave it.
+    CenterWindow();
     return TRUE;
 }
 

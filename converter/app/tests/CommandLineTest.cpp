@@ -82,7 +82,10 @@ TEST(CommandLineUsage, UnknownArgumentsAreNamedWithTheUsage)
 
 TEST(CommandLineUsage, NamesTheSwitches)
 {
-    EXPECT_STREQ(L"Usage: Talvena <source file1> [<source file2> <source file3> ...] [/o <output folder>]",
+    EXPECT_STREQ(L"Usage: Talvena <source file1> [<source file2> <source file3> ...] [/o <output folder>] [/s] [/?]\n\n"
+                 L"/o  the folder the videos go to\n"
+                 L"/s  the subfolders of the folders given are read too\n"
+                 L"/?  shows this message",
                  CTalvenaCommandLine::UsageText());
 }
 

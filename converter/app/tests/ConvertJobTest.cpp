@@ -154,15 +154,28 @@ TEST_F(ConvertJobEdge, MissingSourceCreatesNothing)
     EXPECT_TRUE(std::filesystem::is_empty(m_scratch.Path("out")));
 }
 
-TEST_F(ConvertJobEdge, UnreadableSourceFailsToConvert)
+TEST_F(ConvertJobEdge, ASourceThatIsNoLongerAGifSaysWhy)
 {
-    WriteTextFile(std::filesystem::path(m_source.str()), "this is no animation");
-    ScriptedPrompt prompt({});
-    EXPECT_EQ(-1, Run(&prompt));
-    EXPECT_EQ(kEncodeFailed, m_sink.m_states);
-    EXPECT_EQ("Failed: can't convert to the specified format.", m_sink.m_texts.back());
-    EXPECT_TRUE(std::filesystem::is_empty(m_scratch.Path("out")));
-    EXPECT_TRUE(Leftovers().empty());
+    // What the file became after its row was added.
+    struct Case {
+        const char* content;
+        int state;
+        const char* text;
+    } const cases[] = {
+        {"this is no animation", JOB_SOURCE_UNSUPPORTED, "Failed: source file not supported."},
+        {"", JOB_SOURCE_UNREADABLE, "Failed: can't read the source file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        m_sink = RecordingSink();
+        WriteTextFile(std::filesystem::path(m_source.str()), c.content);
+        ScriptedPrompt prompt({});
+        EXPECT_EQ(-1, Run(&prompt));
+        EXPECT_EQ((std::vector<int>{JOB_STARTED, c.state}), m_sink.m_states);
+        EXPECT_EQ((std::vector<std::string>{c.text}), m_sink.m_texts);
+        EXPECT_TRUE(std::filesystem::is_empty(m_scratch.Path("out")));
+        EXPECT_TRUE(Leftovers().empty());
+    }
 }
 
 // A missing sibling program is named with the folder it was looked for in, before anything is

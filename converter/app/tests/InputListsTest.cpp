@@ -54,6 +54,32 @@ TEST(InputLists, M3uSkipsCommentsAndKeepsBlankLinesAsEmptyEntries)
                                                         Fixture("third.gif").ToUtf8()}));
 }
 
+TEST(InputLists, APathStandsForTheFilesItLists)
+{
+    ScratchFolder folder;
+    struct Case {
+        CString path;
+        bool named;
+        int most;  // files taken before stopping
+        std::vector<std::string> files;  // each with whether it was named
+    } const cases[] = {
+        {L"C:\\clip.gif", true, 9, {"C:\\clip.gif named"}},
+        {L"C:\\clip.gif", false, 9, {"C:\\clip.gif found"}},
+        {Fixture("lists.m3u"), true, 9,
+         {"C:\\Clips\\first clip.gif found", " found", "C:\\Clips\\second.gif found", Fixture("third.gif").ToUtf8() + " found"}},
+        {Fixture("lists.m3u"), true, 1, {"C:\\Clips\\first clip.gif found"}},
+        {folder.File(L"none.m3u"), true, 9, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> files;
+        ForEachListedFile(c.path, c.named, [&](const CString& file, bool named) {
+            files.push_back(file.ToUtf8() + (named ? " named" : " found"));
+            return static_cast<int>(files.size()) < c.most;
+        });
+        EXPECT_EQ(c.files, files) << c.path.ToUtf8();
+    }
+}
+
 TEST(InputLists, M3uMissingFileAndVeryLongLines)
 {
     ScratchFolder folder;

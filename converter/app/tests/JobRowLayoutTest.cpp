@@ -354,4 +354,15 @@ TEST(JobRowLayout, RowMoves)
     }
 }
 
+TEST(JobRowLayout, HeldDrawingDelays)
+{
+    struct Case {
+        uint32_t elapsed, delay;
+    } const cases[] = {
+        {0, 50}, {20, 30}, {45, 10}, {49, 10}, {50, 0}, {51, 0}, {5000, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.delay, HeldDrawingDelay(c.elapsed, 50)) << c.elapsed;
+}
+
 } // namespace

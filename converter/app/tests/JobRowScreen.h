@@ -10,7 +10,9 @@
 #include "CString.h"
 #include "GuiDriving.h"
 #include "JobRowLayout.h"
+#include "TalvenaProgramRun.h"
 #include "TalvenaRes.h"
+#include "TalvenaTestSupport.h"
 
 inline RECT ToRect(const RowRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 inline RowRect ToRowRect(const RECT& r) { return RowRect{r.left, r.top, r.right, r.bottom}; }
@@ -71,4 +73,33 @@ inline CString ComboText(HWND combo, int index)
     if (length > 0 && length < 256)
         SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
     return CString(text);
+}
+
+// Where a row's state image goes: the first column, left of the input cell.
+inline RECT StateImageOnScreen(const ProgramRun& program, HWND list, int row)
+{
+    const RECT input = program.CellOnScreen(list, row, JOB_COLUMN_INPUT);
+    const int width = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, JOB_COLUMN_STATE, 0));
+    return ToRect(StateImageRect(RowRect{input.left - width, input.top, input.left, input.bottom}));
+}
+
+// The share of a state image's pixels, as the program's own art has them (magenta shows the row
+// through), that the screen shows at the place.
+inline double StateImageShown(const RECT& place, int image)
+{
+    const Picture art = LoadPicture(IDB_JOB_STATES);
+    if (art.width < (image + 1) * kStateImageSide)
+        return 0;
+    const ScreenShot shot(place);
+    int own = 0, shown = 0;
+    for (int y = 0; y < kStateImageSide; ++y)
+        for (int x = 0; x < kStateImageSide; ++x) {
+            const uint32_t p = art.At(image * kStateImageSide + x, y);
+            const COLORREF colour = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            if (colour == RGB(255, 0, 255))
+                continue;
+            ++own;
+            shown += NearColour(shot.At(place.left + x, place.top + y), colour) ? 1 : 0;
+        }
+    return own ? static_cast<double>(shown) / own : 0;
 }

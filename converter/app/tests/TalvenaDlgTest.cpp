@@ -19,7 +19,8 @@ namespace {
 
 constexpr DWORD kRunLimitMs = kDialogRunLimitMs;
 
-// Notes the rows the conversion thread reports as done.
+// Notes the rows the conversion thread reports as done; does what a test asks just before the
+// window takes the run's next request for a row.
 class CountingDlg : public CTalvenaDlg {
 public:
     using CTalvenaDlg::CTalvenaDlg;
@@ -27,9 +28,12 @@ public:
     {
         if (message == WM_CONVERT_ROW_DONE)
             m_rowsDone.push_back(static_cast<int>(wParam));
+        if (message == WM_ROW_BEGIN && m_beforeRowBegin)
+            m_beforeRowBegin();
         return CTalvenaDlg::WindowProc(message, wParam, lParam);
     }
     std::vector<int> m_rowsDone;
+    std::function<void()> m_beforeRowBegin;
 };
 
 using TalvenaDlgTest = MainDialogTest<CountingDlg>;
@@ -251,6 +255,32 @@ TEST_F(TalvenaDlgTest, RowsAddedDuringTheRunAreConvertedToo)
     ASSERT_TRUE(PumpUntil([&] { return !dialog.IsConverting(); }, kRunLimitMs));
     EXPECT_EQ(JOB_COMPLETED, State(0));
     EXPECT_EQ(JOB_COMPLETED, State(1));
+}
+
+TEST_F(TalvenaDlgTest, ARowRemovedAboveWhileTheRunGoesOnSkipsNoRow)
+{
+    FakeScript script(L"-write-video -send 5");
+    for (const char* name : {"x.gif", "a.gif", "b.gif", "c.gif"})
+        m_line.m_sources.Add(PutSampleGif(m_scratch, name));
+    CountingDlg& dialog = Open();
+    // The run has done x and a and asks the window for the next row; the window, busy, takes
+    // the user's removal of x first.
+    dialog.m_beforeRowBegin = [&] {
+        if (dialog.m_rowsDone.size() != 2)
+            return;
+        dialog.m_beforeRowBegin = nullptr;
+        dialog.RemoveRow(0);
+    };
+    ASSERT_TRUE(RunToEnd());
+
+    ASSERT_EQ(3, Rows());
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(JOB_COMPLETED, State(row)) << Cell(row, 1).ToUtf8();
+        EXPECT_EQ(CString(L"Completed."), Cell(row, 3)) << Cell(row, 1).ToUtf8();
+    }
+    EXPECT_EQ(CString(L"b.mp4"), Cell(1, 2));
+    EXPECT_EQ(CString(L"c.mp4"), Cell(2, 2));
+    EXPECT_EQ((std::vector<int>{0, 1, 1, 2}), m_dialog->m_rowsDone);
 }
 
 TEST_F(TalvenaDlgTest, AnEmptyListStartsNothing)

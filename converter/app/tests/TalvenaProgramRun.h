@@ -3,6 +3,7 @@
 // list and tree controls read and set through the program's own memory, ended with the test.
 #include <windows.h>
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <cstddef>
 #include <string>
@@ -141,6 +142,30 @@ public:
         return SendThroughProgram(tree, TVM_SETITEMW, 0, state, [](TVITEMW&, char*) {});
     }
 
+    // Sends a WM_DROPFILES of these paths to the program's window, the drop record written into
+    // the program's own memory (the form the shell hands over, fixed memory).
+    bool Drop(HWND window, const std::vector<CString>& paths) const
+    {
+        std::vector<char> record(sizeof(DROPFILES));
+        for (const CString& path : paths) {
+            const char* chars = reinterpret_cast<const char*>(path.GetString());
+            record.insert(record.end(), chars, chars + (path.GetLength() + 1) * sizeof(wchar_t));
+        }
+        record.insert(record.end(), sizeof(wchar_t), 0);
+        auto* drop = reinterpret_cast<DROPFILES*>(record.data());
+        drop->pFiles = sizeof(DROPFILES);
+        drop->fWide = TRUE;
+        HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, m_process.dwProcessId);
+        if (!process)
+            return false;
+        void* remote = VirtualAllocEx(process, nullptr, record.size(), MEM_COMMIT, PAGE_READWRITE);
+        const bool written = remote && WriteProcessMemory(process, remote, record.data(), record.size(), nullptr);
+        CloseHandle(process);
+        DWORD_PTR answer = 0;
+        return written && SendMessageTimeoutW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0,
+                                              SMTO_ABORTIFHUNG, 30000, &answer);
+    }
+
     bool m_started = false;
     PROCESS_INFORMATION m_process{};
 
@@ -182,6 +207,21 @@ protected:
     {
         RegDeleteTreeW(HKEY_CURRENT_USER, kProgramKey);
         ConverterTest::TearDown();
+    }
+    // "AutoStart" and "AutoClose" as the program reads them at start.
+    static void SetUnattended(DWORD autoStart, DWORD autoClose)
+    {
+        const std::wstring settings = std::wstring(kProgramKey) + L"\\Settings";
+        RegSetKeyValueW(HKEY_CURRENT_USER, settings.c_str(), L"AutoStart", REG_DWORD, &autoStart, sizeof(autoStart));
+        RegSetKeyValueW(HKEY_CURRENT_USER, settings.c_str(), L"AutoClose", REG_DWORD, &autoClose, sizeof(autoClose));
+    }
+    // A command line of the files, each quoted, and the output folder.
+    CString CommandLine(const std::vector<CString>& files) const
+    {
+        CString line;
+        for (const CString& file : files)
+            line += Quoted(file) + L" ";
+        return line + L"/o " + Quoted(OutFolder());
     }
 };
 

@@ -19,6 +19,7 @@
 #include "ControlRules.h"
 #include "MediaInfo.h"
 #include "JobRowScreen.h"
+#include "TalvenaCommandLine.h"
 #include "TalvenaRes.h"
 #include "TalvenaProgramRun.h"
 #include "TalvenaTestSupport.h"
@@ -45,52 +46,8 @@ RECT FileTextOnScreen(const RECT& cell)
     return RECT{area.left, area.top, area.right, area.bottom};
 }
 
-// Where a row's state image goes: the first column, left of the input cell.
-RECT StateImageOnScreen(const ProgramRun& program, HWND list, int row)
-{
-    const RECT input = program.CellOnScreen(list, row, JOB_COLUMN_INPUT);
-    const int width = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, JOB_COLUMN_STATE, 0));
-    return ToRect(StateImageRect(RowRect{input.left - width, input.top, input.left, input.bottom}));
-}
-
-// The share of a state image's pixels, as the program's own art has them (magenta shows the row
-// through), that the screen shows at the place.
-double StateImageShown(const RECT& place, int image)
-{
-    const Picture art = LoadPicture(IDB_JOB_STATES);
-    if (art.width < (image + 1) * kStateImageSide)
-        return 0;
-    const ScreenShot shot(place);
-    int own = 0, shown = 0;
-    for (int y = 0; y < kStateImageSide; ++y)
-        for (int x = 0; x < kStateImageSide; ++x) {
-            const uint32_t p = art.At(image * kStateImageSide + x, y);
-            const COLORREF colour = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-            if (colour == RGB(255, 0, 255))
-                continue;
-            ++own;
-            shown += NearColour(shot.At(place.left + x, place.top + y), colour) ? 1 : 0;
-        }
-    return own ? static_cast<double>(shown) / own : 0;
-}
-
 class TalvenaProgramTest : public ProgramProfileTest {
 protected:
-    // "AutoStart" and "AutoClose" as the program reads them at start.
-    static void SetUnattended(DWORD autoStart, DWORD autoClose)
-    {
-        const std::wstring settings = std::wstring(kProgramKey) + L"\\Settings";
-        RegSetKeyValueW(HKEY_CURRENT_USER, settings.c_str(), L"AutoStart", REG_DWORD, &autoStart, sizeof(autoStart));
-        RegSetKeyValueW(HKEY_CURRENT_USER, settings.c_str(), L"AutoClose", REG_DWORD, &autoClose, sizeof(autoClose));
-    }
-    // A command line of the files, each quoted, and the output folder.
-    CString CommandLine(const std::vector<CString>& files) const
-    {
-        CString line;
-        for (const CString& file : files)
-            line += Quoted(file) + L" ";
-        return line + L"/o " + Quoted(OutFolder());
-    }
     // A missing GIF and a text file named like one, quoted for a command line.
     CString BadFiles() const
     {
@@ -278,19 +235,20 @@ TEST_F(TalvenaProgramTest, AHelpSwitchShowsTheUsageAndEnds)
     const HWND box = program.FindWindowTitled(L"Talvena", 60000);
     ASSERT_NE(nullptr, box);
     EXPECT_EQ(nullptr, GetDlgItem(box, IDC_JOB_LIST)) << "no main window, only the message";
-    wchar_t text[256] = L"";
+    wchar_t text[512] = L"";
     struct Visit {
         static BOOL CALLBACK Child(HWND child, LPARAM data)
         {
-            wchar_t found[256] = L"";
-            GetWindowTextW(child, found, 256);
+            wchar_t found[512] = L"";
+            GetWindowTextW(child, found, 512);
             if (wcsncmp(found, L"Usage:", 6) == 0)
-                lstrcpynW(reinterpret_cast<wchar_t*>(data), found, 256);
+                lstrcpynW(reinterpret_cast<wchar_t*>(data), found, 512);
             return TRUE;
         }
     };
     EnumChildWindows(box, &Visit::Child, reinterpret_cast<LPARAM>(text));
-    EXPECT_STREQ(L"Usage: Talvena <source file1> [<source file2> <source file3> ...] [/o <output folder>]", text);
+    EXPECT_STREQ(CTalvenaCommandLine::UsageText(), text);
+    EXPECT_NE(nullptr, wcsstr(text, L"[/s] [/?]")) << "every switch is named";
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(program.WaitExit(30000));
 }
@@ -583,30 +541,6 @@ TEST_F(TalvenaProgramTest, TheFormatListIsWideEnoughForItsWholeNames)
 
 namespace {
 
-// Sends a WM_DROPFILES of these paths to the program's window, the drop record written into the
-// program's own memory (the form the shell hands over, fixed memory).
-bool DropOnProgram(const ProgramRun& program, HWND window, const std::vector<CString>& paths)
-{
-    std::vector<char> record(sizeof(DROPFILES));
-    for (const CString& path : paths) {
-        const char* chars = reinterpret_cast<const char*>(path.GetString());
-        record.insert(record.end(), chars, chars + (path.GetLength() + 1) * sizeof(wchar_t));
-    }
-    record.insert(record.end(), sizeof(wchar_t), 0);
-    auto* drop = reinterpret_cast<DROPFILES*>(record.data());
-    drop->pFiles = sizeof(DROPFILES);
-    drop->fWide = TRUE;
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, program.m_process.dwProcessId);
-    if (!process)
-        return false;
-    void* remote = VirtualAllocEx(process, nullptr, record.size(), MEM_COMMIT, PAGE_READWRITE);
-    const bool written = remote && WriteProcessMemory(process, remote, record.data(), record.size(), nullptr);
-    CloseHandle(process);
-    DWORD_PTR answer = 0;
-    return written && SendMessageTimeoutW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0, SMTO_ABORTIFHUNG,
-                                          30000, &answer);
-}
-
 int ProgramRows(HWND list)
 {
     return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
@@ -629,7 +563,7 @@ TEST_F(TalvenaProgramTest, ADroppedGifInTheChosenFormatBecomesThatVideo)
     ASSERT_NE(nullptr, window);
     const HWND list = GetDlgItem(window, IDC_JOB_LIST);
     EXPECT_EQ(0, ProgramRows(list));
-    ASSERT_TRUE(DropOnProgram(program, window, {gif}));
+    ASSERT_TRUE(program.Drop(window, {gif}));
     ASSERT_EQ(1, ProgramRows(list));
     EXPECT_EQ(CString(L"anim.gif"), program.ListText(list, 0, 1));
 

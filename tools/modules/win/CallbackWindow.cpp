@@ -50,3 +50,15 @@ bool CCallbackWindow::SendCopyData(const COPYDATASTRUCT& data, UINT timeoutMs, D
            m_sendMessageTimeout(m_window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL | SMTO_ABORTIFHUNG,
                                 timeoutMs, &answer);
 }
+
+bool CCallbackWindow::SendCopyDataUntilAnswered(const COPYDATASTRUCT& data, UINT timeoutMs, DWORD_PTR& answer)
+{
+    // A window the system takes for hung is refused at once: the next try comes a moment later.
+    constexpr DWORD kRetryPause = 100;
+    while (Exists()) {
+        if (SendCopyData(data, timeoutMs, answer))
+            return true;
+        Sleep(kRetryPause);
+    }
+    return false;
+}

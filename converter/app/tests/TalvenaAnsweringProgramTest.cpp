@@ -1,0 +1,437 @@
+// Talvena.exe stays in the user's hands: it answers a click while it reads a large folder or
+// converts, a read is cut short by Remove and Remove All, a row whose source goes bad meanwhile
+// fails with its reason, the encoder's finish report outlasts a busy window, and a run with
+// nobody there never waits for a click.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <shlobj.h>
+
+#include "ConvertListItem.h"
+#include "JobRowScreen.h"
+#include "JobStates.h"
+#include "TalvenaProgramRun.h"
+#include "TalvenaRes.h"
+#include "TalvenaTestSupport.h"
+
+namespace {
+
+int Rows(HWND list)
+{
+    return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+}
+
+// A click, a key or a menu is answered within this time, judged from the moment it was given.
+constexpr DWORD kAnswerMs = 1000;
+
+// The GIFs of the large folder: reading them takes the program a few seconds.
+constexpr int kFiles = 2000;
+
+// An open menu of the program, or null.
+HWND OpenMenuOf(const ProgramRun& program)
+{
+    return FindTopWindow([&](HWND hwnd) {
+        return WindowProcess(hwnd) == program.m_process.dwProcessId && IsWindowVisible(hwnd) &&
+               WindowClass(hwnd) == L"#32768";
+    });
+}
+
+// The share of a window's pixels on the screen that are black: what a window that is never
+// painted shows.
+double BlackShare(HWND window)
+{
+    RECT area{};
+    GetWindowRect(window, &area);
+    const ScreenShot shot(area);
+    const int all = (area.right - area.left) * (area.bottom - area.top);
+    return all > 0 ? static_cast<double>(shot.Count([](COLORREF c) { return c == RGB(0, 0, 0); })) / all : 1.0;
+}
+
+// The words of a message box of the program.
+CString MessageText(HWND box)
+{
+    wchar_t text[1024] = L"";
+    GetDlgItemTextW(box, 0xFFFF, text, 1024);
+    return text;
+}
+
+CString CatalogueFile()
+{
+    wchar_t appData[MAX_PATH] = L"";
+    SHGetSpecialFolderPathW(nullptr, appData, CSIDL_APPDATA, FALSE);
+    return CString(appData) + L"\\Brenmoor\\Talvena\\MediaFormats.xml";
+}
+
+// Holds the thread of a window of another program still for as long as it lives: the window is
+// as busy as can be meanwhile.
+class WindowThreadHeld {
+public:
+    explicit WindowThreadHeld(HWND window)
+        : m_thread(OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(window, nullptr)))
+    {
+        m_held = m_thread && SuspendThread(m_thread) != static_cast<DWORD>(-1);
+    }
+    ~WindowThreadHeld()
+    {
+        if (m_held)
+            ResumeThread(m_thread);
+        if (m_thread)
+            CloseHandle(m_thread);
+    }
+    WindowThreadHeld(const WindowThreadHeld&) = delete;
+    WindowThreadHeld& operator=(const WindowThreadHeld&) = delete;
+    bool IsHeld() const { return m_held; }
+
+private:
+    HANDLE m_thread;
+    bool m_held = false;
+};
+
+class TalvenaAnsweringTest : public ProgramProfileTest {
+protected:
+    void TearDown() override
+    {
+        // The catalogue lives beside the profile, in the user's data folder.
+        DeleteFileW(CatalogueFile());
+        DeleteFileW(CatalogueFile() + L".bak");
+        ProgramProfileTest::TearDown();
+    }
+    // Runs the program unattended with the arguments: its message (a box without the main list)
+    // says `words` and counts down, and the program then ends by itself within `limitMs` from its
+    // start, nothing clicked.
+    void RunUnattended(const CString& arguments, const wchar_t* words, DWORD exitCode, DWORD limitMs)
+    {
+        SetUnattended(1, 1);
+        const DWORD started = GetTickCount();
+        ProgramRun program(arguments);
+        ASSERT_TRUE(program.m_started);
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            box = program.FindWindowTitled(L"Talvena", 0);
+            return box && !GetDlgItem(box, IDC_JOB_LIST) && !MessageText(box).IsEmpty();
+        }, 60000)) << "no message";
+        const CString text = MessageText(box);
+        EXPECT_NE(-1, text.Find(words)) << text.ToUtf8();
+        EXPECT_NE(-1, text.Find(L"\n\nAuto close within 00:")) << text.ToUtf8();
+        const DWORD gone = GetTickCount() - started;
+        ASSERT_TRUE(program.WaitExit(gone < limitMs ? limitMs - gone : 0)) << "still waiting: " << MessageText(box).ToUtf8();
+        EXPECT_EQ(exitCode, program.ExitCode());
+    }
+    // A folder of kFiles GIFs, copies of one animation of 320 x 240 pixels (each is read for its
+    // row); empty when it cannot be made.
+    CString LargeFolder() const
+    {
+        const CString gif = m_scratch.File("many.gif");
+        if (!WriteStripesGif(gif, 320, 240, 2))
+            return CString();
+        std::filesystem::create_directories(m_scratch.Path("many"));
+        for (int i = 0; i < kFiles; ++i)
+            if (!CopyFileW(gif, m_scratch.File(("many\\" + std::to_string(i) + ".gif").c_str()), FALSE))
+                return CString();
+        return m_scratch.File("many");
+    }
+    // The program's main window and its list, once shown.
+    bool Open(ProgramRun& program, HWND& window, HWND& list)
+    {
+        window = program.m_started ? program.FindWindowTitled(L"Talvena", 60000) : nullptr;
+        list = window ? GetDlgItem(window, IDC_JOB_LIST) : nullptr;
+        return list != nullptr;
+    }
+};
+
+TEST_F(TalvenaAnsweringTest, ARowWhoseSourceGoesBadBeforeItsTurnFailsWithItsReason)
+{
+    ASSERT_TRUE(WriteStripesGif(m_scratch.File("a.gif"), 640, 480, 150));
+    std::vector<CString> files = {m_scratch.File("a.gif")};
+    for (const char* name : {"b.gif", "c.gif", "d.gif", "e.gif"})
+        files.push_back(PutSampleGif(m_scratch, name));
+    ProgramRun program(CommandLine(files));
+    HWND window = nullptr, list = nullptr;
+    ASSERT_TRUE(Open(program, window, list));
+    ASSERT_EQ(5, Rows(list));
+
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_CONVERT, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitFor([&] { return program.ListText(list, 0, JOB_COLUMN_STATUS) == L"Converting..."; }, 60000));
+    // While the first converts, one becomes a text file and one an empty file.
+    WriteTextFile(m_scratch.Path("c.gif"), "no picture in here");
+    WriteTextFile(m_scratch.Path("d.gif"), "");
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(GetDlgItem(window, IDC_CONVERT)) != FALSE; }, 120000));
+
+    const struct {
+        int row;
+        int state;
+    } expected[] = {
+        {0, JOB_COMPLETED}, {1, JOB_COMPLETED}, {2, JOB_SOURCE_UNSUPPORTED}, {3, JOB_SOURCE_UNREADABLE}, {4, JOB_COMPLETED},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(CString(GetJobStateLook(e.state).text), program.ListText(list, e.row, JOB_COLUMN_STATUS)) << "row " << e.row;
+    EXPECT_FALSE(FileExists(OutFile(L"c.mp4")));
+    EXPECT_FALSE(FileExists(OutFile(L"d.mp4")));
+    // What the screen shows of the rows in view, as the program left it: their end states, not
+    // the busy image of a row whose drawing was held back.
+    const int top = static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
+    const int shown = static_cast<int>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0));
+    for (const auto& e : expected) {
+        if (e.row < top || e.row >= top + shown)
+            continue;
+        const int image = GetJobStateLook(e.state).image;
+        EXPECT_TRUE(WaitFor([&] { return StateImageShown(StateImageOnScreen(program, list, e.row), image) > 0.9; }, 5000))
+            << "row " << e.row << " shows " << StateImageShown(StateImageOnScreen(program, list, e.row), image);
+    }
+    EXPECT_TRUE(Leftovers().empty());
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(program.WaitExit(30000));
+}
+
+TEST_F(TalvenaAnsweringTest, WhileALargeFolderIsReadTheWindowAnswersWithinASecond)
+{
+    const CString folder = LargeFolder();
+    ASSERT_FALSE(folder.IsEmpty());
+    struct Case {
+        const char* how;
+        void (*close)(HWND window);
+    } const cases[] = {
+        {"the Close button", [](HWND window) { ClickCentre(GetDlgItem(window, IDCANCEL)); }},
+        {"Alt+F4", [](HWND) { PressKeyWith(VK_MENU, VK_F4); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ProgramRun program(Quoted(folder) + L" /o " + Quoted(OutFolder()));
+        HWND window = nullptr, list = nullptr;
+        ASSERT_TRUE(Open(program, window, list));
+        ASSERT_TRUE(WaitFor([&] { return Rows(list) > 0; }, 60000));
+
+        // While the rows come: the toolbar follows them, the controls below the list are drawn.
+        const HWND tools = GetDlgItem(window, IDW_LIST_TOOLBAR);
+        EXPECT_TRUE(WaitFor([&] { return SendMessageW(tools, TB_ISBUTTONENABLED, ID_REMOVE_ALL, 0) != 0; }, kAnswerMs))
+            << "Remove All stays grey";
+        for (int id : {IDCANCEL, IDC_OUTPUT_FOLDER})
+            EXPECT_TRUE(WaitFor([&] { return BlackShare(GetDlgItem(window, id)) < 0.5; }, kAnswerMs))
+                << "control " << id << " is not drawn";
+
+        // The Menu button opens its menu.
+        const RECT menuButton = program.ToolButtonOnScreen(GetDlgItem(window, IDW_MENU_TOOLBAR), ID_MENU);
+        DWORD given = GetTickCount();
+        ClickAt((menuButton.left + menuButton.right) / 2, (menuButton.top + menuButton.bottom) / 2);
+        EXPECT_TRUE(WaitFor([&] { return OpenMenuOf(program) != nullptr; }, 5000));
+        EXPECT_LT(GetTickCount() - given, kAnswerMs) << "the menu opened late";
+        PressKey(VK_ESCAPE);
+        EXPECT_TRUE(WaitFor([&] { return OpenMenuOf(program) == nullptr; }, 5000));
+
+        // Closed while the rows still come: the window goes at once, and the program with it.
+        EXPECT_LT(Rows(list), kFiles) << "the reading was over before the window was closed";
+        SetForegroundWindow(window);
+        WaitFor([&] { return GetForegroundWindow() == window; }, 2000);
+        given = GetTickCount();
+        c.close(window);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(window); }, 5000));
+        EXPECT_LT(GetTickCount() - given, kAnswerMs) << "the window went late";
+        EXPECT_TRUE(program.WaitExit(5000)) << "the program did not end";
+    }
+}
+
+TEST_F(TalvenaAnsweringTest, CloseDuringAConversionAsksAtOnceAndEndsTheRunSoon)
+{
+    ASSERT_TRUE(WriteStripesGif(m_scratch.File("big.gif"), 800, 600, 300));
+    ProgramRun program(CommandLine({m_scratch.File("big.gif")}));
+    HWND window = nullptr, list = nullptr;
+    ASSERT_TRUE(Open(program, window, list));
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_CONVERT, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitFor([&] { return program.ListText(list, 0, JOB_COLUMN_STATUS) == L"Converting..."; }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return ProcessCount(L"Tollwick.exe") > 0; }, 30000)) << "the encoder never ran";
+
+    DWORD given = GetTickCount();
+    ClickCentre(GetDlgItem(window, IDCANCEL));
+    HWND question = nullptr;
+    EXPECT_TRUE(WaitFor([&] {
+        question = FindProcessWindow(program.m_process.dwProcessId, L"Talvena");
+        return question && question != window;
+    }, 5000));
+    EXPECT_LT(GetTickCount() - given, kAnswerMs) << "the question came late";
+    ASSERT_NE(-1, MessageText(question).Find(L"Stop converting and close this window?"));
+
+    // Yes: the encoder has a second to end, then the window and the program go.
+    given = GetTickCount();
+    ClickCentre(GetDlgItem(question, IDYES));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(window); }, 10000));
+    EXPECT_LT(GetTickCount() - given, 1000 + kAnswerMs) << "the window went late";
+    EXPECT_TRUE(program.WaitExit(5000));
+    EXPECT_TRUE(WaitFor([] { return ProcessCount(L"Tollwick.exe") == 0; }, 5000));
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(TalvenaAnsweringTest, RowsComeAsFastAsTheirGifsAreRead)
+{
+    const CString folder = LargeFolder();
+    ASSERT_FALSE(folder.IsEmpty());
+    // The peer, measured here and now: reading a GIF of the folder for a row, as the program does.
+    constexpr int kPeerFiles = 100;
+    const DWORD peerStart = GetTickCount();
+    for (int i = 0; i < kPeerFiles; ++i) {
+        CConvertListItem item;
+        ASSERT_EQ(0, item.SetSource(folder + L"\\" + CString::FromUtf8(std::to_string(i).c_str()) + L".gif"));
+    }
+    const double readMs = static_cast<double>(GetTickCount() - peerStart) / kPeerFiles;
+
+    const DWORD started = GetTickCount();
+    ProgramRun program(Quoted(folder) + L" /o " + Quoted(OutFolder()));
+    HWND window = nullptr, list = nullptr;
+    ASSERT_TRUE(Open(program, window, list));
+    // Twice the reading, and time for the program to start, from the start: a row that waits for
+    // the window's drawing of the one before (tens of milliseconds each) is far behind that.
+    const DWORD bound = static_cast<DWORD>(kFiles * readMs * 2) + 5000;
+    const DWORD gone = GetTickCount() - started;
+    EXPECT_TRUE(WaitFor([&] { return Rows(list) == kFiles; }, gone < bound ? bound - gone : 0))
+        << Rows(list) << " rows after " << bound << " ms; one GIF is read in " << readMs << " ms";
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(program.WaitExit(30000));
+}
+
+TEST_F(TalvenaAnsweringTest, RemoveAndRemoveAllCutAFolderReadShort)
+{
+    const CString folder = LargeFolder();
+    ASSERT_FALSE(folder.IsEmpty());
+    ProgramRun program(Quoted(folder) + L" /o " + Quoted(OutFolder()));
+    HWND window = nullptr, list = nullptr;
+    ASSERT_TRUE(Open(program, window, list));
+    const HWND tools = GetDlgItem(window, IDW_LIST_TOOLBAR);
+    auto press = [&](UINT command) {
+        const RECT button = program.ToolButtonOnScreen(tools, command);
+        ClickAt((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    };
+    // The list as the user left it stays so: no row of the reading comes after.
+    auto staysAt = [&](int rows) {
+        Sleep(2000);
+        return Rows(list) == rows;
+    };
+
+    ASSERT_TRUE(WaitFor([&] { return Rows(list) >= 50; }, 60000));
+    press(ID_REMOVE_ALL);
+    EXPECT_TRUE(WaitFor([&] { return Rows(list) == 0; }, kAnswerMs));
+    EXPECT_TRUE(staysAt(0)) << Rows(list) << " rows came back";
+
+    // A folder given again is read again; Remove of one row then stops that reading too.
+    ASSERT_TRUE(program.Drop(window, {folder}));
+    ASSERT_TRUE(WaitFor([&] { return Rows(list) >= 50; }, 60000));
+    ASSERT_TRUE(program.SelectOnlyRow(list, 0));
+    press(ID_REMOVE);
+    int left = -1;
+    EXPECT_TRUE(WaitFor([&] { return program.ListText(list, 0, JOB_COLUMN_INPUT) != L"0.gif"; }, kAnswerMs));
+    left = Rows(list);
+    EXPECT_LT(left, kFiles - 1) << "the reading was over before Remove";
+    EXPECT_TRUE(staysAt(left)) << Rows(list) << " rows where " << left << " were left";
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(program.WaitExit(30000));
+}
+
+TEST_F(TalvenaAnsweringTest, TheEncodersFinishReportOutlastsABusyWindow)
+{
+    const CString gif = PutSampleGif(m_scratch, "anim.gif");
+    ProgramRun program(CommandLine({gif}));
+    HWND window = nullptr, list = nullptr;
+    ASSERT_TRUE(Open(program, window, list));
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_CONVERT, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitFor([&] { return program.ListText(list, 0, JOB_COLUMN_STATUS) == L"Converting..."; }, 60000));
+    {
+        // Busy longer than the encoder waits for the answer to a report (ten seconds), and taken
+        // for hung (after five) so that its later reports are refused at once: the encoder is
+        // done meanwhile and has reported its finish.
+        WindowThreadHeld held(window);
+        ASSERT_TRUE(held.IsHeld());
+        Sleep(30000);
+    }
+    EXPECT_EQ(CString(L"Completed."), WaitForEnd(program, list, 0));
+    EXPECT_TRUE(FileExists(OutFile(L"anim.mp4")));
+    EXPECT_TRUE(Leftovers().empty());
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(program.WaitExit(30000));
+}
+
+TEST_F(TalvenaAnsweringTest, ARowChosenWithARightClickCanBeRemovedFromTheToolbar)
+{
+    const CString gif = PutSampleGif(m_scratch, "anim.gif");
+    ProgramRun program(CommandLine({gif}));
+    HWND window = nullptr, list = nullptr;
+    ASSERT_TRUE(Open(program, window, list));
+    ASSERT_TRUE(program.SelectOnlyRow(list, -1));
+    const HWND tools = GetDlgItem(window, IDW_LIST_TOOLBAR);
+    auto removeEnabled = [&] { return SendMessageW(tools, TB_ISBUTTONENABLED, ID_REMOVE, 0) != 0; };
+    ASSERT_TRUE(WaitFor([&] { return !removeEnabled(); }, 5000)) << "nothing chosen yet";
+
+    SetForegroundWindow(window);
+    const RECT status = program.CellOnScreen(list, 0, JOB_COLUMN_STATUS);
+    MoveMouseTo(status.left + 20, (status.top + status.bottom) / 2);
+    Sleep(100);
+    SendMouse(MOUSEEVENTF_RIGHTDOWN);
+    SendMouse(MOUSEEVENTF_RIGHTUP);
+    ASSERT_TRUE(WaitFor([&] { return OpenMenuOf(program) != nullptr; }, 5000)) << "no menu for the row";
+    // The row's menu and the toolbar beside it agree: the chosen row can be removed.
+    EXPECT_TRUE(WaitFor(removeEnabled, kAnswerMs)) << "Remove is grey while the row's menu is open";
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(WaitFor([&] { return OpenMenuOf(program) == nullptr; }, 5000));
+    EXPECT_TRUE(WaitFor(removeEnabled, kAnswerMs)) << "Remove stays grey with the row chosen";
+
+    const RECT remove = program.ToolButtonOnScreen(tools, ID_REMOVE);
+    ClickAt((remove.left + remove.right) / 2, (remove.top + remove.bottom) / 2);
+    EXPECT_TRUE(WaitFor([&] { return Rows(list) == 0; }, kAnswerMs));
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(program.WaitExit(30000));
+}
+
+TEST_F(TalvenaAnsweringTest, TheAddFolderDialogOpensOverTheWindow)
+{
+    ProgramRun program(L"/o " + Quoted(OutFolder()));
+    HWND window = nullptr, list = nullptr;
+    ASSERT_TRUE(Open(program, window, list));
+    // Away from the screen's corner, where a dialog left to itself would show.
+    SetWindowPos(window, nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetForegroundWindow(window);
+    const RECT button = program.ToolButtonOnScreen(GetDlgItem(window, IDW_LIST_TOOLBAR), ID_ADD_FOLDER);
+    ClickAt((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    const HWND dialog = program.FindWindowTitled(L"Add Folder", 15000);
+    ASSERT_NE(nullptr, dialog);
+    RECT main{}, shown{};
+    GetWindowRect(window, &main);
+    GetWindowRect(dialog, &shown);
+    // Its middle on the window's middle.
+    EXPECT_NEAR((main.left + main.right) / 2, (shown.left + shown.right) / 2, 2);
+    EXPECT_NEAR((main.top + main.bottom) / 2, (shown.top + shown.bottom) / 2, 2);
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(program.WaitExit(30000));
+}
+
+// Nobody to click: the countdown of the message, and the run.
+constexpr DWORD kUnattendedLimitMs = 20000 + 60000;
+
+TEST_F(TalvenaAnsweringTest, AnUnattendedRunGoesOnPastTheMessageOfAnUnreadableCatalogue)
+{
+    CreateDirectoryW(CatalogueFile().Left(CatalogueFile().ReverseFind(L'\\')), nullptr);
+    WriteTextFile(std::filesystem::path(CatalogueFile().str()), "<MediaFormats Version=\"2.3.0\"><broken");
+    const CString gif = PutSampleGif(m_scratch, "anim.gif");
+    RunUnattended(CommandLine({gif}), L"MediaFormats.xml.bak", 0, kUnattendedLimitMs);
+    EXPECT_TRUE(FileExists(OutFile(L"anim.mp4"))) << "converted with the catalogue rebuilt";
+    EXPECT_NE(std::string::npos, ReadFileText(CatalogueFile()).find("MCG_Video"));
+    EXPECT_EQ("<MediaFormats Version=\"2.3.0\"><broken", ReadFileText(CatalogueFile() + L".bak"));
+}
+
+TEST_F(TalvenaAnsweringTest, AnUnattendedRunGoesOnPastAnUnknownSwitch)
+{
+    const CString gif = PutSampleGif(m_scratch, "anim.gif");
+    RunUnattended(L"/q " + CommandLine({gif}), L"[/o <output folder>] [/s] [/?]", 0, kUnattendedLimitMs);
+    EXPECT_TRUE(FileExists(OutFile(L"anim.mp4")));
+}
+
+TEST_F(TalvenaAnsweringTest, AnUnattendedRunThatCannotStartEndsWithAFailure)
+{
+    // An output folder below a file cannot be made.
+    WriteTextFile(m_scratch.Path("file.txt"), "a file, no folder");
+    const CString gif = PutSampleGif(m_scratch, "anim.gif");
+    RunUnattended(Quoted(gif) + L" /o " + Quoted(m_scratch.File("file.txt\\out")), L"Cannot find or create folder:", 1,
+                  kUnattendedLimitMs);
+}
+
+} // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// A message box that answers itself when nobody is there to: after a countdown, shown on its
+// last line as the file-exists prompt shows its own ("Auto close within 00:20"), it takes its
+// default button.
+#include <windows.h>
+
+#include "CString.h"
+
+// MessageBoxW's answer. With `seconds` above 0 the box closes itself with its default button once
+// they have passed; with 0 it is a plain message box.
+int TimedMessageBox(HWND owner, const CString& text, const CString& caption, UINT type, int seconds);
+
+// The box's text with its countdown line for the seconds left.
+CString TimedMessageText(const CString& text, int secondsLeft);
