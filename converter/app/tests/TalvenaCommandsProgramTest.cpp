@@ -402,6 +402,21 @@ POINT ListBackgroundPoint(HWND list)
 
 POINT CellPoint(const Session& s, int row, int column) { return Centre(s.program.CellOnScreen(s.list, row, column)); }
 
+// A menu opened under the pointer takes the pointer's arrival as a move off its entries, which
+// lets go of the entry chosen so far; on a busy machine that move may come between the keys that
+// step down. So the menu is let be seen whole, the pointer is taken away from it at once, and the
+// keys come after.
+void SettlePointer(HWND menu)
+{
+    RECT area{};
+    GetWindowRect(menu, &area);
+    const COLORREF back = GetSysColor(COLOR_MENU), bar = GetSysColor(COLOR_MENUBAR);
+    const int half = (area.right - area.left) * (area.bottom - area.top) / 2;
+    WaitFor([&] { return ScreenShot(area).Count([&](COLORREF c) { return c == back || c == bar; }) > half; }, 3000);
+    MoveMouseTo(area.left >= 40 ? area.left - 40 : area.right + 40, area.top);
+    Sleep(150);
+}
+
 // Opens the popup the way a user does: the Menu button, the More button, a right click on the
 // window, on the list below its rows or on the first row.
 ::testing::AssertionResult OpenPopup(const Session& s, Popup popup)
@@ -423,9 +438,10 @@ POINT CellPoint(const Session& s, int row, int column) { return Centre(s.program
         RightClick(CellPoint(s, 0, JOB_COLUMN_STATUS));
         break;
     }
-    if (WaitFor([] { return OpenMenu() != nullptr; }, 5000))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "no menu opened; windows:" << VisibleWindows();
+    if (!WaitFor([] { return OpenMenu() != nullptr; }, 5000))
+        return ::testing::AssertionFailure() << "no menu opened; windows:" << VisibleWindows();
+    SettlePointer(OpenMenu());
+    return ::testing::AssertionSuccess();
 }
 
 // Steps down to the entry in an open menu whose first entry is not yet highlighted.
