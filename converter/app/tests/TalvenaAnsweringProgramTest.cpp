@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,13 +102,18 @@ protected:
     }
     // Runs the program unattended with the arguments: its message (a box without the main list)
     // says `words` and counts down, and the program then ends by itself within `limitMs` from its
-    // start, nothing clicked.
-    void RunUnattended(const CString& arguments, const wchar_t* words, DWORD exitCode, DWORD limitMs)
+    // start, nothing clicked. `meanwhile` acts on the running program before the message is looked for.
+    void RunUnattended(const CString& arguments, const wchar_t* words, DWORD exitCode, DWORD limitMs,
+                       const std::function<void(ProgramRun&)>& meanwhile = {})
     {
         SetUnattended(1, 1);
         const DWORD started = GetTickCount();
         ProgramRun program(arguments);
         ASSERT_TRUE(program.m_started);
+        if (meanwhile)
+            meanwhile(program);
+        if (HasFatalFailure())
+            return;
         HWND box = nullptr;
         ASSERT_TRUE(WaitFor([&] {
             box = program.FindWindowTitled(L"Talvena", 0);
@@ -423,6 +429,24 @@ TEST_F(TalvenaAnsweringTest, AnUnattendedRunGoesOnPastAnUnknownSwitch)
     const CString gif = PutSampleGif(m_scratch, "anim.gif");
     RunUnattended(L"/q " + CommandLine({gif}), L"[/o <output folder>] [/s] [/?]", 0, kUnattendedLimitMs);
     EXPECT_TRUE(FileExists(OutFile(L"anim.mp4")));
+}
+
+TEST_F(TalvenaAnsweringTest, AnUnattendedRunToldToCloseMidConversionGoesOnPastTheQuestion)
+{
+    ASSERT_TRUE(WriteStripesGif(m_scratch.File("big.gif"), 800, 600, 300));
+    // The question's countdown takes its default, No: the run goes on to its end, which ends the
+    // program with every row converted.
+    RunUnattended(CommandLine({m_scratch.File("big.gif")}), L"Stop converting and close this window?", 0,
+                  kUnattendedLimitMs, [&](ProgramRun& program) {
+                      HWND window = nullptr, list = nullptr;
+                      ASSERT_TRUE(Open(program, window, list));
+                      ASSERT_TRUE(WaitFor([&] { return program.ListText(list, 0, JOB_COLUMN_STATUS) == L"Converting..."; },
+                                          60000));
+                      ASSERT_TRUE(WaitFor([&] { return ProcessCount(L"Tollwick.exe") > 0; }, 30000)) << "the encoder never ran";
+                      PostMessageW(window, WM_CLOSE, 0, 0);
+                  });
+    EXPECT_TRUE(FileExists(OutFile(L"big.mp4")));
+    EXPECT_TRUE(Leftovers().empty());
 }
 
 TEST_F(TalvenaAnsweringTest, AnUnattendedRunThatCannotStartEndsWithAFailure)
