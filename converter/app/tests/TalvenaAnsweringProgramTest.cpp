@@ -333,6 +333,24 @@ TEST_F(TalvenaAnsweringTest, RemoveAndRemoveAllCutAFolderReadShort)
     EXPECT_TRUE(program.WaitExit(30000));
 }
 
+TEST_F(TalvenaAnsweringTest, AFileDroppedWhileAFolderIsReadComesAfterTheFoldersRows)
+{
+    const CString folder = LargeFolder();
+    ASSERT_FALSE(folder.IsEmpty());
+    const CString gif = PutSampleGif(m_scratch, "anim.gif");
+    ProgramRun program(Quoted(folder) + L" /o " + Quoted(OutFolder()));
+    HWND window = nullptr, list = nullptr;
+    ASSERT_TRUE(Open(program, window, list));
+    ASSERT_TRUE(WaitFor([&] { return Rows(list) > 0; }, 60000));
+    ASSERT_LT(Rows(list), kFiles / 2) << "the reading was nearly over before the drop";
+    ASSERT_TRUE(program.Drop(window, {gif}));
+    ASSERT_TRUE(WaitFor([&] { return Rows(list) == kFiles + 1; }, 120000)) << Rows(list) << " rows";
+    EXPECT_EQ(CString(L"anim.gif"), program.ListText(list, kFiles, JOB_COLUMN_INPUT));
+    EXPECT_EQ(CString(L"0.gif"), program.ListText(list, 0, JOB_COLUMN_INPUT));
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(program.WaitExit(30000));
+}
+
 TEST_F(TalvenaAnsweringTest, TheEncodersFinishReportOutlastsABusyWindow)
 {
     const CString gif = PutSampleGif(m_scratch, "anim.gif");
