@@ -241,7 +241,7 @@ LRESULT CTalvenaDlg::OnRowBegin(WPARAM step, LPARAM lParam)
     m_list.RedrawItems(row, row);
     start->item = item;
     const int next = row + 1;
-    if (next > 0 && next < m_list.GetItemCount()) {
+    if (next < m_list.GetItemCount()) {
         const CConvertListItem* nextItem = GetItem(next);
         if (nextItem && !nextItem->m_sourceFailure) {
             start->nextItem = nextItem;
