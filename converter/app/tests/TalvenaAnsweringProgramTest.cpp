@@ -219,9 +219,7 @@ TEST_F(TalvenaAnsweringTest, WhileALargeFolderIsReadTheWindowAnswersWithinASecon
                 << "control " << id << " is not drawn";
 
         // The Menu button opens its menu.
-        const RECT menuButton = program.ToolButtonOnScreen(GetDlgItem(window, IDW_MENU_TOOLBAR), ID_MENU);
-        DWORD given = GetTickCount();
-        ClickAt((menuButton.left + menuButton.right) / 2, (menuButton.top + menuButton.bottom) / 2);
+        DWORD given = program.ClickToolButton(GetDlgItem(window, IDW_MENU_TOOLBAR), ID_MENU);
         EXPECT_TRUE(WaitFor([&] { return OpenMenuOf(program) != nullptr; }, 5000));
         EXPECT_LT(GetTickCount() - given, kAnswerMs) << "the menu opened late";
         PressKey(VK_ESCAPE);
@@ -304,10 +302,6 @@ TEST_F(TalvenaAnsweringTest, RemoveAndRemoveAllCutAFolderReadShort)
     HWND window = nullptr, list = nullptr;
     ASSERT_TRUE(Open(program, window, list));
     const HWND tools = GetDlgItem(window, IDW_LIST_TOOLBAR);
-    auto press = [&](UINT command) {
-        const RECT button = program.ToolButtonOnScreen(tools, command);
-        ClickAt((button.left + button.right) / 2, (button.top + button.bottom) / 2);
-    };
     // The list as the user left it stays so: no row of the reading comes after.
     auto staysAt = [&](int rows) {
         Sleep(2000);
@@ -315,7 +309,7 @@ TEST_F(TalvenaAnsweringTest, RemoveAndRemoveAllCutAFolderReadShort)
     };
 
     ASSERT_TRUE(WaitFor([&] { return Rows(list) >= 50; }, 60000));
-    press(ID_REMOVE_ALL);
+    program.ClickToolButton(tools, ID_REMOVE_ALL);
     EXPECT_TRUE(WaitFor([&] { return Rows(list) == 0; }, kAnswerMs));
     EXPECT_TRUE(staysAt(0)) << Rows(list) << " rows came back";
 
@@ -323,7 +317,7 @@ TEST_F(TalvenaAnsweringTest, RemoveAndRemoveAllCutAFolderReadShort)
     ASSERT_TRUE(program.Drop(window, {folder}));
     ASSERT_TRUE(WaitFor([&] { return Rows(list) >= 50; }, 60000));
     ASSERT_TRUE(program.SelectOnlyRow(list, 0));
-    press(ID_REMOVE);
+    program.ClickToolButton(tools, ID_REMOVE);
     int left = -1;
     EXPECT_TRUE(WaitFor([&] { return program.ListText(list, 0, JOB_COLUMN_INPUT) != L"0.gif"; }, kAnswerMs));
     left = Rows(list);
@@ -398,8 +392,7 @@ TEST_F(TalvenaAnsweringTest, ARowChosenWithARightClickCanBeRemovedFromTheToolbar
     ASSERT_TRUE(WaitFor([&] { return OpenMenuOf(program) == nullptr; }, 5000));
     EXPECT_TRUE(WaitFor(removeEnabled, kAnswerMs)) << "Remove stays grey with the row chosen";
 
-    const RECT remove = program.ToolButtonOnScreen(tools, ID_REMOVE);
-    ClickAt((remove.left + remove.right) / 2, (remove.top + remove.bottom) / 2);
+    program.ClickToolButton(tools, ID_REMOVE);
     EXPECT_TRUE(WaitFor([&] { return Rows(list) == 0; }, kAnswerMs));
     PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(program.WaitExit(30000));
@@ -413,8 +406,7 @@ TEST_F(TalvenaAnsweringTest, TheAddFolderDialogOpensOverTheWindow)
     // Away from the screen's corner, where a dialog left to itself would show.
     SetWindowPos(window, nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     SetForegroundWindow(window);
-    const RECT button = program.ToolButtonOnScreen(GetDlgItem(window, IDW_LIST_TOOLBAR), ID_ADD_FOLDER);
-    ClickAt((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    program.ClickToolButton(GetDlgItem(window, IDW_LIST_TOOLBAR), ID_ADD_FOLDER);
     const HWND dialog = program.FindWindowTitled(L"Add Folder", 15000);
     ASSERT_NE(nullptr, dialog);
     RECT main{}, shown{};
