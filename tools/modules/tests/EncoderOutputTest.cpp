@@ -747,7 +747,9 @@ std::string ProbedCodec(const CString& encoderCodec)
 // Runs the commands side by side, each with its own process, and gives back which succeeded.
 std::vector<bool> RunSideBySide(const std::vector<std::string>& commands, unsigned workers)
 {
-    std::vector<bool> done(commands.size());
+    // A byte each: the bits of a vector<bool> share words, and two workers writing theirs at once
+    // can lose one.
+    std::vector<char> done(commands.size(), 0);
     std::atomic<size_t> next{0};
     std::vector<std::thread> threads;
     for (unsigned w = 0; w < workers; ++w)
@@ -757,7 +759,7 @@ std::vector<bool> RunSideBySide(const std::vector<std::string>& commands, unsign
         });
     for (std::thread& thread : threads)
         thread.join();
-    return done;
+    return std::vector<bool>(done.begin(), done.end());
 }
 
 // Every preset of the catalogue, the hidden formats' too, with the encoder's real arguments on
