@@ -66,9 +66,7 @@ BOOL CFileExistsDlg::OnInitDialog()
 
 void CFileExistsDlg::ShowCountdown()
 {
-    CString text;
-    text.Format(L"Auto close within 00:%02d", m_countdown > 0 ? m_countdown : 0);
-    SetDlgItemText(IDC_EXISTS_AUTO_CLOSE, text);
+    SetDlgItemText(IDC_EXISTS_AUTO_CLOSE, CountdownLine(m_countdown));
 }
 
 bool CFileExistsDlg::TakeNewTitle()

@@ -4,6 +4,7 @@
 // as Cancel when the run is stopped meanwhile.
 #include "CDialog.h"
 #include "OutputResolver.h"
+#include "TimedMessageBox.h"
 
 class CFileExistsDlg : public CDialog {
     FW_DECLARE_MESSAGE_MAP()
@@ -22,7 +23,7 @@ public:
     CString m_folder;
     CString m_title;
     CString m_extension;
-    int m_countdown = 20;
+    int m_countdown = kAutoCloseSeconds;
     CString m_newTitle;
     int m_remember = 0;
     int m_autoClose = 1;

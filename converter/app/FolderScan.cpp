@@ -11,7 +11,7 @@ CFolderScan::~CFolderScan()
 {
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        m_stop = 2;
+        m_ending = true;
         m_dropRead = 2;
     }
     m_wake.notify_all();
@@ -83,8 +83,8 @@ void CFolderScan::Run()
         Batch batch;
         {
             std::unique_lock<std::mutex> lock(m_lock);
-            m_wake.wait(lock, [this] { return m_stop != 0 || !m_batches.empty(); });
-            if (m_stop != 0)
+            m_wake.wait(lock, [this] { return m_ending || !m_batches.empty(); });
+            if (m_ending)
                 return;
             batch = m_batches.front();
             m_batches.pop_front();

@@ -70,7 +70,7 @@ private:
     std::deque<Batch> m_batches;
     std::deque<CScannedRow> m_found;
     bool m_reading = false;
-    std::atomic<int> m_stop{0};
+    bool m_ending = false;   // set by the destructor; both sides hold m_lock
     // Not 0 while the batch being read is to be dropped (cut short, or the scan ends); looked at
     // by the walk between entries.
     std::atomic<int> m_dropRead{0};

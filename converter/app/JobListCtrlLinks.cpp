@@ -5,10 +5,10 @@
 
 #include <shellapi.h>
 
-#include "CWinApp.h"
 #include "ConvertListItem.h"
 #include "JobListCtrlHelpers.h"
 #include "JobStates.h"
+#include "ProgramMessage.h"
 #include "TalvenaApp.h"
 
 namespace {
@@ -47,8 +47,7 @@ int CJobListCtrl::PlayOutput(int row)
 int CJobListCtrl::ShowInFolder(const CString& path)
 {
     if (!FileExists(path)) {
-        MessageBox(L"Folder/file does not exist!", FwGetApp() ? FwGetApp()->m_strAppName.GetString() : nullptr,
-                   MB_OK | MB_ICONEXCLAMATION);
+        ShowProgramMessage(m_hWnd, L"Folder/file does not exist!", MB_OK | MB_ICONEXCLAMATION);
         return -1;
     }
     ::ShellExecuteW(m_hWnd, nullptr, L"explorer.exe", L"/select," + Quoted(path), nullptr, SW_SHOWNORMAL);

@@ -24,5 +24,5 @@ bool IsUnattendedRun()
 int ShowProgramMessage(HWND owner, const CString& text, UINT type)
 {
     const CString caption = FwGetApp() ? FwGetApp()->m_strAppName : CString();
-    return TimedMessageBox(owner, text, caption, type, IsUnattendedRun() ? kUnattendedMessageSeconds : 0);
+    return TimedMessageBox(owner, text, caption, type, IsUnattendedRun() ? kAutoCloseSeconds : 0);
 }

@@ -6,8 +6,6 @@
 
 #include "CString.h"
 
-constexpr int kUnattendedMessageSeconds = 20;
-
 void SetUnattendedRun(bool unattended);
 bool IsUnattendedRun();
 

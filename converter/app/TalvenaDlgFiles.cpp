@@ -112,7 +112,9 @@ void CTalvenaDlg::AddFiles(const CStringArray& paths, int scanSubfolders)
 {
     const CString patterns = g_pAppSettings ? g_pAppSettings->m_folderDefaultFilter : CString();
     std::vector<CString> given(paths.begin(), paths.end());
-    if (std::any_of(given.begin(), given.end(), [](const CString& path) { return PathIsDirectoryW(path) != FALSE; })) {
+    // Behind a reading still going on, the set waits its turn in it: the rows come in the order given.
+    if (IsScanning() ||
+        std::any_of(given.begin(), given.end(), [](const CString& path) { return PathIsDirectoryW(path) != FALSE; })) {
         ScanPaths(given, patterns, scanSubfolders != 0);
         return;
     }
@@ -224,9 +226,11 @@ void CTalvenaDlg::OnAddGif()
     dialog.m_pOFN->nFilterIndex = g_pAppSettings ? g_pAppSettings->m_folderFilterIndex : 0;
     if (dialog.DoModal() != IDOK)
         return;
+    CStringArray paths;
     POSITION position = dialog.GetStartPosition();
     while (position)
-        AddPath(dialog.GetNextPathName(position));
+        paths.Add(dialog.GetNextPathName(position));
+    AddFiles(paths, 0);
     if (g_pAppSettings)
         g_pAppSettings->m_folderFilterIndex = static_cast<int>(dialog.m_pOFN->nFilterIndex);
 }

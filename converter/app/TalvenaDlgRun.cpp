@@ -10,13 +10,13 @@
 
 #include "AppGlobals.h"
 #include "AppSettings.h"
-#include "CWinApp.h"
 #include "ConvertJob.h"
 #include "ConvertListItem.h"
 #include "ITunes.h"
 #include "JobStates.h"
 #include "MediaConvertThread.h"
 #include "MediaFormatting.h"
+#include "ProgramMessage.h"
 #include "SourceProbeAhead.h"
 #include "SysHelpers.h"
 #include "TalvenaDlgHelpers.h"
@@ -163,9 +163,9 @@ bool CTalvenaDlg::ConfirmCloseDuringRun()
 {
     if (!RunHasWorkLeft())
         return true;
-    const int answer = ::MessageBoxW(m_hWnd, L"Converting is in progress. Stop converting and close this window?",
-                                     FwGetApp() ? FwGetApp()->m_strAppName.GetString() : L"",
-                                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    // Unattended, the countdown takes the default No: the run goes on and ends the program itself.
+    const int answer = ShowProgramMessage(m_hWnd, L"Converting is in progress. Stop converting and close this window?",
+                                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
     return answer == IDYES && IsConverting() ? StopConversion() >= 0 : answer == IDYES;
 }
 
@@ -241,7 +241,7 @@ LRESULT CTalvenaDlg::OnRowBegin(WPARAM step, LPARAM lParam)
     m_list.RedrawItems(row, row);
     start->item = item;
     const int next = row + 1;
-    if (next > 0 && next < m_list.GetItemCount()) {
+    if (next < m_list.GetItemCount()) {
         const CConvertListItem* nextItem = GetItem(next);
         if (nextItem && !nextItem->m_sourceFailure) {
             start->nextItem = nextItem;

@@ -61,12 +61,16 @@ LRESULT CALLBACK OnBoxActivated(int code, WPARAM wParam, LPARAM lParam)
 
 } // namespace
 
-CString TimedMessageText(const CString& text, int secondsLeft)
+CString CountdownLine(int secondsLeft)
 {
     CString line;
-    line.Format(L"\n\nAuto close within %02d:%02d", secondsLeft > 0 ? secondsLeft / 60 : 0,
-                secondsLeft > 0 ? secondsLeft % 60 : 0);
-    return text + line;
+    line.Format(L"Auto close within %02d:%02d", secondsLeft > 0 ? secondsLeft / 60 : 0, secondsLeft > 0 ? secondsLeft % 60 : 0);
+    return line;
+}
+
+CString TimedMessageText(const CString& text, int secondsLeft)
+{
+    return text + L"\n\n" + CountdownLine(secondsLeft);
 }
 
 int TimedMessageBox(HWND owner, const CString& text, const CString& caption, UINT type, int seconds)

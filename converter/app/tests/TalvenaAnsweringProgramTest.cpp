@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,13 +102,18 @@ protected:
     }
     // Runs the program unattended with the arguments: its message (a box without the main list)
     // says `words` and counts down, and the program then ends by itself within `limitMs` from its
-    // start, nothing clicked.
-    void RunUnattended(const CString& arguments, const wchar_t* words, DWORD exitCode, DWORD limitMs)
+    // start, nothing clicked. `meanwhile` acts on the running program before the message is looked for.
+    void RunUnattended(const CString& arguments, const wchar_t* words, DWORD exitCode, DWORD limitMs,
+                       const std::function<void(ProgramRun&)>& meanwhile = {})
     {
         SetUnattended(1, 1);
         const DWORD started = GetTickCount();
         ProgramRun program(arguments);
         ASSERT_TRUE(program.m_started);
+        if (meanwhile)
+            meanwhile(program);
+        if (HasFatalFailure())
+            return;
         HWND box = nullptr;
         ASSERT_TRUE(WaitFor([&] {
             box = program.FindWindowTitled(L"Talvena", 0);
@@ -213,9 +219,7 @@ TEST_F(TalvenaAnsweringTest, WhileALargeFolderIsReadTheWindowAnswersWithinASecon
                 << "control " << id << " is not drawn";
 
         // The Menu button opens its menu.
-        const RECT menuButton = program.ToolButtonOnScreen(GetDlgItem(window, IDW_MENU_TOOLBAR), ID_MENU);
-        DWORD given = GetTickCount();
-        ClickAt((menuButton.left + menuButton.right) / 2, (menuButton.top + menuButton.bottom) / 2);
+        DWORD given = program.ClickToolButton(GetDlgItem(window, IDW_MENU_TOOLBAR), ID_MENU);
         EXPECT_TRUE(WaitFor([&] { return OpenMenuOf(program) != nullptr; }, 5000));
         EXPECT_LT(GetTickCount() - given, kAnswerMs) << "the menu opened late";
         PressKey(VK_ESCAPE);
@@ -298,10 +302,6 @@ TEST_F(TalvenaAnsweringTest, RemoveAndRemoveAllCutAFolderReadShort)
     HWND window = nullptr, list = nullptr;
     ASSERT_TRUE(Open(program, window, list));
     const HWND tools = GetDlgItem(window, IDW_LIST_TOOLBAR);
-    auto press = [&](UINT command) {
-        const RECT button = program.ToolButtonOnScreen(tools, command);
-        ClickAt((button.left + button.right) / 2, (button.top + button.bottom) / 2);
-    };
     // The list as the user left it stays so: no row of the reading comes after.
     auto staysAt = [&](int rows) {
         Sleep(2000);
@@ -309,7 +309,7 @@ TEST_F(TalvenaAnsweringTest, RemoveAndRemoveAllCutAFolderReadShort)
     };
 
     ASSERT_TRUE(WaitFor([&] { return Rows(list) >= 50; }, 60000));
-    press(ID_REMOVE_ALL);
+    program.ClickToolButton(tools, ID_REMOVE_ALL);
     EXPECT_TRUE(WaitFor([&] { return Rows(list) == 0; }, kAnswerMs));
     EXPECT_TRUE(staysAt(0)) << Rows(list) << " rows came back";
 
@@ -317,12 +317,30 @@ TEST_F(TalvenaAnsweringTest, RemoveAndRemoveAllCutAFolderReadShort)
     ASSERT_TRUE(program.Drop(window, {folder}));
     ASSERT_TRUE(WaitFor([&] { return Rows(list) >= 50; }, 60000));
     ASSERT_TRUE(program.SelectOnlyRow(list, 0));
-    press(ID_REMOVE);
+    program.ClickToolButton(tools, ID_REMOVE);
     int left = -1;
     EXPECT_TRUE(WaitFor([&] { return program.ListText(list, 0, JOB_COLUMN_INPUT) != L"0.gif"; }, kAnswerMs));
     left = Rows(list);
     EXPECT_LT(left, kFiles - 1) << "the reading was over before Remove";
     EXPECT_TRUE(staysAt(left)) << Rows(list) << " rows where " << left << " were left";
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(program.WaitExit(30000));
+}
+
+TEST_F(TalvenaAnsweringTest, AFileDroppedWhileAFolderIsReadComesAfterTheFoldersRows)
+{
+    const CString folder = LargeFolder();
+    ASSERT_FALSE(folder.IsEmpty());
+    const CString gif = PutSampleGif(m_scratch, "anim.gif");
+    ProgramRun program(Quoted(folder) + L" /o " + Quoted(OutFolder()));
+    HWND window = nullptr, list = nullptr;
+    ASSERT_TRUE(Open(program, window, list));
+    ASSERT_TRUE(WaitFor([&] { return Rows(list) > 0; }, 60000));
+    ASSERT_LT(Rows(list), kFiles / 2) << "the reading was nearly over before the drop";
+    ASSERT_TRUE(program.Drop(window, {gif}));
+    ASSERT_TRUE(WaitFor([&] { return Rows(list) == kFiles + 1; }, 120000)) << Rows(list) << " rows";
+    EXPECT_EQ(CString(L"anim.gif"), program.ListText(list, kFiles, JOB_COLUMN_INPUT));
+    EXPECT_EQ(CString(L"0.gif"), program.ListText(list, 0, JOB_COLUMN_INPUT));
     PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(program.WaitExit(30000));
 }
@@ -374,8 +392,7 @@ TEST_F(TalvenaAnsweringTest, ARowChosenWithARightClickCanBeRemovedFromTheToolbar
     ASSERT_TRUE(WaitFor([&] { return OpenMenuOf(program) == nullptr; }, 5000));
     EXPECT_TRUE(WaitFor(removeEnabled, kAnswerMs)) << "Remove stays grey with the row chosen";
 
-    const RECT remove = program.ToolButtonOnScreen(tools, ID_REMOVE);
-    ClickAt((remove.left + remove.right) / 2, (remove.top + remove.bottom) / 2);
+    program.ClickToolButton(tools, ID_REMOVE);
     EXPECT_TRUE(WaitFor([&] { return Rows(list) == 0; }, kAnswerMs));
     PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(program.WaitExit(30000));
@@ -389,8 +406,7 @@ TEST_F(TalvenaAnsweringTest, TheAddFolderDialogOpensOverTheWindow)
     // Away from the screen's corner, where a dialog left to itself would show.
     SetWindowPos(window, nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     SetForegroundWindow(window);
-    const RECT button = program.ToolButtonOnScreen(GetDlgItem(window, IDW_LIST_TOOLBAR), ID_ADD_FOLDER);
-    ClickAt((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    program.ClickToolButton(GetDlgItem(window, IDW_LIST_TOOLBAR), ID_ADD_FOLDER);
     const HWND dialog = program.FindWindowTitled(L"Add Folder", 15000);
     ASSERT_NE(nullptr, dialog);
     RECT main{}, shown{};
@@ -423,6 +439,24 @@ TEST_F(TalvenaAnsweringTest, AnUnattendedRunGoesOnPastAnUnknownSwitch)
     const CString gif = PutSampleGif(m_scratch, "anim.gif");
     RunUnattended(L"/q " + CommandLine({gif}), L"[/o <output folder>] [/s] [/?]", 0, kUnattendedLimitMs);
     EXPECT_TRUE(FileExists(OutFile(L"anim.mp4")));
+}
+
+TEST_F(TalvenaAnsweringTest, AnUnattendedRunToldToCloseMidConversionGoesOnPastTheQuestion)
+{
+    ASSERT_TRUE(WriteStripesGif(m_scratch.File("big.gif"), 800, 600, 300));
+    // The question's countdown takes its default, No: the run goes on to its end, which ends the
+    // program with every row converted.
+    RunUnattended(CommandLine({m_scratch.File("big.gif")}), L"Stop converting and close this window?", 0,
+                  kUnattendedLimitMs, [&](ProgramRun& program) {
+                      HWND window = nullptr, list = nullptr;
+                      ASSERT_TRUE(Open(program, window, list));
+                      ASSERT_TRUE(WaitFor([&] { return program.ListText(list, 0, JOB_COLUMN_STATUS) == L"Converting..."; },
+                                          60000));
+                      ASSERT_TRUE(WaitFor([&] { return ProcessCount(L"Tollwick.exe") > 0; }, 30000)) << "the encoder never ran";
+                      PostMessageW(window, WM_CLOSE, 0, 0);
+                  });
+    EXPECT_TRUE(FileExists(OutFile(L"big.mp4")));
+    EXPECT_TRUE(Leftovers().empty());
 }
 
 TEST_F(TalvenaAnsweringTest, AnUnattendedRunThatCannotStartEndsWithAFailure)

@@ -100,6 +100,15 @@ public:
         return button;
     }
 
+    // Clicks the middle of a toolbar button as the user does; the time of the click.
+    DWORD ClickToolButton(HWND bar, UINT command) const
+    {
+        const RECT button = ToolButtonOnScreen(bar, command);
+        const DWORD given = GetTickCount();
+        ClickAt((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+        return given;
+    }
+
     // Selects only the row of a list view of the program (-1: clears the selection).
     bool SelectOnlyRow(HWND list, int row) const
     {

@@ -71,6 +71,20 @@ bool ReadFileTiming(const CString& path, CGifTiming& timing)
     return read;
 }
 
+// A file as the probe describes it: ffprobe's XML of it (`described`) and the media information
+// made of that (`info`), measured from the packets' times where the container only estimates its length.
+bool ProbeFile(const std::string& path, std::string& described, std::string& info)
+{
+    std::string packets;
+    return RunCommand("ffprobe -v error -print_format xml -show_format -show_streams -count_packets " + Quoted(path),
+                      &described) &&
+           (!NeedsPacketTimes(described) ||
+            RunCommand("ffprobe -v error -print_format xml -show_entries "
+                       "packet=stream_index,pts_time,dts_time,duration_time,size " + Quoted(path),
+                       &packets)) &&
+           TranslateProbeXml(described, info, packets);
+}
+
 bool SamePath(const CString& path, std::string& unixPath)
 {
     unixPath = path.ToUtf8();
@@ -527,10 +541,7 @@ struct CFirstFrame {
 bool ReadFirstFrame(const CString& video, CFirstFrame& frame)
 {
     std::string ffprobe, translated;
-    if (!RunCommand("ffprobe -v error -print_format xml -show_format -show_streams -count_packets " +
-                        Quoted(video.ToUtf8()),
-                    &ffprobe) ||
-        !TranslateProbeXml(ffprobe, translated))
+    if (!ProbeFile(video.ToUtf8(), ffprobe, translated))
         return false;
     pugi::xml_document info;
     if (!info.load_string(translated.c_str()))
@@ -701,18 +712,9 @@ struct CVideoFacts {
 CVideoFacts DescribeVideo(const std::string& path)
 {
     CVideoFacts facts;
-    std::string described, packets, info;
-    if (!RunCommand("ffprobe -v error -print_format xml -show_format -show_streams -count_packets " + Quoted(path),
-                    &described))
-        return facts;
-    if (NeedsPacketTimes(described) &&
-        !RunCommand("ffprobe -v error -print_format xml -show_entries "
-                    "packet=stream_index,pts_time,dts_time,duration_time,size " + Quoted(path),
-                    &packets))
-        return facts;
+    std::string described, info;
     pugi::xml_document raw, media;
-    if (!TranslateProbeXml(described, info, packets) || !media.load_string(info.c_str()) ||
-        !raw.load_string(described.c_str()))
+    if (!ProbeFile(path, described, info) || !media.load_string(info.c_str()) || !raw.load_string(described.c_str()))
         return facts;
     const pugi::xml_node file = media.child("MediaInfo").child("File");
     const pugi::xml_node stream = file.child("Streams").find_child_by_attribute("Stream", "Type", "1");
@@ -745,7 +747,9 @@ std::string ProbedCodec(const CString& encoderCodec)
 // Runs the commands side by side, each with its own process, and gives back which succeeded.
 std::vector<bool> RunSideBySide(const std::vector<std::string>& commands, unsigned workers)
 {
-    std::vector<bool> done(commands.size());
+    // A byte each: the bits of a vector<bool> share words, and two workers writing theirs at once
+    // can lose one.
+    std::vector<char> done(commands.size(), 0);
     std::atomic<size_t> next{0};
     std::vector<std::thread> threads;
     for (unsigned w = 0; w < workers; ++w)
@@ -755,7 +759,7 @@ std::vector<bool> RunSideBySide(const std::vector<std::string>& commands, unsign
         });
     for (std::thread& thread : threads)
         thread.join();
-    return done;
+    return std::vector<bool>(done.begin(), done.end());
 }
 
 // Every preset of the catalogue, the hidden formats' too, with the encoder's real arguments on
@@ -876,10 +880,7 @@ TEST_F(EncoderOutputTest, GifsDescribedAsFfprobeReadsThem)
         pugi::xml_document ours, theirs;
         ASSERT_TRUE(ours.load_string(DescribeGif(timing, static_cast<long long>(bytes.size())).c_str()));
         std::string ffprobe, translated;
-        ASSERT_TRUE(RunCommand("ffprobe -v error -print_format xml -show_format -show_streams -count_packets " +
-                                   Quoted(gif.ToUtf8()),
-                               &ffprobe));
-        ASSERT_TRUE(TranslateProbeXml(ffprobe, translated));
+        ASSERT_TRUE(ProbeFile(gif.ToUtf8(), ffprobe, translated));
         ASSERT_TRUE(theirs.load_string(translated.c_str()));
         const pugi::xml_node file = ours.child("MediaInfo").child("File"), other = theirs.child("MediaInfo").child("File");
         for (const char* name : {"Type", "Flags", "Format", "Size", "StartTime", "Duration", "BitRate", "Streams"})

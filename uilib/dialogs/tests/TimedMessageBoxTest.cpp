@@ -67,6 +67,7 @@ TEST(TimedMessageBoxTest, TheCountdownLineGivesMinutesAndSeconds)
     EXPECT_EQ(CString(L"a\n\nAuto close within 00:20"), TimedMessageText(L"a", 20));
     EXPECT_EQ(CString(L"a\n\nAuto close within 01:05"), TimedMessageText(L"a", 65));
     EXPECT_EQ(CString(L"a\n\nAuto close within 00:00"), TimedMessageText(L"a", -1));
+    EXPECT_EQ(CString(L"Auto close within 00:20"), CountdownLine(kAutoCloseSeconds));
 }
 
 } // namespace
