@@ -89,18 +89,21 @@ bool CrGifCanvas::DrawableByIndex(const CrGifFrameRecord& frame, const uint8_t* 
                                   const CrGifPalette& palette)
 {
     const int32_t trans = frame.TransIndex();
-    if (m_bpp < 8) {
-        // An index past the colours the pictures were to hold needs deeper ones, or it would wrap.
-        uint32_t top = 0;
-        for (size_t i = 0; i < count; ++i)
-            top = int32_t(indices[i]) != trans ? std::max<uint32_t>(top, indices[i]) : top;
-        m_bpp = std::max(m_bpp, DepthFor(top + 1));
-    }
-    if (SharesColors(m_table, palette))
+    const bool shared = SharesColors(m_table, palette);
+    if (m_bpp >= 8 && shared)
         return true;
     bool used[256] = {};
     for (size_t i = 0; i < count; ++i)
         used[indices[i]] = true;
+    if (m_bpp < 8) {
+        // An index past the colours the pictures were to hold needs deeper ones, or it would wrap.
+        uint32_t top = 0;
+        for (uint32_t i = 0; i < 256; ++i)
+            top = used[i] && int32_t(i) != trans ? i : top;
+        m_bpp = std::max(m_bpp, DepthFor(top + 1));
+    }
+    if (shared)
+        return true;
     for (uint32_t i = 0; i < 256; ++i)
         if (used[i] && int32_t(i) != trans && !CrSameRgb(palette.entries[i], m_table.entries[i]))
             return false;
