@@ -110,6 +110,7 @@ double FrameArrayBytes(CrGifReader& reader, const CrGifStreamInfo& stream, bool 
     const double rgb =
         CrImage::FitsMemoryLimit(width, height, 24) ? double(CrImage::ImageBytes(width, height, 24)) : indexed;
     const bool spare = std::max({first.colors, roots, uint32_t(key + 1)}) <= 254;
+    const double keyMoved = std::max(indexed, double(CrImage::ImageBytes(width, height, 8)));
     double bytes = 0;
     bool turned = TrueColorScreen(trueColor, stream, first, key);
     bool moved = false;
@@ -117,7 +118,7 @@ double FrameArrayBytes(CrGifReader& reader, const CrGifStreamInfo& stream, bool 
         const bool movesKey = key >= 0 && frame.TransIndex() != key;
         turned = turned || !CrGifCanvas::SharesColors(first, palettes.For(reader, frame)) || (movesKey && !spare);
         moved = moved || movesKey;
-        bytes += turned ? rgb : moved ? std::max(indexed, double(CrImage::ImageBytes(width, height, 8))) : indexed;
+        bytes += turned ? rgb : moved ? keyMoved : indexed;
     }
     return bytes;
 }
