@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "CrImage.h"
+#include "SorvikProcess.h"
 #include "SorvikWindows.h"
 #include "TestGif.h"
 #include "WineClock.h"
@@ -52,50 +53,38 @@ std::filesystem::path DefaultPlaylist()
 
 // Closes the viewer's window; the ms from the close to the end of its process, or -1. The process
 // is ended either way.
-double CloseAndTime(PROCESS_INFORMATION& process, HWND main)
+double CloseAndTime(CSorvikProcess& process, HWND main)
 {
     double ms = -1;
     if (main) {
         const double closed = NowMs();
-        ::PostMessageW(main, WM_CLOSE, 0, 0);
-        if (::WaitForSingleObject(process.hProcess, 900000) == WAIT_OBJECT_0)
+        process.Close(main, 900000);   // timed, whatever its exit status
+        if (::WaitForSingleObject(process.m_info.hProcess, 0) == WAIT_OBJECT_0)
             ms = NowMs() - closed;
         else
             std::printf("the viewer did not end after its window closed\n");
     }
-    if (::WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT)
-        ::TerminateProcess(process.hProcess, 3);
-    ::CloseHandle(process.hProcess);
-    ::CloseHandle(process.hThread);
+    process.End();
     return ms;
-}
-
-bool StartSorvik(const std::filesystem::path& folder, const std::wstring& arguments, PROCESS_INFORMATION& process)
-{
-    std::wstring command = L"\"" + SorvikProgramPath() + L"\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    return ::CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
-                            &process);
 }
 
 // The viewer with the folder of `items` names of the GIF, closed once every item is in; the ms
 // from the close to the end of its process, or -1.
 double SorvikExitMs(const std::filesystem::path& folder, int items)
 {
-    PROCESS_INFORMATION process{};
-    if (!StartSorvik(folder, L"\"" + (folder / L"items").wstring() + L"\"", process))
+    CSorvikProcess process;
+    if (!process.Start(L"\"" + (folder / L"items").wstring() + L"\"", folder.c_str()))
         return -1;
     // The title ends in "/<count>" once every item is in (whichever item plays by then).
     const std::wstring all = L"/" + std::to_wstring(items);
-    HWND main = WaitForSorvikWindow(L"00000000.gif - ", process.dwProcessId, 60000);
+    HWND main = WaitForSorvikWindow(L"00000000.gif - ", process.Id(), 60000);
     const DWORD start = ::GetTickCount();
     for (;;) {
         wchar_t title[64] = L"";
         const std::wstring text = main && ::GetWindowTextW(main, title, 64) ? title : L"";
         if (!main || (text.size() >= all.size() && text.compare(text.size() - all.size(), all.size(), all) == 0))
             break;
-        if (::WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) {
+        if (::WaitForSingleObject(process.m_info.hProcess, 0) == WAIT_OBJECT_0) {
             std::printf("the viewer ended before it had every item (at \"%ls\")\n", text.c_str());
             main = nullptr;
             break;
@@ -117,10 +106,10 @@ double SorvikExitMs(const std::filesystem::path& folder, int items)
 // soon as its window shows (the playlist is read before): the ms from the close to the end.
 double SorvikExitAgainMs(const std::filesystem::path& folder)
 {
-    PROCESS_INFORMATION process{};
-    if (!StartSorvik(folder, L"", process))
+    CSorvikProcess process;
+    if (!process.Start(L"", folder.c_str()))
         return -1;
-    return CloseAndTime(process, WaitForSorvikWindow(L"Sorvik", process.dwProcessId, 120000));
+    return CloseAndTime(process, WaitForSorvikWindow(L"Sorvik", process.Id(), 120000));
 }
 
 // The same files written plainly: the GIF's first frame in true colour as JPEG into `items`

@@ -24,11 +24,6 @@ inline void PutColor(uint8_t* d, const CrRgbQuad& q)
     d[2] = q.rgbRed;
 }
 
-inline bool SameRgb(const CrRgbQuad& a, const CrRgbQuad& b)
-{
-    return a.rgbBlue == b.rgbBlue && a.rgbGreen == b.rgbGreen && a.rgbRed == b.rgbRed;
-}
-
 constexpr CrRgbQuad kBlack = {0, 0, 0, 0};
 
 } // namespace
@@ -94,20 +89,23 @@ bool CrGifCanvas::DrawableByIndex(const CrGifFrameRecord& frame, const uint8_t* 
                                   const CrGifPalette& palette)
 {
     const int32_t trans = frame.TransIndex();
-    if (m_bpp < 8) {
-        // An index past the colours the pictures were to hold needs deeper ones, or it would wrap.
-        uint32_t top = 0;
-        for (size_t i = 0; i < count; ++i)
-            top = int32_t(indices[i]) != trans ? std::max<uint32_t>(top, indices[i]) : top;
-        m_bpp = std::max(m_bpp, DepthFor(top + 1));
-    }
-    if (SharesColors(m_table, palette))
+    const bool shared = SharesColors(m_table, palette);
+    if (m_bpp >= 8 && shared)
         return true;
     bool used[256] = {};
     for (size_t i = 0; i < count; ++i)
         used[indices[i]] = true;
+    if (m_bpp < 8) {
+        // An index past the colours the pictures were to hold needs deeper ones, or it would wrap.
+        uint32_t top = 0;
+        for (uint32_t i = 0; i < 256; ++i)
+            top = used[i] && int32_t(i) != trans ? i : top;
+        m_bpp = std::max(m_bpp, DepthFor(top + 1));
+    }
+    if (shared)
+        return true;
     for (uint32_t i = 0; i < 256; ++i)
-        if (used[i] && int32_t(i) != trans && !SameRgb(palette.entries[i], m_table.entries[i]))
+        if (used[i] && int32_t(i) != trans && !CrSameRgb(palette.entries[i], m_table.entries[i]))
             return false;
     return true;
 }
@@ -156,12 +154,10 @@ void CrGifCanvas::SeparateKeyColor()
     // colour on the screen moves it.
     bool used[256] = {};
     MarkScreenIndices(used);
-    const CrRgbQuad key = m_palette.entries[m_transIndex];
-    bool clash = false;
-    for (uint32_t i = 0; i < 256; ++i)
-        clash = clash || (used[i] && int32_t(i) != m_transIndex && SameRgb(m_palette.entries[i], key));
-    if (!clash)
+    if (!CrKeyColorShared(m_palette.entries, 256, uint32_t(m_transIndex), used))
         return;
+    const CrRgbQuad key = m_palette.entries[m_transIndex];
+    // Every entry's blue is taken, used or not: the frames still to come may draw any of them.
     bool taken[256] = {};
     MarkBlues(m_palette, key, taken);
     SetKeyColor(key, taken);
@@ -288,7 +284,7 @@ bool CrGifCanvas::DrawsKey(const CrGifFrameRecord& frame, const uint8_t* indices
     bool keyed[256];
     bool any = false;
     for (int32_t i = 0; i < 256; ++i) {
-        keyed[i] = i != trans && SameRgb(palette.entries[i], key);
+        keyed[i] = i != trans && CrSameRgb(palette.entries[i], key);
         any = any || keyed[i];
     }
     return any && std::any_of(indices, indices + count, [&](uint8_t v) { return keyed[v]; });
@@ -349,7 +345,7 @@ void CrGifCanvas::MoveKeyColor(const CrGifPalette& palette)
 
 void CrGifCanvas::Repaint(const CrRgbQuad& from, const CrRgbQuad& to)
 {
-    if (SameRgb(from, to))
+    if (CrSameRgb(from, to))
         return;
     for (uint32_t s = 0; s < m_height; ++s) {
         uint8_t* p = Stored(s);

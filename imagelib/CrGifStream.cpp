@@ -279,12 +279,17 @@ int32_t GifShownFrameCount(const CrGifStreamInfo& info)
     return GifIsTiledStill(info) ? 1 : int32_t(info.frames.size());
 }
 
+bool GifCodeSizeRefused(int codeSize) { return codeSize >= 0 && !GifLzwCodeSizeValid(codeSize); }
+
+bool GifAnyFrameReadable(const std::vector<CrGifFrameRecord>& frames)
+{
+    return std::any_of(frames.begin(), frames.end(),
+                       [](const CrGifFrameRecord& f) { return !GifCodeSizeRefused(f.codeSize); });
+}
+
 bool GifShowsPicture(const CrGifStreamInfo& info)
 {
-    const bool readable = std::any_of(info.frames.begin(), info.frames.end(), [](const CrGifFrameRecord& f) {
-        return f.codeSize < 0 || GifLzwCodeSizeValid(f.codeSize);
-    });
-    return readable && info.screenWidth > 0 && info.screenHeight > 0 &&
+    return GifAnyFrameReadable(info.frames) && info.screenWidth > 0 && info.screenHeight > 0 &&
            CrImage::FitsMemoryLimit(int32_t(info.screenWidth), int32_t(info.screenHeight),
                                     GifIsTiledStill(info) ? 24 : 8);
 }

@@ -113,6 +113,11 @@ bool GifIsTiledStill(const CrGifStreamInfo& info);
 // The frames a decode shows: one per image, or one for the tiles of a still.
 int32_t GifShownFrameCount(const CrGifStreamInfo& info);
 
+// A frame whose codes cannot be read; a stream that ends before its code size is merely cut short.
+bool GifCodeSizeRefused(int codeSize);
+// Whether any frame's code stream can be read (a frame cut short before its code size counts).
+bool GifAnyFrameReadable(const std::vector<CrGifFrameRecord>& frames);
+
 // Whether a decode shows a picture at all: a frame, a screen with a size that the memory limit
 // allows, and a frame whose code stream can be read.
 bool GifShowsPicture(const CrGifStreamInfo& info);

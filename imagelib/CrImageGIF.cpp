@@ -32,15 +32,6 @@ struct FrameWork {
     size_t capacity = 0;
 };
 
-// A frame whose codes cannot be read; a stream that ends before its code size is merely cut short.
-bool CodeSizeRefused(int codeSize) { return codeSize >= 0 && !GifLzwCodeSizeValid(codeSize); }
-
-bool AnyReadable(const std::vector<CrGifFrameRecord>& frames)
-{
-    return std::any_of(frames.begin(), frames.end(),
-                       [](const CrGifFrameRecord& f) { return !CodeSizeRefused(f.codeSize); });
-}
-
 std::string CodeSizeText(int codeSize)
 {
     char text[96];
@@ -119,6 +110,7 @@ double FrameArrayBytes(CrGifReader& reader, const CrGifStreamInfo& stream, bool 
     const double rgb =
         CrImage::FitsMemoryLimit(width, height, 24) ? double(CrImage::ImageBytes(width, height, 24)) : indexed;
     const bool spare = std::max({first.colors, roots, uint32_t(key + 1)}) <= 254;
+    const double keyMoved = std::max(indexed, double(CrImage::ImageBytes(width, height, 8)));
     double bytes = 0;
     bool turned = TrueColorScreen(trueColor, stream, first, key);
     bool moved = false;
@@ -126,7 +118,7 @@ double FrameArrayBytes(CrGifReader& reader, const CrGifStreamInfo& stream, bool 
         const bool movesKey = key >= 0 && frame.TransIndex() != key;
         turned = turned || !CrGifCanvas::SharesColors(first, palettes.For(reader, frame)) || (movesKey && !spare);
         moved = moved || movesKey;
-        bytes += turned ? rgb : moved ? std::max(indexed, double(CrImage::ImageBytes(width, height, 8))) : indexed;
+        bytes += turned ? rgb : moved ? keyMoved : indexed;
     }
     return bytes;
 }
@@ -298,7 +290,7 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
     const CrGifFrameRecord* last = nullptr;
     // A frame whose codes cannot be read draws nothing and the frames around it are composed as
     // usual; only a file none of whose frames can be read is refused.
-    const bool readable = AnyReadable(frames);
+    const bool readable = GifAnyFrameReadable(frames);
     bool escaped = false;
     bool refused = false;
     bool lost = false;  // a frame could not be kept, or nothing can be shown
@@ -309,7 +301,7 @@ CrImageGIF::DecodeOutcome CrImageGIF::DecodeStream(CrFile* file, ILoadCallback* 
             break;
         }
         const CrGifFrameRecord& frame = frames[i];
-        if (CodeSizeRefused(frame.codeSize)) {
+        if (GifCodeSizeRefused(frame.codeSize)) {
             // The first such frame is named; the load goes on without its pixels.
             if (!refused)
                 SetLastError(CodeSizeText(frame.codeSize).c_str());

@@ -97,11 +97,7 @@ bool CrImage::IncreaseBpp(uint32_t bpp)
 
 CrRgbQuad CrImage::TransparentKey(const CrRgbQuad* colors, uint8_t key) const
 {
-    bool twin = false;
-    for (uint32_t i = 0; i < GetNumColors(); i++)
-        twin = twin || (i != key && colors[i].rgbRed == colors[key].rgbRed && colors[i].rgbGreen == colors[key].rgbGreen &&
-                        colors[i].rgbBlue == colors[key].rgbBlue);
-    if (!twin)
+    if (!CrKeyColorShared(colors, GetNumColors(), key))
         return colors[key];
     // Only the entries that pixels use count; the key's own pixels are transparent.
     bool used[256] = {};

@@ -3,8 +3,23 @@
 // opaque pixel may have it: where one does, the key takes a neighbouring colour.
 #include "CrBitmapTypes.h"
 
+#include <cstdint>
 #include <initializer_list>
 
+inline bool CrSameRgb(const CrRgbQuad& a, const CrRgbQuad& b)
+{
+    return a.rgbBlue == b.rgbBlue && a.rgbGreen == b.rgbGreen && a.rgbRed == b.rgbRed;
+}
+
+// Whether an entry of `colors` (`count` of them) other than the key has the key's colour: with
+// `used`, only an entry that pixels use.
+inline bool CrKeyColorShared(const CrRgbQuad* colors, uint32_t count, uint32_t key, const bool* used = nullptr)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        if (i != key && (!used || used[i]) && CrSameRgb(colors[i], colors[key]))
+            return true;
+    return false;
+}
 
 // Marks in `taken` (256 entries) the blue of `color` when it shares the key's red and green.
 inline void CrMarkKeyBlue(const CrRgbQuad& color, const CrRgbQuad& key, bool* taken)

@@ -12,7 +12,6 @@
 #include <dirent.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 
 using namespace giftest;
@@ -27,28 +26,7 @@ CrImage Raised(const CrImage& frame)
     return raised;
 }
 
-// The frame shown without transparency: the transparent index cleared, then raised.
-CrImage Flattened(const CrImage& frame)
-{
-    CrImage shown(frame);
-    shown.SetTransIndex(-1);
-    shown.IncreaseBpp(24);
-    return shown;
-}
-
 std::string Colour(const CrRgbQuad& q) { return Text(CrRgbColor{q.rgbRed, q.rgbGreen, q.rgbBlue}); }
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out)
-{
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    out.clear();
-    for (int c; (c = std::fgetc(f)) != EOF;)
-        out.push_back(uint8_t(c));
-    std::fclose(f);
-    return true;
-}
 
 // Every .gif of a folder (none when it is missing), by name.
 std::vector<ColourFixture> GifsIn(const std::string& dir)
@@ -59,9 +37,8 @@ std::vector<ColourFixture> GifsIn(const std::string& dir)
         return gifs;
     while (dirent* e = readdir(d)) {
         const std::string name = e->d_name;
-        ColourFixture f{dir + "/" + name, {}};
-        if (name.size() > 4 && name.substr(name.size() - 4) == ".gif" && ReadFile(f.name, f.bytes))
-            gifs.push_back(f);
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".gif")
+            gifs.push_back(ColourFixture{dir + "/" + name, FileBytes(dir + "/" + name)});
     }
     closedir(d);
     std::sort(gifs.begin(), gifs.end(), [](const ColourFixture& a, const ColourFixture& b) { return a.name < b.name; });
@@ -95,7 +72,8 @@ TEST(GifColours, ATransparentPixelStandsForTheTransparentEntrysColour)
         const CrImage raised = Raised(*gif->GetFrame(0));
         EXPECT_EQ(Seen(raised), (std::vector<std::string>{white + "-" + white + red}));
         if (!trueColor) {
-            EXPECT_EQ(Picture(Flattened(*gif->GetFrame(0))), (std::vector<std::string>{white + white + white + red}));
+            EXPECT_EQ(Picture(gifpaths::Flattened(*gif->GetFrame(0))),
+                      (std::vector<std::string>{white + white + white + red}));
         }
     }
 

@@ -6,26 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
-
 using namespace giftest;
 
 namespace {
-
-std::vector<uint8_t> FileBytes(const std::string& relative)
-{
-    std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(SourcePath(relative).c_str(), "rb");
-    if (!f)
-        return bytes;
-    uint8_t buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    std::fclose(f);
-    return bytes;
-}
 
 // Written through the codec dispatch, as a program saves an image.
 bool Encode(CrImage& image, std::vector<uint8_t>& out)
@@ -87,7 +70,7 @@ TEST(GifRoundTrip, EveryFrameComesBackWithItsDelayAndPixels)
           "imagelib/tests/fuzz/seeds/gif/tiles.gif", "imagelib/tests/fuzz/seeds/gif/zero-screen.gif",
           "viewer/tests/data/sample.gif", "converter/app/tests/data/one-frame.gif", "tools/modules/tests/data/long.gif",
           "tools/modules/tests/data/short.gif"}) {
-        cases.push_back({file, FileBytes(file)});
+        cases.push_back({file, FileBytes(SourcePath(file))});
         ASSERT_FALSE(cases.back().bytes.empty()) << file;
     }
     cases.push_back({"frames in colours of their own over transparency", OwnColoursOverTransparency()});

@@ -49,14 +49,22 @@ inline Look LookOf(const CrImage& marked, const CrImage* shown, const CrRgbQuad&
     return look;
 }
 
-// An indexed picture raised to 24 bits as it is marked, and as it is shown without transparency (the
-// transparent index cleared first, so its pixels take the entry's colour).
-inline Look RaisedLook(const CrImage& picture)
+// An indexed picture shown without transparency: the transparent index cleared, so its pixels take
+// the entry's colour, then raised to 24 bits.
+inline CrImage Flattened(const CrImage& picture)
 {
-    CrImage marked(picture), shown(picture);
-    marked.IncreaseBpp(24);
+    CrImage shown(picture);
     shown.SetTransIndex(-1);
     shown.IncreaseBpp(24);
+    return shown;
+}
+
+// An indexed picture raised to 24 bits as it is marked, and as it is shown without transparency.
+inline Look RaisedLook(const CrImage& picture)
+{
+    CrImage marked(picture);
+    marked.IncreaseBpp(24);
+    const CrImage shown = Flattened(picture);
     return LookOf(marked, &shown, CrRgbQuad{0, 0, 0, 0});
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -289,6 +290,21 @@ inline std::unique_ptr<CrImageGIF> DecodeAll(std::vector<uint8_t> bytes, bool tr
     if (!gif->Decode(&file))
         gif.reset();
     return gif;
+}
+
+// The bytes of a file; none when it cannot be read.
+inline std::vector<uint8_t> FileBytes(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return bytes;
+    uint8_t buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    std::fclose(f);
+    return bytes;
 }
 
 // Pixel colour with y counted from the top.

@@ -161,7 +161,7 @@ bool CNewFile::Make(const CString& path)
     FILETIME written{};
     ::GetFileTime(handle, nullptr, nullptr, &written);
     m_made.size = 0;
-    m_made.time = int64_t(uint64_t(written.dwHighDateTime) << 32 | written.dwLowDateTime);
+    m_made.time = ViewerFiles::StampTime(written.dwHighDateTime, written.dwLowDateTime);
     return true;
 }
 
@@ -186,7 +186,7 @@ bool CNewFile::Make(const CString& path)
     struct stat info{};
     ::fstat(fd, &info);
     m_made.size = 0;
-    m_made.time = int64_t(info.st_mtim.tv_sec) * ViewerFiles::kStampTicksPerSecond + info.st_mtim.tv_nsec;
+    m_made.time = ViewerFiles::StampTime(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
     return true;
 }
 

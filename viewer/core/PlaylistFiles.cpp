@@ -171,7 +171,7 @@ CString WriteJpegFile(CrImage& image)
     if (image.Encode(&buffer, &size, CRIMAGE_FORMAT_JPG) && buffer && size > 0)
         bytes.assign(reinterpret_cast<const char*>(buffer), size_t(size));
     free(buffer);
-    return bytes.empty() ? CString() : ViewerSettings().NewTempFilePath(bytes);
+    return bytes.empty() ? CString() : ViewerSettings().WriteTempFile(bytes);
 }
 
 bool WriteThumbnail(pugi::xml_node& xmlItem, CPlaylistItem& item, bool embed)

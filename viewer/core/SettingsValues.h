@@ -70,7 +70,7 @@ public:
     void ApplyBounds();
     // A new file of the viewer's own in the temporary folder, never anywhere else, holding `bytes`
     // (a thumbnail the playlist writer keeps); its path, empty when the folder cannot be made.
-    CString NewTempFilePath(const std::string& bytes) { return m_tempFiles.WriteNewFile(TempFolder, bytes); }
+    CString WriteTempFile(const std::string& bytes) { return m_tempFiles.WriteNewFile(TempFolder, bytes); }
 };
 
 // The application's settings, or a default set when none was made (portable tests).

@@ -166,7 +166,7 @@ void CTempFiles::Open(const CString& folder)
             // Left by a viewer that ended: its files are this one's now; its reading is over.
             std::string bytes;
             m_record.ReadAll(bytes);
-            Adopt(bytes);
+            Adopt(bytes, false);
             WriteRecord();
         }
         return;
@@ -179,20 +179,31 @@ CString CTempFiles::GetRecordPath() const
     return m_record.GetPath();
 }
 
-void CTempFiles::Adopt(const std::string& bytes)
+void CTempFiles::Adopt(const std::string& bytes, bool laterOnly)
 {
     for (const RecordLine& line : ParseRecord(bytes)) {
         if (line.kind == kMadeFile)
-            NoteMade(MadeFile{line.path, line.size, line.made});
+            NoteMade(MadeFile{line.path, line.size, line.made}, laterOnly);
         else if (line.kind == kMadeFolder)
             NoteFolder(line.path);
     }
 }
 
-void CTempFiles::NoteMade(const MadeFile& made)
+void CTempFiles::NoteMade(const MadeFile& made, bool laterOnly)
 {
-    if (m_known.insert(KindKey(kMadeFile, made.path)).second)
+    if (m_known.insert(KindKey(kMadeFile, made.path)).second) {
         m_made.push_back(made);
+        return;
+    }
+    // Made again under a name already noted (its file deleted meanwhile): what is there now is the
+    // file of the new making.
+    const std::wstring key = PathKey(made.path);
+    for (MadeFile& known : m_made)
+        if (PathKey(known.path) == key) {
+            if (!laterOnly || made.made >= known.made)
+                known = MadeFile{known.path, made.size, made.made};
+            return;
+        }
 }
 
 void CTempFiles::NoteFolder(const CString& folder)
@@ -287,7 +298,7 @@ std::set<std::wstring> CTempFiles::TakeOverEndedRecords()
         std::string bytes;
         if (other->Take(path, false) == CHeldFile::HELD) {
             other->ReadAll(bytes);
-            Adopt(bytes);
+            Adopt(bytes, true);
             ended.push_back(std::move(other));
         } else if (ViewerFiles::ReadAll(path, bytes)) {
             for (const RecordLine& line : ParseRecord(bytes))

@@ -68,9 +68,12 @@ private:
     CString m_strLastFolder;
     int m_nNext = 0;
 
-    // Takes up the files and folders a record names as made (what its viewer read is over).
-    void Adopt(const std::string& bytes);
-    void NoteMade(const MadeFile& made);
+    // Takes up the files and folders a record names as made (what its viewer read is over). A later
+    // line for a file replaces an earlier one; with `laterOnly` (the record of another viewer, whose
+    // lines and this one's came in no known order) only when it was made no earlier.
+    void Adopt(const std::string& bytes, bool laterOnly);
+    // A file noted again replaces what was noted of it; with `laterOnly` only when made no earlier.
+    void NoteMade(const MadeFile& made, bool laterOnly = false);
     void NoteFolder(const CString& folder);
     // False when the path is empty or noted already.
     bool NoteUsed(const CString& path);

@@ -76,13 +76,13 @@ bool StampOf(const CString& path, FileStamp& stamp)
         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return false;
     stamp.size = int64_t(uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow);
-    stamp.time = int64_t(uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime);
+    stamp.time = StampTime(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
 #else
     struct stat info{};
     if (path.IsEmpty() || ::stat(path.ToUtf8().c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
     stamp.size = int64_t(info.st_size);
-    stamp.time = int64_t(info.st_mtim.tv_sec) * kStampTicksPerSecond + info.st_mtim.tv_nsec;
+    stamp.time = StampTime(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
 #endif
     return true;
 }

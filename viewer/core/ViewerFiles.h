@@ -31,8 +31,12 @@ struct FileStamp {
 };
 #ifdef _WIN32
 constexpr int64_t kStampTicksPerSecond = 10000000;
+// A write time as the system gives it: the two halves of a FILETIME.
+inline int64_t StampTime(uint32_t high, uint32_t low) { return int64_t(uint64_t(high) << 32 | low); }
 #else
 constexpr int64_t kStampTicksPerSecond = 1000000000;
+// A write time as the system gives it: seconds and nanoseconds.
+inline int64_t StampTime(int64_t seconds, int64_t nanoseconds) { return seconds * kStampTicksPerSecond + nanoseconds; }
 #endif
 // False when the path is no regular file.
 bool StampOf(const CString& path, FileStamp& stamp);

@@ -4,10 +4,10 @@
 // looker was (on a busy machine, tens of milliseconds), so it fails when playback is right.
 #include <gtest/gtest.h>
 
-#include <windows.h>
-
 #include <sstream>
 #include <vector>
+
+#include "WineClock.h"
 
 class CFrameSchedule {
 public:
@@ -51,13 +51,6 @@ private:
     };
     std::vector<Sighting> m_looks;
 
-    static double NowMs()
-    {
-        LARGE_INTEGER frequency, now;
-        ::QueryPerformanceFrequency(&frequency);
-        ::QueryPerformanceCounter(&now);
-        return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
-    }
     double Origin() const { return m_looks.empty() ? 0 : m_looks.front().at; }
     // Each frame's first look, in the order seen (a look of none between two frames is skipped).
     std::vector<Sighting> FirstSightings() const

@@ -32,10 +32,7 @@ protected:
 // transparent pixels show the automatic background, the colour of that index.
 gifpaths::Look Shown(const CrImage& frame)
 {
-    CrImage shown(frame);
-    shown.SetTransIndex(-1);
-    shown.IncreaseBpp(24);
-    return gifpaths::LookOf(shown, nullptr, CrRgbQuad{0, 0, 0, 0});
+    return gifpaths::LookOf(gifpaths::Flattened(frame), nullptr, CrRgbQuad{0, 0, 0, 0});
 }
 
 // The decoder's reports, with a cancel request at a chosen frame.

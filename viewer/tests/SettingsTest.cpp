@@ -103,7 +103,7 @@ TEST_F(SettingsProfileTest, ThumbnailFilesAreOnlyMadeInTheViewersOwnFolder)
 {
     CSettings settings;
     settings.TempFolder = L"Q:\\no\\such\\drive";
-    EXPECT_TRUE(settings.NewTempFilePath("jpeg").IsEmpty());
+    EXPECT_TRUE(settings.WriteTempFile("jpeg").IsEmpty());
 }
 
 TEST(UIResources, FontsAndCursorAreMade)

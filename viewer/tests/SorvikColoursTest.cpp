@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "CrImage.h"
+#include "GifColourFixtures.h"
 #include "GifTestStream.h"
 #include "GuiDriving.h"
 #include "SorvikDriving.h"
@@ -113,9 +114,6 @@ TEST_F(SorvikColoursTest, TransparentPixelsShowTheTransparentColourOnTheScreenAn
 {
     // Each GIF ends on a frame that stays ten minutes, with pixels no frame covered; the colour of
     // its transparent entry is also drawn opaque, so the key marking those pixels had to move.
-    std::vector<CrRgbColor> ramp(256);
-    for (int i = 0; i < 256; i++)
-        ramp[size_t(i)] = CrRgbColor{uint8_t(i), uint8_t(i), uint8_t(i)};
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -129,7 +127,7 @@ TEST_F(SorvikColoursTest, TransparentPixelsShowTheTransparentColourOnTheScreenAn
         .Trailer();
     // 256 greys, grey 200 transparent on the left; the second frame draws grey 200 opaque on the top half.
     GifBytes grey;
-    grey.Header(kWidth, kHeight, ramp)
+    grey.Header(kWidth, kHeight, giftest::GreyRamp())
         .Control(1, 20, 200)
         .Image(Spec(0, 0, kWidth, kHeight, QuadrantPixels(200, 60, 200, 90)))
         .Control(1, 20, 3)

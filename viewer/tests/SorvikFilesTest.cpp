@@ -63,11 +63,10 @@ FILETIME LastWrite(const CString& path)
     return data.ftLastWriteTime;
 }
 
-// The playlist pane of a viewer started without paths: cells of the first row at 16 + 218 i.
+// The centre of a cell of the playlist pane of a viewer started without paths.
 COLORREF CellCentre(HWND main, int i)
 {
-    POINT p{16 + 218 * i + 101, 16 + 101};
-    ::ClientToScreen(SorvikPane(main, 1), &p);
+    const POINT p = PlaylistCellCentre(SorvikPane(main, 1), i);
     ScreenShot shot(RECT{p.x, p.y, p.x + 1, p.y + 1});
     return shot.At(p.x, p.y);
 }

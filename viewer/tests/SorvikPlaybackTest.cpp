@@ -238,8 +238,7 @@ TEST_F(SorvikPlaybackTest, StopWhileALongListIsReadKeepsItFromPlayingByItself)
     ASSERT_TRUE(WaitFor([&] { return list && ::IsWindowVisible(list); }, 10000)) << "F6 did not show the playlist";
     // The first cell shows its thumbnail once the item's information is in: the moment it would
     // have started playing (the message that starts it comes before the painting).
-    POINT cell{16 + 101, 16 + 101};
-    ::ClientToScreen(list, &cell);
+    const POINT cell = PlaylistCellCentre(list, 0);
     ASSERT_TRUE(WaitFor([&] {
         ScreenShot shot(RECT{cell.x, cell.y, cell.x + 1, cell.y + 1});
         return NearColour(shot.At(cell.x, cell.y), Colour(frames[0]), 12);

@@ -69,7 +69,7 @@ protected:
         ::ClientToScreen(m_list, &p);
         return p;
     }
-    POINT CellCentre(int i) const { return ToScreen(16 + 218 * i + 101, 16 + 101); }
+    POINT CellCentre(int i) const { return PlaylistCellCentre(m_list, i); }
     POINT CellFrame(int i) const { return ToScreen(16 + 218 * i, 16 + 101); }
     COLORREF ScreenAt(POINT p) const
     {

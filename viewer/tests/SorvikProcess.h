@@ -15,12 +15,13 @@ public:
 
     ~CSorvikProcess() { End(); }
 
-    bool Start(const CString& arguments)
+    // In `folder` when given, else in this program's current folder.
+    bool Start(const CString& arguments, const wchar_t* folder = nullptr)
     {
         std::wstring command = L"\"" + SorvikProgramPath() + L"\" " + arguments.str();
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
-        return ::CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_info);
+        return ::CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, folder, &startup, &m_info);
     }
     // Waits for the end (closing it when asked); true when it ended by itself with status 0.
     bool Close(HWND main, DWORD ms = 20000)

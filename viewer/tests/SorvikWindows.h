@@ -48,6 +48,14 @@ inline HWND SorvikPane(HWND mainWindow, int index)
     return layout ? ::GetDlgItem(layout, 0xE900 + index) : nullptr;
 }
 
+// The centre of cell `i` of the playlist's first row, on the screen: cells 202 wide at 16 + 218 i.
+inline POINT PlaylistCellCentre(HWND list, int i)
+{
+    POINT p{16 + 218 * i + 101, 16 + 101};
+    ::ClientToScreen(list, &p);
+    return p;
+}
+
 // The canvas: window 1 inside the play pane, or inside the playlist pane while it plays there.
 inline HWND SorvikCanvas(HWND mainWindow)
 {

@@ -146,6 +146,67 @@ TEST_F(TempFilesTest, AFolderTheViewerMadeGoesOnceEmpty)
     EXPECT_TRUE(Exists("made")) << "its parent was made on the way, but is not the temporary folder";
 }
 
+// A record of an earlier run names a thumbnail the user has since deleted (Temp emptied); the
+// viewer makes a new file under that name. What it noted of the new file counts, not the old line:
+// the file is deleted however the run goes on.
+TEST_F(TempFilesTest, AFileMadeAgainUnderANameOfTheRecordIsKnownAsMadeNow)
+{
+    const CString temp = Path("temp");
+    const CString name = ViewerFiles::JoinPath(temp, L"00000000");
+    ASSERT_TRUE(ViewerFiles::CreateFolderTree(temp));
+    Touch("temp/00000000", "jpeg");
+    const ViewerFiles::FileStamp old = Stamp(name);
+    std::filesystem::remove(m_folder / "temp" / "00000000");
+    enum Then { CLEANED_UP, KEPT_THROUGH_A_CLEAN_UP, ENDED_BEFORE_ITS_CLEAN_UP };
+    struct Case {
+        const char* what;
+        Then then;
+    } const cases[] = {
+        {"cleaned up by the same run", CLEANED_UP},
+        {"kept through a clean-up, the record written again", KEPT_THROUGH_A_CLEAN_UP},
+        {"the run ended before its clean-up, the new line after the old", ENDED_BEFORE_ITS_CLEAN_UP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::create_directories(m_folder / "data");
+        std::ofstream(m_folder / "data" / "TempFiles.txt", std::ios::binary) << MadeLine(name, 4, old.time - 10 * kMinute);
+        {
+            CTempFiles run;
+            run.Open(Data());
+            ASSERT_EQ(Write(run, temp), name);
+            if (c.then == CLEANED_UP)
+                run.DeleteAllBut(temp, None);
+            if (c.then == KEPT_THROUGH_A_CLEAN_UP)
+                run.DeleteAllBut(temp, [&] { return std::vector<CString>{name}; });
+        }
+        if (c.then != CLEANED_UP) {
+            EXPECT_TRUE(ViewerFiles::FileExists(name));
+            CTempFiles next;
+            next.Open(Data());
+            next.DeleteAllBut(temp, None);
+        }
+        EXPECT_FALSE(ViewerFiles::PathExists(name)) << "left behind, no longer in any record";
+        EXPECT_FALSE(Exists("data/TempFiles.txt")) << Record();
+        std::filesystem::remove(m_folder / "temp" / "00000000");
+    }
+}
+
+// Two viewers at once: the user empties Temp while one runs, and the other makes a file under a
+// name the first had noted. Once the first has ended, its older line does not replace the making
+// the running viewer noted.
+TEST_F(TempFilesTest, AnEndedViewersOlderLineDoesNotReplaceAFileMadeSince)
+{
+    const CString temp = Path("temp");
+    CTempFiles running;
+    running.Open(Data());
+    const CString made = Write(running, temp);
+    std::ofstream(m_folder / "data" / "TempFiles.2.txt", std::ios::binary)
+        << MadeLine(made, 4, Stamp(made).time - 10 * kMinute);
+    running.DeleteAllBut(temp, None);
+    EXPECT_FALSE(ViewerFiles::PathExists(made));
+    EXPECT_FALSE(Exists("data/TempFiles.2.txt")) << "taken over";
+}
+
 // The record is a plain file of the user's profile: damaged, restored from another machine, or of
 // an older version. Only a line that names a file where and as the viewer makes it deletes it.
 TEST_F(TempFilesTest, ARecordDeletesNothingButFilesWhereAndAsTheViewerWroteThem)

@@ -1,5 +1,5 @@
 #pragma once
-// Milliseconds from the performance counter, for the benchmarks that run under Wine.
+// Milliseconds from the performance counter, for the benchmarks and tests that run under Wine.
 #include <windows.h>
 
 inline double NowMs()
