@@ -20,6 +20,7 @@
 #include "FailureCause.h"
 #include "FfmpegProgress.h"
 #include "GifTiming.h"
+#include "OggVideoEnd.h"
 #include "OutputFiles.h"
 #include "UnixChild.h"
 
@@ -249,6 +250,20 @@ int RunExitCode(const CUnixChild& child, const CEncoderPlan& plan, int64_t frame
     return ENCODER_EXIT_DONE;
 }
 
+// A Theora video repeats the last frame of its GIF as empty packets, which ffmpeg loses at the
+// end of an Ogg file: they are put back, so that the last frame keeps its delay.
+void MendOggVideoEnd(const CEncoderPlan& plan)
+{
+    if (plan.m_oggVideoFrames <= 0)
+        return;
+    FILE* file = _wfopen(plan.m_outputs.front(), L"r+b");
+    const bool mended = file && EndOggVideoAfter(file, plan.m_oggVideoFrames);
+    if (file)
+        std::fclose(file);
+    if (!mended)
+        Report(L"the Ogg video's last frame could not be given its whole length");
+}
+
 } // namespace
 
 int wmain(int count, wchar_t** args)
@@ -288,6 +303,7 @@ int wmain(int count, wchar_t** args)
             ReportFailure(child);
         return exitCode;
     }
+    MendOggVideoEnd(plan);
     run.Finish();
     return ENCODER_EXIT_DONE;
 }
