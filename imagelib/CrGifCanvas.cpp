@@ -156,11 +156,11 @@ void CrGifCanvas::SeparateKeyColor()
     MarkScreenIndices(used);
     if (!CrKeyColorShared(m_palette.entries, 256, uint32_t(m_transIndex), used))
         return;
-    const CrRgbQuad key = m_palette.entries[m_transIndex];
-    // Every entry's blue is taken, used or not: the frames still to come may draw any of them.
-    bool taken[256] = {};
-    MarkBlues(m_palette, key, taken);
-    SetKeyColor(key, taken);
+    // Every entry is taken, used or not: the frames still to come may draw any of them.
+    CrKeyColorChoice choice(m_transEntry, 256);
+    for (const CrRgbQuad& q : m_palette.entries)
+        choice.Take(q);
+    SetKeyColor(choice);
 }
 
 void CrGifCanvas::MarkScreenIndices(bool* used) const
@@ -172,17 +172,10 @@ void CrGifCanvas::MarkScreenIndices(bool* used) const
     }
 }
 
-void CrGifCanvas::MarkBlues(const CrGifPalette& palette, const CrRgbQuad& key, bool* taken)
+bool CrGifCanvas::SetKeyColor(const CrKeyColorChoice& choice)
 {
-    for (const CrRgbQuad& q : palette.entries)
-        CrMarkKeyBlue(q, key, taken);
-}
-
-bool CrGifCanvas::SetKeyColor(const CrRgbQuad& key, bool* taken)
-{
-    taken[key.rgbBlue] = true;
-    if (!CrTakeFreeKeyBlue(m_palette.entries[m_transIndex], taken)) {
-        // Every neighbouring colour is in use: the pictures mark nothing transparent from here on.
+    if (!choice.Choose(m_palette.entries[m_transIndex])) {
+        // Every colour is in use: the pictures mark nothing transparent from here on.
         m_palette.entries[m_transIndex] = m_transEntry;
         m_transIndex = -1;
         return false;
@@ -332,15 +325,17 @@ bool CrGifCanvas::MoveKeyIndex(const uint8_t* indices, size_t count)
 void CrGifCanvas::MoveKeyColor(const CrGifPalette& palette)
 {
     const CrRgbQuad key = m_palette.entries[m_transIndex];
-    bool taken[256] = {};
-    MarkBlues(palette, key, taken);
+    CrKeyColorChoice choice(m_transEntry, 1 + 256 + size_t(m_width) * m_height);
+    choice.Take(key);
+    for (const CrRgbQuad& q : palette.entries)
+        choice.Take(q);
     for (uint32_t s = 0; s < m_height; ++s) {
         const uint8_t* p = Stored(s);
         for (uint32_t x = 0; x < m_width; ++x, p += 3)
-            CrMarkKeyBlue(CrRgbQuad{p[0], p[1], p[2], 0}, key, taken);
+            choice.TakePixel(p);
     }
     // Without a free colour the transparent pixels show the colour they stand for.
-    Repaint(key, SetKeyColor(key, taken) ? m_palette.entries[m_transIndex] : m_transEntry);
+    Repaint(key, SetKeyColor(choice) ? m_palette.entries[m_transIndex] : m_transEntry);
 }
 
 void CrGifCanvas::Repaint(const CrRgbQuad& from, const CrRgbQuad& to)

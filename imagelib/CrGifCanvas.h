@@ -22,6 +22,7 @@
 #include <vector>
 
 class CrDibArena;
+class CrKeyColorChoice;
 struct CrGifFrameRecord;
 
 struct CrGifPalette {
@@ -102,11 +103,9 @@ private:
     void SeparateKeyColor();
     // Marks in `used` the indices of an indexed screen's pixels.
     void MarkScreenIndices(bool* used) const;
-    // Marks in `taken` the blue values of the entries that share the key's red and green.
-    static void MarkBlues(const CrGifPalette& palette, const CrRgbQuad& key, bool* taken);
-    // Gives the key entry the first blue not taken; false when all are: the pictures then mark nothing
-    // transparent, and the key entry is the transparent colour again.
-    bool SetKeyColor(const CrRgbQuad& key, bool* taken);
+    // Gives the key entry the colour chosen; false when every colour is taken: the pictures then mark
+    // nothing transparent, and the key entry is the transparent colour again.
+    bool SetKeyColor(const CrKeyColorChoice& choice);
     // Every pixel of a 24-bit screen in colour `from` becomes `to`.
     void Repaint(const CrRgbQuad& from, const CrRgbQuad& to);
 

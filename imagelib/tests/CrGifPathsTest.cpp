@@ -1,7 +1,7 @@
 // The colours the composed frames keep on every decoding path: what a transparent pixel stands for,
-// which pixels are transparent once a picture is raised to 24 bits, indices past a colour table, and
-// every GIF of the test data read alike by the true-colour path, the indexed path and the first frame
-// alone.
+// which pixels are transparent once a picture is raised to 24 bits, indices past a colour table, full
+// tables, and every GIF of the test data read alike by the true-colour path, the indexed path and the
+// first frame alone.
 #include "CrImageGIF.h"
 #include "CrMemFile.h"
 #include "GifColourFixtures.h"
@@ -149,6 +149,43 @@ TEST(GifColours, AnIndexPastTheTableIsOpaqueBlack)
     auto gif = DecodeAll(KeyPastTableGif(), true);
     ASSERT_TRUE(gif);
     EXPECT_FALSE(gif->GetFrame(0)->IsTransparent());
+}
+
+TEST(GifColours, AFullTableKeepsTheFirstFramesTransparency)
+{
+    // Every frame keeps the pixels no frame covered transparent, although 256 entries leave the key no
+    // spare index and no free blue beside its colour: it takes a free colour next to it instead.
+    const std::string key = "(10,20,128)";
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::vector<std::vector<std::string>> frames;  // as they are seen
+    };
+    const Case cases[] = {
+        {"blue line full", FullBlueLineGif(),
+         {{"--(10,20,50)(10,20,60)", "--(10,20,70)(10,20,80)"},
+          {key + key + key + "(10,20,3)", "--(10,20,70)(10,20,80)"}}},
+        {"twin of the transparent entry", FullTableTwinGif(),
+         {{"-" + key + "(10,20,50)(10,20,60)", "--(10,20,70)(10,20,80)"},
+          {"(10,20,5)" + key + "(10,20,9)(10,20,5)", "--(10,20,70)(10,20,80)"}}},
+    };
+    for (const Case& c : cases) {
+        for (bool trueColor : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (trueColor ? ", true colour" : ", indexed"));
+            auto gif = DecodeAll(c.bytes, trueColor);
+            ASSERT_TRUE(gif);
+            ASSERT_EQ(gif->GetNumFrames(), int32_t(c.frames.size()));
+            EXPECT_EQ(Colour(gif->GetTransparentEntryColor()), key);
+            for (size_t i = 0; i < c.frames.size(); ++i) {
+                const CrImage raised = Raised(*gif->GetFrame(int32_t(i)));
+                EXPECT_EQ(Seen(raised), c.frames[i]) << "frame " << i;
+                // The key stays next to the colour it stands for.
+                const CrRgbQuad k = raised.GetTransColor();
+                const int dr = k.rgbRed - 10, dg = k.rgbGreen - 20, db = k.rgbBlue - 128;
+                EXPECT_LE(dr * dr + dg * dg + db * db, 1) << "frame " << i << ": key " << Colour(k);
+            }
+        }
+    }
 }
 
 TEST(GifColours, AStillTooLargeForTrueColourStaysIndexed)
