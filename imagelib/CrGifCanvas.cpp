@@ -29,7 +29,7 @@ constexpr CrRgbQuad kBlack = {0, 0, 0, 0};
 } // namespace
 
 bool CrGifCanvas::Start(uint32_t width, uint32_t height, const CrGifPalette& first, uint8_t background,
-                        int32_t transIndex, bool tiles, bool trueColor, bool colorKey, CrDibArena* arena)
+                        int32_t transIndex, bool tiles, bool trueColor, bool marks, CrDibArena* arena)
 {
     m_width = width;
     m_height = height;
@@ -41,7 +41,7 @@ bool CrGifCanvas::Start(uint32_t width, uint32_t height, const CrGifPalette& fir
     m_transEntry = transIndex >= 0 ? m_palette.entries[transIndex] : kBlack;
     m_background = transIndex >= 0 ? uint8_t(transIndex) : background;
     m_bpp = IndexedDepth(first, background, transIndex);
-    m_colorKey = colorKey;
+    m_marks = marks;
     m_lastDisposal = 0;
     m_lastRect = Rect();
     m_saved.clear();
@@ -125,7 +125,7 @@ bool CrGifCanvas::ToRgb()
 {
     if (!Affordable(m_width, m_height, 24))
         return false;
-    if (m_transIndex >= 0 && m_colorKey)
+    if (m_transIndex >= 0 && m_marks)
         SeparateKeyColor();
     CrImage indexed;
     indexed.Transfer(m_screen, false);
@@ -291,8 +291,8 @@ void CrGifCanvas::MoveKey(const uint8_t* indices, size_t count, const CrGifPalet
         m_transIndex = -1;
         return;
     }
-    // Without a colour key the transparent pixels already show their entry's colour.
-    if (m_colorKey)
+    // Turning to colour may have had to give the key up.
+    if (m_transIndex >= 0)
         MoveKeyColor(palette);
 }
 
@@ -364,7 +364,9 @@ void CrGifCanvas::Draw(const CrGifFrameRecord& frame, const uint8_t* indices, si
     }
     if (!m_rgb && !DrawableByIndex(frame, indices, count, palette))
         ToRgb(); // when even that cannot be held, the frame is drawn by index
-    if (!m_tiles && m_transIndex >= 0 && (!m_rgb || m_colorKey) && DrawsKey(frame, indices, count, palette))
+    // Unmarked pictures show the key in the transparent entry's colour, as a frame drawing that entry
+    // does: it never has to move.
+    if (!m_tiles && m_transIndex >= 0 && m_marks && DrawsKey(frame, indices, count, palette))
         MoveKey(indices, count, palette);
 
     Rect r;
@@ -425,18 +427,15 @@ bool CrGifCanvas::StoreInto(CrImage& image) const
 
 void CrGifCanvas::SetColors(CrImage& image) const
 {
-    if (m_rgb && !m_colorKey) {
-        image.SetTransIndex(-1);
-        return;
-    }
+    const bool marked = m_marks && m_transIndex >= 0;
     if (m_rgb) {
-        if (m_transIndex >= 0)
+        if (marked)
             image.SetTransColor(m_palette.entries[m_transIndex]);
-        image.SetTransIndex(m_transIndex >= 0 ? 0 : -1);
+        image.SetTransIndex(marked ? 0 : -1);
         return;
     }
     image.SetPalette(m_palette.entries, 256);
-    image.SetTransIndex(m_transIndex);
+    image.SetTransIndex(marked ? m_transIndex : -1);
 }
 
 CrImage* CrGifCanvas::Finish()

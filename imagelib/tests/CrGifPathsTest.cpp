@@ -188,6 +188,28 @@ TEST(GifColours, AFullTableKeepsTheFirstFramesTransparency)
     }
 }
 
+TEST(GifColours, PicturesShownWithoutTransparencyMarkNothing)
+{
+    // 256 greys stay 8 bits; the transparent grey shows as itself, even where a frame draws it opaque.
+    auto gif = std::make_unique<CrImageGIF>();
+    gif->SetRetrieveAllFrames(true);
+    gif->SetTrueColorFrames(true);
+    gif->SetOpaqueFrames(true);
+    std::vector<uint8_t> bytes = EveryGreyUsedGif();
+    CrMemFile file(bytes.data(), uint32_t(bytes.size()));
+    ASSERT_TRUE(gif->Decode(&file));
+    ASSERT_EQ(gif->GetNumFrames(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const CrImage& frame = *gif->GetFrame(i);
+        EXPECT_EQ(frame.GetBpp(), 8u) << i;
+        EXPECT_FALSE(frame.IsTransparent()) << i;
+        for (int p = 0; p < 256; ++p) {
+            const uint8_t grey = uint8_t(i == 1 && p == 0 ? 128 : p);
+            ASSERT_TRUE(At(frame, p % 16, p / 16) == (CrRgbColor{grey, grey, grey})) << i << ": " << p;
+        }
+    }
+}
+
 TEST(GifColours, AStillTooLargeForTrueColourStaysIndexed)
 {
     // 10000 x 10000 at 24 bits is past the picture limit; at 8 bits it is held, as it always was.

@@ -154,6 +154,19 @@ inline std::vector<uint8_t> FullTableTwinGif()
     return g.Trailer().b;
 }
 
+// 256 greys, every one of them drawn: 16 x 16 pixels, pixel i of index i, 128 transparent. The second
+// frame draws grey 128 opaque over the top left pixel.
+inline std::vector<uint8_t> EveryGreyUsedGif()
+{
+    std::vector<uint8_t> pixels(256);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint8_t(i);
+    GifBytes g;
+    g.Header(16, 16, GreyRamp()).Control(1, 10, 128).Image(Spec(0, 0, 16, 16, pixels)).Control(1, 10).Image(
+        Spec(0, 0, 1, 1, {128}));
+    return g.Trailer().b;
+}
+
 inline std::vector<ColourFixture> ColourFixtures()
 {
     return {
@@ -168,6 +181,7 @@ inline std::vector<ColourFixture> ColourFixtures()
         {"transparent index past the table", KeyPastTableGif()},
         {"full table, the transparent entry's blue line full", FullBlueLineGif()},
         {"full table with a twin of the transparent entry", FullTableTwinGif()},
+        {"256 greys, every one drawn, 128 transparent", EveryGreyUsedGif()},
     };
 }
 
