@@ -13,7 +13,7 @@
 // caller that shows the pictures without their transparency asks for pictures without marks: their
 // transparent pixels then keep the transparent entry's colour, indexed or not, and the key never moves.
 //
-// An index past a frame's colour table draws opaque black.
+// An index past a frame's colour table draws opaque black, unless it is the frame's transparent index.
 #include "CrBitmapTypes.h"
 #include "CrImage.h"
 

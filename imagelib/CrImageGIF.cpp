@@ -16,7 +16,8 @@
 
 namespace {
 
-// An index past the table draws black, as does every index of a frame without any table.
+// An index past the table draws black, as does every index of a frame without any table (unless it
+// is the frame's transparent index, which leaves the screen as it was whether or not the table has it).
 void BuildPalette(const CrRgbColor* table, uint32_t colors, CrGifPalette& palette)
 {
     for (uint32_t i = 0; i < colors; ++i)

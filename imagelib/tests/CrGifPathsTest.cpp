@@ -122,7 +122,7 @@ TEST(GifColours, RaisedToTrueColourOnlyUncoveredPixelsAreTransparent)
     }
 }
 
-TEST(GifColours, AnIndexPastTheTableIsOpaqueBlack)
+TEST(GifColours, AnIndexPastTheTableIsOpaqueBlackUnlessItIsTheTransparentOne)
 {
     const std::string black = "(0,0,0)", green = "(0,255,0)";
     struct Case {
@@ -133,9 +133,10 @@ TEST(GifColours, AnIndexPastTheTableIsOpaqueBlack)
     const Case cases[] = {
         {"2-colour table", PastShortTableGif(-1), {green + black + black + green}},
         {"2-colour table, index 0 transparent", PastShortTableGif(0), {green + black + black + green}},
+        {"2-colour table, index 2 transparent", PastShortTableGif(2), {green + "-" + black + green}},
         {"past the table in a transparent frame", PastTableInTransparentFrameGif(),
          {black + Text(Colors(128)[2]) + black + Text(Colors(128)[7])}},
-        {"transparent index past the table", KeyPastTableGif(), {black + black + black + Text(Colors(4)[2])}},
+        {"transparent index past the table", KeyPastTableGif(), {black + black + "-" + Text(Colors(4)[2])}},
     };
     for (const Case& c : cases) {
         for (bool trueColor : {false, true}) {
@@ -145,10 +146,10 @@ TEST(GifColours, AnIndexPastTheTableIsOpaqueBlack)
             EXPECT_EQ(Seen(Raised(*gif->GetFrame(-1))), c.last);
         }
     }
-    // A transparent index that names no colour of the table makes nothing transparent.
+    // What the table lacks stands for black.
     auto gif = DecodeAll(KeyPastTableGif(), true);
     ASSERT_TRUE(gif);
-    EXPECT_FALSE(gif->GetFrame(0)->IsTransparent());
+    EXPECT_EQ(Colour(gif->GetTransparentEntryColor()), black);
 }
 
 TEST(GifColours, AFullTableKeepsTheFirstFramesTransparency)

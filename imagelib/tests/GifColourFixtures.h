@@ -179,6 +179,7 @@ inline std::vector<ColourFixture> ColourFixtures()
         {"indices past a 2-colour table, index 0 transparent", PastShortTableGif(0)},
         {"indices past the table in a transparent frame", PastTableInTransparentFrameGif()},
         {"transparent index past the table", KeyPastTableGif()},
+        {"2-colour table, index 2 transparent", PastShortTableGif(2)},
         {"full table, the transparent entry's blue line full", FullBlueLineGif()},
         {"full table with a twin of the transparent entry", FullTableTwinGif()},
         {"256 greys, every one drawn, 128 transparent", EveryGreyUsedGif()},
