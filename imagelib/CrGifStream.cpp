@@ -181,9 +181,6 @@ bool ScanImage(CrGifReader& reader, CrGifStreamInfo& info, PendingControl& contr
     f.controlFlags = control.flags;
     f.delay = control.delay;
     f.transByte = control.transByte;
-    // An index that no colour of the frame's table has makes nothing transparent.
-    if (f.transByte >= (f.localColors ? f.localColors : info.globalColors))
-        f.controlFlags &= uint8_t(~1u);
     control = PendingControl(); // graphic control values belong to this one image
     // A screen of no size takes that of the first frame that has one (a frame of none draws nothing).
     auto sized = [](const CrGifFrameRecord& r) { return r.width > 0 && r.height > 0; };

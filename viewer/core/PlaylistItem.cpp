@@ -27,11 +27,11 @@ void CFrameArray::ResetSlots()
 
 void ShowOpaque(CrImage& image)
 {
-    if (image.IsIndexed() && image.IsGrayScale())
-        return;
-    // Cleared first, the transparent index shows its entry's colour once raised.
+    // Cleared, the transparent index shows its entry's colour, raised or not: a grey ramp keeps its
+    // 8 bits and shows it in every place as the true-colour pictures do.
     image.SetTransIndex(-1);
-    image.IncreaseBpp(24);
+    if (!(image.IsIndexed() && image.IsGrayScale()))
+        image.IncreaseBpp(24);
 }
 
 void NormaliseFrame(CrImage& frame)

@@ -156,8 +156,8 @@ public:
     int OnLoadFinished(CrImageGIF* gif, GifLoadInfo* info) override;
 };
 
-// The image shown without transparency, at 24 bits per pixel, its transparent pixels in their
-// entry's colour; a grey-scale palette image stays as it is.
+// The image shown without transparency, its transparent pixels in their entry's colour: at 24 bits
+// per pixel, or at its own depth when its palette is a grey ramp.
 void ShowOpaque(CrImage& image);
 // The frame prepared for showing (ShowOpaque); a delay of 0 becomes 10.
 void NormaliseFrame(CrImage& frame);

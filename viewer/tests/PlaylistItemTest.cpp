@@ -28,11 +28,11 @@ protected:
     }
 };
 
-// What the play view shows of a frame: a grey-ramp frame keeps its transparent index, and its
-// transparent pixels show the automatic background, the colour of that index.
+// What the play view shows of a frame (and copies and saves): the frame's own colours, marked
+// transparent where it is, which no frame or thumbnail of the viewer ever is.
 gifpaths::Look Shown(const CrImage& frame)
 {
-    return gifpaths::LookOf(gifpaths::Flattened(frame), nullptr, CrRgbQuad{0, 0, 0, 0});
+    return gifpaths::LookOf(frame, nullptr, CrRgbQuad{0, 0, 0, 0});
 }
 
 // The decoder's reports, with a cancel request at a chosen frame.
