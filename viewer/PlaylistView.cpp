@@ -251,8 +251,9 @@ void CPlaylistView::DeleteTempFolder()
     // Only files the viewer wrote go, and of those not the ones the saved default playlist names
     // (they are read again at the next start): the folder may be one the user set by hand.
     CSettingsValues& settings = ViewerSettings();
-    settings.m_tempFiles.DeleteAllBut(settings.TempFolder,
-                                      [] { return ThumbnailFilesNamedBy(CSettings::GetDefaultPlaylistPath()); });
+    settings.m_tempFiles.DeleteAllBut(settings.TempFolder, [](std::vector<CString>& kept) {
+        return ThumbnailFilesNamedBy(CSettings::GetDefaultPlaylistPath(), kept);
+    });
 }
 
 void CPlaylistView::DeleteCell(CGridCell* cell)

@@ -1,6 +1,8 @@
 #include "ExclusiveFiles.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -64,27 +66,6 @@ CHeldFile::Hold CHeldFile::Take(const CString& path, bool make)
 
 bool CHeldFile::IsHeld() const { return m_handle != nullptr; }
 
-bool CHeldFile::ReadAll(std::string& bytes)
-{
-    bytes.clear();
-    if (!m_handle || ::SetFilePointer(m_handle, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
-        return false;
-    char buffer[65536];
-    DWORD got = 0;
-    while (::ReadFile(m_handle, buffer, sizeof buffer, &got, nullptr) && got > 0)
-        bytes.append(buffer, got);
-    return true;
-}
-
-bool CHeldFile::WriteFrom(bool end, const std::string& bytes)
-{
-    LARGE_INTEGER none{};
-    return m_handle && ::SetFilePointerEx(m_handle, none, nullptr, end ? FILE_END : FILE_BEGIN) &&
-           WriteWhole(m_handle, bytes);
-}
-
-bool CHeldFile::Rewrite(const std::string& bytes) { return WriteFrom(false, bytes) && ::SetEndOfFile(m_handle); }
-
 void CHeldFile::Release()
 {
     if (m_handle)
@@ -93,47 +74,44 @@ void CHeldFile::Release()
     m_strPath.Empty();
 }
 
+void CHeldFile::ReleaseAndRemove()
+{
+    const CString path = m_strPath;
+    Release();
+    // Fails while another holder has opened it since: holders do not share deleting.
+    if (!path.IsEmpty())
+        ::DeleteFileW(path);
+}
+
 #else
 
 CHeldFile::Hold CHeldFile::Take(const CString& path, bool make)
 {
     Release();
-    const int fd = ::open(path.ToUtf8().c_str(), O_RDWR | (make ? O_CREAT : 0), 0644);
-    if (fd < 0)
-        return FAILED;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool taken = errno == EWOULDBLOCK;
+    // A holder that removes the file lets go of it afterwards: one taken after that is no longer
+    // the file of that name, and the name is tried again.
+    for (int attempt = 0; attempt < 3; attempt++) {
+        const int fd = ::open(path.ToUtf8().c_str(), O_RDWR | (make ? O_CREAT : 0), 0644);
+        if (fd < 0)
+            return FAILED;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool taken = errno == EWOULDBLOCK;
+            ::close(fd);
+            return taken ? TAKEN : FAILED;
+        }
+        struct stat held{}, named{};
+        if (::fstat(fd, &held) == 0 && ::stat(path.ToUtf8().c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+            held.st_dev == named.st_dev) {
+            m_fd = fd;
+            m_strPath = path;
+            return HELD;
+        }
         ::close(fd);
-        return taken ? TAKEN : FAILED;
     }
-    m_fd = fd;
-    m_strPath = path;
-    return HELD;
+    return FAILED;
 }
 
 bool CHeldFile::IsHeld() const { return m_fd >= 0; }
-
-bool CHeldFile::ReadAll(std::string& bytes)
-{
-    bytes.clear();
-    if (m_fd < 0 || ::lseek(m_fd, 0, SEEK_SET) < 0)
-        return false;
-    char buffer[65536];
-    ssize_t got;
-    while ((got = ::read(m_fd, buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, size_t(got));
-    return got == 0;
-}
-
-bool CHeldFile::WriteFrom(bool end, const std::string& bytes)
-{
-    return m_fd >= 0 && ::lseek(m_fd, 0, end ? SEEK_END : SEEK_SET) >= 0 && WriteWhole(m_fd, bytes);
-}
-
-bool CHeldFile::Rewrite(const std::string& bytes)
-{
-    return WriteFrom(false, bytes) && ::ftruncate(m_fd, off_t(bytes.size())) == 0;
-}
 
 void CHeldFile::Release()
 {
@@ -143,9 +121,107 @@ void CHeldFile::Release()
     m_strPath.Empty();
 }
 
+void CHeldFile::ReleaseAndRemove()
+{
+    // Removed while still held: whoever takes the name next takes a new file.
+    if (m_fd >= 0)
+        ::unlink(m_strPath.ToUtf8().c_str());
+    Release();
+}
+
 #endif
 
-bool CHeldFile::Append(const std::string& bytes) { return WriteFrom(true, bytes); }
+// ---- CSharedText ----
+
+namespace {
+
+// A reader that has the text open keeps it from being replaced for that moment.
+constexpr int kReplaceAttempts = 10;
+constexpr int kReplaceWaitMs = 10;
+
+} // namespace
+
+bool CSharedText::Replace(const CString& path, const std::string& bytes)
+{
+    Close();
+    m_strPath = path;
+    bool replaced = false;
+    for (int attempt = 0; attempt < kReplaceAttempts && !replaced; attempt++) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(kReplaceWaitMs));
+        replaced = ViewerFiles::WriteReplacing(path, bytes) == 0;
+    }
+    return OpenForAppending() && replaced;
+}
+
+#ifdef _WIN32
+
+bool CSharedText::OpenForAppending()
+{
+    HANDLE handle = ::CreateFileW(m_strPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    m_handle = handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+    return m_handle != nullptr;
+}
+
+bool CSharedText::Append(const std::string& bytes) { return m_handle && WriteWhole(m_handle, bytes); }
+
+void CSharedText::Close()
+{
+    if (m_handle)
+        ::CloseHandle(m_handle);
+    m_handle = nullptr;
+}
+
+bool CSharedText::Read(const CString& path, std::string& bytes)
+{
+    bytes.clear();
+    HANDLE handle = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    char buffer[65536];
+    DWORD got = 0;
+    bool ok;
+    while ((ok = ::ReadFile(handle, buffer, sizeof buffer, &got, nullptr) != 0) && got > 0)
+        bytes.append(buffer, got);
+    ::CloseHandle(handle);
+    return ok;
+}
+
+#else
+
+bool CSharedText::OpenForAppending()
+{
+    m_fd = ::open(m_strPath.ToUtf8().c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
+    return m_fd >= 0;
+}
+
+bool CSharedText::Append(const std::string& bytes) { return m_fd >= 0 && WriteWhole(m_fd, bytes); }
+
+void CSharedText::Close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+bool CSharedText::Read(const CString& path, std::string& bytes)
+{
+    bytes.clear();
+    const int fd = ::open(path.ToUtf8().c_str(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    char buffer[65536];
+    ssize_t got;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+        if (got > 0)
+            bytes.append(buffer, size_t(got));
+    ::close(fd);
+    return got == 0;
+}
+
+#endif
 
 // ---- CNewFile ----
 

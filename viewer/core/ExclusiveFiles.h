@@ -1,7 +1,7 @@
 #pragma once
-// Files that one program writes alone (portable): a file held for writing while the program runs,
-// which others may read but not take, and a new file made and written through the one handle, so
-// that nobody else's file of that name is ever taken for it.
+// Files that one program writes alone (portable): a file held while the program runs, which tells
+// others that it runs; a text that it keeps up to date while others read it; and a new file made
+// and written through the one handle, so that nobody else's file of that name is ever taken for it.
 #include <cstdint>
 #include <string>
 
@@ -23,11 +23,9 @@ public:
     Hold Take(const CString& path, bool make);
     bool IsHeld() const;
     const CString& GetPath() const { return m_strPath; }
-    bool ReadAll(std::string& bytes);
-    bool Append(const std::string& bytes);
-    // The whole content anew, written in place (the file stays held).
-    bool Rewrite(const std::string& bytes);
     void Release();
+    // Lets go of it and removes it, unless another holder has it by then.
+    void ReleaseAndRemove();
 
 private:
     CString m_strPath;
@@ -36,8 +34,35 @@ private:
 #else
     int m_fd = -1;
 #endif
-    // Writes from the start or the end of the file.
-    bool WriteFrom(bool end, const std::string& bytes);
+};
+
+// A text file that one program keeps and others read at any moment. It grows by whole lines and is
+// replaced whole (written beside it, then moved over it), so a reader sees it as it was before or
+// after a change, never a mix: at most a last line still being added, which has no line end yet.
+class CSharedText {
+public:
+    CSharedText() = default;
+    ~CSharedText() { Close(); }
+    CSharedText(const CSharedText&) = delete;
+    CSharedText& operator=(const CSharedText&) = delete;
+
+    // The whole text anew; afterwards lines are appended to it. False when it could not be
+    // replaced (someone reading it holds it open): the old text stays and takes the appends.
+    bool Replace(const CString& path, const std::string& bytes);
+    bool Append(const std::string& bytes);
+    void Close();
+    const CString& GetPath() const { return m_strPath; }
+    // The whole file; false when it cannot be read to its end.
+    static bool Read(const CString& path, std::string& bytes);
+
+private:
+    CString m_strPath;
+#ifdef _WIN32
+    void* m_handle = nullptr;
+#else
+    int m_fd = -1;
+#endif
+    bool OpenForAppending();
 };
 
 // A file made new (never one that exists already, whoever made it) and written through the handle

@@ -1,6 +1,6 @@
 #include "PlaylistFiles.h"
 
-#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -282,15 +282,23 @@ int SavePlaylistFile(const CString& path, const CString& type, CPlaylist& playli
     return -1;
 }
 
-std::vector<CString> ThumbnailFilesNamedBy(const CString& path)
+bool ThumbnailFilesNamedBy(const CString& path, std::vector<CString>& files)
 {
-    std::vector<CString> files;
-    CPlaylist playlist;
-    if (ViewerFiles::FileExists(path) && LoadXmlPlaylist(path, playlist) == 0)
+    if (!ViewerFiles::PathExists(path))
+        return true;
+    try {
+        std::string bytes;
+        if (!ViewerFiles::ReadAll(path, bytes))
+            return false;
+        CPlaylist playlist;
+        ReadXmlPlaylist(std::move(bytes), playlist);
         for (int i = 0; i < playlist.GetCount(); i++)
             if (!playlist.GetAt(i)->ThumbnailFile.IsEmpty())
                 files.push_back(playlist.GetAt(i)->ThumbnailFile);
-    return files;
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;   // a list too large to read now names files all the same
+    }
 }
 
 // ---- ".playlist" ----

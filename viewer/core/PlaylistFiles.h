@@ -39,8 +39,9 @@ int LoadPlaylistFile(const CString& path, CPlaylist& playlist);
 // files. 0, or -1 when the file could not be written (an older file then stays as it was).
 int SavePlaylistFile(const CString& path, const CString& type, CPlaylist& playlist, bool embed);
 
-// The thumbnail files that a ".playlist" file names; none when it cannot be read.
-std::vector<CString> ThumbnailFilesNamedBy(const CString& path);
+// Adds the thumbnail files that a ".playlist" file names to `files` (none when there is no such
+// file, or it holds no playlist). False when the file is there but cannot be read.
+bool ThumbnailFilesNamedBy(const CString& path, std::vector<CString>& files);
 // The first item path that the system code page cannot hold, which an ".m3u" or ".pls" file could
 // not keep; empty when it holds them all.
 CString FirstPathOutsideCodePage(CPlaylist& playlist);
