@@ -5,7 +5,6 @@
 
 #include <pugixml.hpp>
 
-#include "CrImage.h"
 #include "ListText.h"
 #include "PlaylistItem.h"
 #include "SettingsValues.h"
@@ -162,15 +161,10 @@ void ForgetImplausibleFacts(CPlaylistItem& item)
     item.State = ITEM_NEW;
 }
 
-// The image as JPEG in a new file of the viewer's own; empty when it cannot be written.
-CString WriteJpegFile(CrImage& image)
+// The thumbnail as JPEG in a new file of the viewer's own; empty when it cannot be written.
+CString WriteJpegFile(const CCompactThumbnail& thumbnail)
 {
-    uint8_t* buffer = nullptr;
-    int32_t size = 0;
-    std::string bytes;
-    if (image.Encode(&buffer, &size, CRIMAGE_FORMAT_JPG) && buffer && size > 0)
-        bytes.assign(reinterpret_cast<const char*>(buffer), size_t(size));
-    free(buffer);
+    const std::string bytes = thumbnail.Jpeg();
     return bytes.empty() ? CString() : ViewerSettings().WriteTempFile(bytes);
 }
 
@@ -531,34 +525,29 @@ size_t Base64Decode(const char* text, size_t length, uint8_t* output)
     return out;
 }
 
-int EncodeThumbnail(CrImage& image, CString& text)
+int EncodeThumbnail(const CCompactThumbnail& thumbnail, CString& text)
 {
     text.Empty();
-    if (!image.IsValid())
+    const std::string jpeg = thumbnail.Jpeg();
+    if (jpeg.empty())
         return -1;
-    uint8_t* buffer = nullptr;
-    int32_t size = 0;
-    if (!image.Encode(&buffer, &size, CRIMAGE_FORMAT_JPG) || !buffer || size <= 0) {
-        free(buffer);
-        return -1;
-    }
-    std::string encoded((size_t(size) + 2) / 3 * 4, '\0');
-    encoded.resize(Base64Encode(buffer, size_t(size), &encoded[0]));
-    free(buffer);
+    std::string encoded((jpeg.size() + 2) / 3 * 4, '\0');
+    encoded.resize(Base64Encode(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size(), &encoded[0]));
     if (encoded.empty())
         return -1;
     text = CString::FromUtf8(encoded.c_str());
     return 0;
 }
 
-int DecodeThumbnail(const CString& text, CrImage& image)
+int DecodeThumbnail(const CString& text, CCompactThumbnail& thumbnail)
 {
     if (text.IsEmpty())
         return -1;
     std::string narrow = text.ToUtf8();
-    std::vector<uint8_t> bytes(narrow.size() * 6 / 8 + 8);
-    size_t size = Base64Decode(narrow.data(), narrow.size(), bytes.data());
-    if (size == 0 || size > 0x7FFFFFFF)
+    std::string bytes(narrow.size() * 6 / 8 + 8, '\0');
+    bytes.resize(Base64Decode(narrow.data(), narrow.size(), reinterpret_cast<uint8_t*>(&bytes[0])));
+    if (bytes.empty())
         return -1;
-    return image.Decode(bytes.data(), uint32_t(size), CRIMAGE_FORMAT_JPG) ? 0 : -1;
+    // Stored as JPEG; within the largest thumbnail size it is kept as it is.
+    return thumbnail.KeepStored(bytes, kThumbnailWidthMax, kThumbnailHeightMax) ? 0 : -1;
 }

@@ -8,8 +8,8 @@
 #include "CString.h"
 #include "Collections.h"
 
+class CCompactThumbnail;
 class CPlaylistItem;
-class CrImage;
 
 // The items that the readers fill and the writers store, with the list's own facts.
 class CPlaylist {
@@ -66,5 +66,5 @@ size_t Base64Encode(const uint8_t* bytes, size_t length, char* output);
 // Decodes until the first "=" or character outside the alphabet; the output needs
 // length * 6 / 8 + 1 bytes. Returns the bytes written.
 size_t Base64Decode(const char* text, size_t length, uint8_t* output);
-int EncodeThumbnail(CrImage& image, CString& text);
-int DecodeThumbnail(const CString& text, CrImage& image);
+int EncodeThumbnail(const CCompactThumbnail& thumbnail, CString& text);
+int DecodeThumbnail(const CString& text, CCompactThumbnail& thumbnail);

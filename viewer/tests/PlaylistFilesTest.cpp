@@ -398,7 +398,7 @@ TEST_F(PlaylistThumbnailTest, EmbeddedThumbnailsRoundTrip)
     CPlaylist back;
     ASSERT_EQ(LoadXmlPlaylist(Path("t.playlist"), back), 0);
     ASSERT_EQ(back.GetCount(), 1);
-    CrImage& thumb = back.GetAt(0)->m_thumbnail;
+    CrImage& thumb = *back.GetAt(0)->GetImage(0);
     ASSERT_TRUE(thumb.IsValid());
     EXPECT_EQ(thumb.GetWidth(), 40);
     EXPECT_EQ(thumb.GetHeight(), 30);
@@ -480,7 +480,7 @@ TEST_F(PlaylistThumbnailTest, AStoredThumbnailElsewhereIsReadOnlyWhenItIsAnImage
 
 TEST(ThumbnailText, EmptyOrBrokenTextsAreRefused)
 {
-    CrImage image;
+    CCompactThumbnail image;
     CString text;
     EXPECT_EQ(DecodeThumbnail(L"", image), -1);
     EXPECT_EQ(DecodeThumbnail(L"@@@@", image), -1);
