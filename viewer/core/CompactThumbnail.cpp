@@ -19,6 +19,11 @@ std::string Encoded(CrImage& image, uint32_t format)
     return bytes;
 }
 
+uint64_t PixelBytes(const CrImage& image)
+{
+    return uint64_t(image.GetWidth()) * uint64_t(image.GetHeight()) * image.GetBpp() / 8;
+}
+
 bool DecodeBytes(const std::string& bytes, uint32_t format, CrImage& image)
 {
     // The decoder reads from a buffer of its own.
@@ -48,8 +53,7 @@ bool CCompactThumbnail::Keep(CrImage& image)
     std::string jpeg = EncodeJpeg(image);
     if (jpeg.empty())
         return false;
-    const uint64_t pixelBytes = uint64_t(image.GetWidth()) * uint64_t(image.GetHeight()) * image.GetBpp() / 8;
-    if (jpeg.size() * 2 > pixelBytes) {
+    if (jpeg.size() * 2 > PixelBytes(image)) {
         std::string whole = Encoded(image, CRIMAGE_FORMAT_BMP);
         if (!whole.empty())
             return KeepBytes(std::move(whole), CRIMAGE_FORMAT_BMP, image.GetWidth(), image.GetHeight());
@@ -68,7 +72,8 @@ bool CCompactThumbnail::KeepStored(const std::string& bytes, int maxWidth, int m
     if (size.cx <= 0 || size.cy <= 0)
         return false;
     const bool fits = size.cx <= maxWidth && size.cy <= maxHeight;
-    if (fits && image.GetType() == CRIMAGE_FORMAT_JPG)
+    // A JPEG larger than its own pixels carries more than the picture: it is made anew.
+    if (fits && image.GetType() == CRIMAGE_FORMAT_JPG && bytes.size() <= PixelBytes(image))
         return KeepBytes(bytes, CRIMAGE_FORMAT_JPG, size.cx, size.cy);
     if (!(image.IsIndexed() && image.IsGrayScale()) && !image.IncreaseBpp(24))
         return false;

@@ -14,7 +14,7 @@ public:
     // Keeps the picture (24 bits, or grey); false, keeping nothing, when it cannot be encoded.
     bool Keep(CrImage& image);
     // Keeps a stored thumbnail (a file's bytes, a playlist's decoded text) when it is a picture:
-    // a JPEG as it is, within `maxWidth` x `maxHeight`; a larger one or one of another format
+    // a JPEG as it is, within `maxWidth` x `maxHeight` and no larger than its pixels; any other
     // encoded anew, scaled down to fit. False for bytes that are no picture.
     bool KeepStored(const std::string& bytes, int maxWidth, int maxHeight);
     bool IsValid() const { return !m_bytes.empty(); }

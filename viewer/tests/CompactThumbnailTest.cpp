@@ -118,6 +118,11 @@ TEST(CompactThumbnail, StoredThumbnailsAreKeptAsTheyAreOrMadeToFit)
 {
     CrImage small = Picture(Look::SMOOTH, 160, 120), large = Picture(Look::SMOOTH, 800, 600);
     const std::string smallJpeg = Encode(small, CRIMAGE_FORMAT_JPG);
+    // Segments that decoders pass over, after the start of the picture: a megabyte of them.
+    std::string padded = smallJpeg.substr(0, 2);
+    for (int i = 0; i < 16; i++)
+        padded += std::string("\xFF\xEF\xFF\xFF", 4) + std::string(65533, 'x');
+    padded += smallJpeg.substr(2);
     struct Case {
         const char* what;
         std::string bytes;
@@ -128,6 +133,7 @@ TEST(CompactThumbnail, StoredThumbnailsAreKeptAsTheyAreOrMadeToFit)
         {"a JPEG that fits", smallJpeg, true, 160, 120, true},
         {"a JPEG larger than any thumbnail", Encode(large, CRIMAGE_FORMAT_JPG), true, 400, 300, false},
         {"a bitmap", Encode(small, CRIMAGE_FORMAT_BMP), true, 160, 120, false},
+        {"a JPEG that carries far more than its picture", padded, true, 160, 120, false},
         {"a JPEG cut short in its header", smallJpeg.substr(0, 20), false, 0, 0, false},
         {"words", "no picture at all", false, 0, 0, false},
         {"nothing", "", false, 0, 0, false},
@@ -141,6 +147,7 @@ TEST(CompactThumbnail, StoredThumbnailsAreKeptAsTheyAreOrMadeToFit)
         EXPECT_EQ(thumbnail.GetHeight(), c.height);
         if (c.sameBytes)
             EXPECT_EQ(thumbnail.Jpeg(), c.bytes);
+        EXPECT_LE(thumbnail.GetSize(), size_t(c.width) * size_t(c.height) * 3);
         CrImage shown;
         EXPECT_EQ(thumbnail.Decode(shown), c.kept);
         EXPECT_EQ(shown.GetWidth(), c.width);
