@@ -7,8 +7,10 @@
 #include "MainFrame.h"
 #include "PlayView.h"
 #include "PlaylistFiles.h"
+#include "NumberFormat.h"
 #include "PlaylistItem.h"
 #include "Settings.h"
+#include "SlowWorkNotice.h"
 #include "SorvikApp.h"
 #include "ViewerGlobals.h"
 #include "resource.h"
@@ -168,20 +170,48 @@ void CPlaylistView::OnInitialUpdate()
         LoadDefaultPlaylist();
 }
 
+void CPlaylistView::PrepareToClose()
+{
+    m_bClosing = true;
+    StopQueue(true);
+    // The canvas lets go of its item (and of its loading) before the items go.
+    if (g_pCanvas && g_pCanvas->GetItem() && FindItem(g_pCanvas->GetItem()) >= 0)
+        g_pCanvas->Close();
+    SaveOnClose();
+}
+
+void CPlaylistView::SaveOnClose()
+{
+    if (m_bSavedOnClose)
+        return;
+    m_bSavedOnClose = true;
+    // The thumbnails that the saved default playlist names stay for the next start; those of the
+    // viewer's own that no saved playlist names any more go.
+    if (ViewerSettings().LoadLastPlaylist) {
+        CSlowWorkNotice notice(::GetTickCount());
+        SavePlaylist(CSettings::GetDefaultPlaylistPath(), 1, 0, false, [&](int saved, int count) {
+            CMainFrame* frame = GetMainFrame();
+            if (!frame || !notice.IsDue(::GetTickCount()))
+                return;
+            CString text;
+            text.Format(L"Saving the playlist: %s of %s", FormatInt64Grouped(saved).GetString(),
+                        FormatInt64Grouped(count).GetString());
+            frame->ShowHint(text);
+        });
+    }
+    DeleteTempFolder();
+}
+
 void CPlaylistView::OnDestroy()
 {
+    // A window destroyed without a close first gets here with all of it still to do.
     m_bClosing = true;
     StopQueue(true);
     if (m_nDragIndex >= 0)
         EndItemDrag(CPoint(-1, -1), true);
-    // The canvas lets go of its item (and of its loading) before the items go.
     if (g_pCanvas && g_pCanvas->GetItem() && FindItem(g_pCanvas->GetItem()) >= 0)
         g_pCanvas->Close();
-    // The thumbnails that the saved default playlist names stay for the next start; those of the
-    // viewer's own that no saved playlist names any more go.
-    if (ViewerSettings().LoadLastPlaylist)
-        SavePlaylist(CSettings::GetDefaultPlaylistPath(), 1, 0, false);
-    DeleteTempFolder();
+    SaveOnClose();
     CGridListView::OnDestroy();
 }
 

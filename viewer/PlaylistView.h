@@ -14,6 +14,7 @@
 #include "Collections.h"
 #include "Controls.h"
 #include "GridListView.h"
+#include "PlaylistFiles.h"
 #include "PlaylistLayout.h"
 #include "PlaylistQueue.h"
 
@@ -38,6 +39,7 @@ public:
     CJobList m_jobs;
     CQueueThread* m_pQueueThread = nullptr;
     std::atomic<int> m_nPlayWhenReady{-1};
+    // The window is closing: the queue does not start again, drops are refused, nothing plays.
     bool m_bClosing = false;
     std::atomic<bool> m_bModified{false};
     // While the queue thread runs its jobs: its word that ends a folder scan.
@@ -83,10 +85,14 @@ public:
     // Appends paths queued in order (nothing plays by itself).
     void AppendPaths(const CStringArray& paths);
     int OpenPlaylist(const CString& path, bool autoplay, bool addToRecent);
-    int SavePlaylist(const CString& path, int format, int flag, bool addToRecent);
+    int SavePlaylist(const CString& path, int format, int flag, bool addToRecent,
+                     const SaveProgress& progress = SaveProgress());
     int LoadDefaultPlaylist();
     // What the user reads when a save failed: why, when the list's format cannot keep a name.
     CString SaveFailureText(int format);
+    // Before the window closes, while it is still whole: stops the queue and the item's loading,
+    // and keeps the playlist for the next start (saying so while that takes long).
+    void PrepareToClose();
     void RemoveAllItems();
     // Removes one item (closing it first when it is playing).
     void RemoveItemAt(int index);
@@ -192,6 +198,9 @@ private:
     void ClearPlaylist();
     // The viewer's own files in the temporary folder that no saved playlist names any more.
     void DeleteTempFolder();
+    // Once, at the end: the default playlist saved (when the settings keep it) and the temporary
+    // files it does not name deleted.
+    void SaveOnClose();
     // The items' pointers, in order, in a list that the caller empties without deleting them.
     void CopyItemsTo(CPlaylist& playlist);
     // Removing stops the queue and goes on with its jobs afterwards.
@@ -262,4 +271,5 @@ private:
     int m_nTipItem = -1;
     CString m_strTip;
     char m_szTipA[256] = {};
+    bool m_bSavedOnClose = false;
 };

@@ -39,13 +39,14 @@ int CPlaylistView::OpenPlaylist(const CString& path, bool autoplay, bool addToRe
     return 0;
 }
 
-int CPlaylistView::SavePlaylist(const CString& path, int format, int flag, bool addToRecent)
+int CPlaylistView::SavePlaylist(const CString& path, int format, int flag, bool addToRecent,
+                                const SaveProgress& progress)
 {
     if (format < 1 || format > 3)
         return -1;
     CPlaylist playlist;
     CopyItemsTo(playlist);
-    const int result = SavePlaylistFile(path, kSaveTypes[format - 1], playlist, flag != 0);
+    const int result = SavePlaylistFile(path, kSaveTypes[format - 1], playlist, flag != 0, progress);
     const int count = playlist.GetCount();
     playlist.m_items.RemoveAll();   // the items stay with the view
     if (result != 0)

@@ -43,7 +43,7 @@ int CPlaylistView::QueueLoadItem(CPlaylistItem* item)
 
 int CPlaylistView::StartQueue()
 {
-    if (m_jobs.IsEmpty())
+    if (m_jobs.IsEmpty() || m_bClosing)
         return 1;
     return StartWorker(m_pQueueThread, new CQueueThread(this));
 }

@@ -262,13 +262,14 @@ int LoadPlaylistFile(const CString& path, CPlaylist& playlist)
     return -1;
 }
 
-int SavePlaylistFile(const CString& path, const CString& type, CPlaylist& playlist, bool embed)
+int SavePlaylistFile(const CString& path, const CString& type, CPlaylist& playlist, bool embed,
+                     const SaveProgress& progress)
 {
     CString kind = type;
     kind.MakeLower();
     kind.TrimLeft(L'.');
     if (kind == L"playlist")
-        return SaveXmlPlaylist(path, playlist, embed);
+        return SaveXmlPlaylist(path, playlist, embed, progress);
     if (kind == L"m3u")
         return SaveM3uPlaylist(path, playlist);
     if (kind == L"pls")
@@ -361,7 +362,7 @@ int ReadXmlPlaylist(std::string bytes, CPlaylist& playlist)
     return 0;
 }
 
-int SaveXmlPlaylist(const CString& path, CPlaylist& playlist, bool embed)
+int SaveXmlPlaylist(const CString& path, CPlaylist& playlist, bool embed, const SaveProgress& progress)
 {
     pugi::xml_document document;
     pugi::xml_node declaration = document.append_child(pugi::node_declaration);
@@ -383,9 +384,12 @@ int SaveXmlPlaylist(const CString& path, CPlaylist& playlist, bool embed)
         return -1;
     if (!playlist.ArtworkFile.IsEmpty() && !AddTextChild(list, "ArtworkFile", playlist.ArtworkFile))
         return -1;
-    for (int i = 0; i < playlist.GetCount(); i++)
+    for (int i = 0; i < playlist.GetCount(); i++) {
         if (!WriteItem(list, *playlist.GetAt(i), embed))
             return -1;
+        if (progress)
+            progress(i + 1, playlist.GetCount());
+    }
     StringWriter writer;
     document.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
     return ViewerFiles::WriteReplacing(path, writer.bytes);

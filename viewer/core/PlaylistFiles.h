@@ -2,6 +2,7 @@
 // Playlists in the viewer's own XML format (".playlist"), as M3U and as PLS (portable).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,16 @@ public:
     virtual void DeleteAll();
 };
 
+// Told after each item written: how many of how many.
+using SaveProgress = std::function<void(int saved, int count)>;
+
 bool IsPlaylistFile(const CString& path);
 // 0, or -1 for a missing file, an unknown extension or a file the reader cannot use.
 int LoadPlaylistFile(const CString& path, CPlaylist& playlist);
 // `type` is an extension with or without its dot; `embed` stores thumbnails inside ".playlist"
 // files. 0, or -1 when the file could not be written (an older file then stays as it was).
-int SavePlaylistFile(const CString& path, const CString& type, CPlaylist& playlist, bool embed);
+int SavePlaylistFile(const CString& path, const CString& type, CPlaylist& playlist, bool embed,
+                     const SaveProgress& progress = SaveProgress());
 
 // Adds the thumbnail files that a ".playlist" file names to `files` (none when there is no such
 // file, or it holds no playlist). False when the file is there but cannot be read.
@@ -47,7 +52,7 @@ bool ThumbnailFilesNamedBy(const CString& path, std::vector<CString>& files);
 CString FirstPathOutsideCodePage(CPlaylist& playlist);
 
 int LoadXmlPlaylist(const CString& path, CPlaylist& playlist);
-int SaveXmlPlaylist(const CString& path, CPlaylist& playlist, bool embed);
+int SaveXmlPlaylist(const CString& path, CPlaylist& playlist, bool embed, const SaveProgress& progress = SaveProgress());
 int LoadM3uPlaylist(const CString& path, CPlaylist& playlist);
 int SaveM3uPlaylist(const CString& path, CPlaylist& playlist);
 int LoadPlsPlaylist(const CString& path, CPlaylist& playlist);

@@ -5,12 +5,16 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 
 #include <shlobj.h>
 
 #include "PlaylistFiles.h"
+#include "GuiDriving.h"
 #include "PlaylistItem.h"
+#include "SettingsValues.h"
+#include "SlowWorkNotice.h"
 #include "SorvikProcessTest.h"
 #include "UnixLinks.h"
 #include "ViewerFiles.h"
@@ -306,23 +310,73 @@ TEST_F(SorvikFilesTest, AViewerClosingBesideAnotherDeletesNothingTheOtherReadsOr
     EXPECT_FALSE(ViewerFiles::FileExists(second[0].thumbnailFile)) << "the thumbnail of the viewer that ended stayed";
 }
 
-TEST_F(SorvikFilesTest, AWindowClosedWithFiveThousandItemsEndsAndKeepsThemAll)
+// The hint window of the process while it says that the playlist is being saved; null otherwise.
+HWND SavingHintOf(DWORD processId)
+{
+    return FindTopWindow([&](HWND window) {
+        wchar_t text[128] = L"";
+        ::GetWindowTextW(window, text, 128);
+        return WindowProcess(window) == processId && ::IsWindowVisible(window) &&
+               std::wstring(text).rfind(L"Saving the playlist", 0) == 0;
+    });
+}
+
+// Ten thousand new items, each thumbnail written when the window closes: within seconds, in
+// folders of a bounded number of files (every new name once cost a look at every name before it
+// in one folder, so that the end took minutes), and once the close has taken a second the viewer
+// says that it is saving.
+TEST_F(SorvikFilesTest, AWindowClosedWithTenThousandNewItemsSaysItIsSavingAndKeepsThemAll)
 {
     ASSERT_TRUE(WriteSorvikSetting(L"LoadLastPlaylist", 1));
     ASSERT_TRUE(WriteTestGif(Path("a.gif"), 16, 12, ColourFrames(2, 100)));
-    constexpr int kItems = 5000;
-    HWND main = StartInFolder(kItems);
+    constexpr int kItems = 10000;
+    for (int i = 0; i < kItems; i++) {
+        const std::string folder = "items\\" + std::to_string(i / 1000);
+        if (i % 1000 == 0)
+            std::filesystem::create_directories(m_folder / folder);
+        ASSERT_TRUE(::CreateHardLinkW(Path(folder + "\\" + std::to_string(i) + ".gif"), Path("a.gif"), nullptr));
+    }
+    ASSERT_TRUE(Start(Path("items")));
+    HWND main = WaitForSorvikWindow(L"0.gif - ", m_process.dwProcessId, 60000);
     ASSERT_NE(main, nullptr);
-    // Every thumbnail is written at the end: in seconds, where every new name once cost a look
-    // at every name before it (a minute and a half).
-    ASSERT_TRUE(CloseAndEnd(main, 60000)) << "the process did not end";
+    ASSERT_TRUE(WaitFor([&] { return WindowText(main).Right(6) == L"/10000"; }, 300000)) << WindowText(main).ToUtf8();
+
+    ::PostMessageW(main, WM_CLOSE, 0, 0);
+    const DWORD closed = ::GetTickCount();
+    DWORD firstHint = 0;
+    CString hint;
+    while (::WaitForSingleObject(m_process.hProcess, 10) == WAIT_TIMEOUT && ::GetTickCount() - closed < 60000) {
+        HWND shown = SavingHintOf(m_process.dwProcessId);
+        if (shown && !firstHint) {
+            firstHint = ::GetTickCount() - closed;
+            hint = WindowText(shown);
+        }
+    }
+    const DWORD ended = ::GetTickCount() - closed;
+    ASSERT_EQ(::WaitForSingleObject(m_process.hProcess, 0), WAIT_OBJECT_0) << "the process did not end";
+    // Once it has saved for a second it says so, and how far it has come, in its next quarter of a
+    // second at the latest; never before.
+    if (ended > CSlowWorkNotice::kQuietMs + 2 * CSlowWorkNotice::kEveryMs) {
+        EXPECT_NE(firstHint, 0u) << "the end took " << ended << " ms and said nothing";
+    }
+    if (firstHint) {
+        EXPECT_GE(firstHint, CSlowWorkNotice::kQuietMs) << "said before a second had passed: " << hint.ToUtf8();
+        EXPECT_NE(hint.Find(L" of 10"), -1) << hint.ToUtf8();
+    }
+
     const std::vector<SavedItem> saved = LastPlaylist();
     ASSERT_EQ(saved.size(), size_t(kItems));
     std::set<std::wstring> thumbnails;
-    for (const SavedItem& item : saved)
+    std::map<std::wstring, int> inFolder;
+    for (const SavedItem& item : saved) {
         thumbnails.insert(item.thumbnailFile.str());
+        inFolder[ViewerFiles::FolderPart(item.thumbnailFile).str()]++;
+    }
     EXPECT_EQ(thumbnails.size(), size_t(kItems));
-    EXPECT_TRUE(ViewerFiles::FileExists(saved.back().thumbnailFile));
+    for (const auto& folder : inFolder)
+        EXPECT_LE(folder.second, CTempFiles::kFilesPerFolder) << CString(folder.first.c_str()).ToUtf8();
+    for (const SavedItem& item : {saved.front(), saved.back()})
+        EXPECT_TRUE(ViewerFiles::FileExists(item.thumbnailFile)) << item.thumbnailFile.ToUtf8();
 }
 
 TEST_F(SorvikFilesTest, ThumbnailsOfARunEndedWhileWritingThemGoAtTheNext)
