@@ -39,6 +39,7 @@ FW_BEGIN_MESSAGE_MAP(CPlaylistView, CGridListView)
     FwOnMessage(WM_QUEUE_ITEM_ADDED, &ThisClass::OnItemAdded),
     FwOnMessage(WM_QUEUE_ITEM_INFO, &ThisClass::OnItemInfo),
     FwOnMessage(WM_LOAD_FINISHED, &ThisClass::OnLoadFinished),
+    FwOnMessage(WM_OUT_OF_MEMORY, &ThisClass::OnOutOfMemory),
     FwOnMessage(WM_DROPFILES, &ThisClass::OnDropFiles),
     FwOnMessage(WM_DROP_FORWARDED, &ThisClass::OnDropForwarded),
 
@@ -109,6 +110,7 @@ CPlaylistView::CPlaylistView()
     m_crBackground = kBackground;
     m_nMode = m_nViewStyle;
     m_nLineHeight = kListLineHeight;
+    m_memoryReserve.reset(new char[kMemoryReserve]);
 }
 
 CPlaylistView::~CPlaylistView()
@@ -186,8 +188,9 @@ void CPlaylistView::SaveOnClose()
         return;
     m_bSavedOnClose = true;
     // The thumbnails that the saved default playlist names stay for the next start; those of the
-    // viewer's own that no saved playlist names any more go.
-    if (ViewerSettings().LoadLastPlaylist) {
+    // viewer's own that no saved playlist names any more go. A playlist that memory could not hold
+    // whole is not saved over the one that was.
+    if (ViewerSettings().LoadLastPlaylist && !m_bOutOfMemory) {
         CSlowWorkNotice notice(::GetTickCount());
         SavePlaylist(CSettings::GetDefaultPlaylistPath(), 1, 0, false, [&](int saved, int count) {
             CMainFrame* frame = GetMainFrame();

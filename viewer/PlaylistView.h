@@ -8,6 +8,7 @@
 // painting the cells (Cells), keyboard, mouse and tooltips (Input), drops and drag reordering
 // (DragDrop), the queue's work (Queue), playlist files (Files) and the commands (Commands).
 #include <atomic>
+#include <memory>
 
 #include "CImageList.h"
 #include "CSync.h"
@@ -41,6 +42,14 @@ public:
     std::atomic<int> m_nPlayWhenReady{-1};
     // The window is closing: the queue does not start again, drops are refused, nothing plays.
     bool m_bClosing = false;
+    // Memory ran out while items were added: the playlist is not whole, and the one saved at the
+    // last close stays as it is.
+    std::atomic<bool> m_bOutOfMemory{false};
+    // Memory set aside while there is enough, let go when it runs out: room for saying so, for
+    // painting and for closing.
+    static constexpr size_t kMemoryReserve = size_t(32) << 20;
+    // A block that must still be had after an item is added, else memory counts as run out.
+    static constexpr size_t kRoomToKeep = size_t(16) << 20;
     std::atomic<bool> m_bModified{false};
     // While the queue thread runs its jobs: its word that ends a folder scan.
     const std::atomic<int>* m_pCutScan = nullptr;
@@ -73,7 +82,12 @@ public:
     // Each real folder once (a link back to a folder above adds nothing more); a queue stopped
     // to clear the playlist ends the scan between two files.
     int AddFolder(const CString& folder, const CString& pattern, int scanSubfolders);
+    // Hands the item to the playlist (it owns it from then on, also when that fails); its index,
+    // or -1.
     int AppendItem(CPlaylistItem* item, bool post);
+    // No more items: the queue's jobs are dropped and the user is told, once.
+    void NoteOutOfMemory();
+    static bool IsRoomLeft();
 
     // ---- the playlist ----
     CPlaylistItem* GetItem(int index) const { return static_cast<CPlaylistItem*>(GetItemData(index)); }
@@ -150,6 +164,7 @@ protected:
     LRESULT OnItemAdded(WPARAM wParam, LPARAM lParam);
     LRESULT OnItemInfo(WPARAM wParam, LPARAM lParam);
     LRESULT OnLoadFinished(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOutOfMemory(WPARAM wParam, LPARAM lParam);
     LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
     LRESULT OnDropForwarded(WPARAM wParam, LPARAM lParam);
 
@@ -272,4 +287,5 @@ private:
     CString m_strTip;
     char m_szTipA[256] = {};
     bool m_bSavedOnClose = false;
+    std::unique_ptr<char[]> m_memoryReserve;
 };

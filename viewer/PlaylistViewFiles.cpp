@@ -2,6 +2,8 @@
 // recent playlists.
 #include "PlaylistView.h"
 
+#include <new>
+
 #include "CWinApp.h"
 #include "PlaylistFiles.h"
 #include "PlaylistItem.h"
@@ -87,7 +89,13 @@ int CPlaylistView::LoadDefaultPlaylist()
     if (!ViewerFiles::FileExists(path))
         return -1;
     ClearPlaylist();
-    int count = AddPlaylist(path);
+    int count = 0;
+    try {
+        count = AddPlaylist(path);
+    } catch (const std::bad_alloc&) {
+        NoteOutOfMemory();
+        count = GetItemCount();
+    }
     if (!m_pQueueThread)
         StartQueue();
     return count;

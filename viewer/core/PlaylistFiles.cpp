@@ -314,6 +314,9 @@ int ReadXmlPlaylist(std::string bytes, CPlaylist& playlist)
     pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size(), options);
     if (MaskNulUnits(bytes, parsed.encoding))
         parsed = document.load_buffer(bytes.data(), bytes.size(), options, parsed.encoding);
+    // A list too large for the memory left is no damaged file: whoever reads it must know.
+    if (parsed.status == pugi::status_out_of_memory)
+        throw std::bad_alloc();
     pugi::xml_node list = document.child("Playlists").child("Playlist");
     if (!parsed || !list)
         return -1;

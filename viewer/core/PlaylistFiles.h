@@ -59,6 +59,7 @@ int LoadPlsPlaylist(const CString& path, CPlaylist& playlist);
 int SavePlsPlaylist(const CString& path, CPlaylist& playlist);
 
 // The readers over a file's bytes; entries relative to the list are joined to `listPath`'s folder.
+// Where memory runs out they throw std::bad_alloc (the items read so far stay in the playlist).
 // An entry that cannot be a path (a NUL, bytes that are no text, control characters, too long) is
 // left out, and the rest of the file still counts.
 int ReadXmlPlaylist(std::string bytes, CPlaylist& playlist);

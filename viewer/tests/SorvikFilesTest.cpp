@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <set>
 
 #include <shlobj.h>
@@ -377,6 +378,68 @@ TEST_F(SorvikFilesTest, AWindowClosedWithTenThousandNewItemsSaysItIsSavingAndKee
         EXPECT_LE(folder.second, CTempFiles::kFilesPerFolder) << CString(folder.first.c_str()).ToUtf8();
     for (const SavedItem& item : {saved.front(), saved.back()})
         EXPECT_TRUE(ViewerFiles::FileExists(item.thumbnailFile)) << item.thumbnailFile.ToUtf8();
+}
+
+// A visible message box of the process, and the text it says; null when there is none.
+HWND MessageBoxOf(DWORD processId, std::wstring* text = nullptr)
+{
+    HWND box = FindTopWindow([&](HWND window) {
+        return WindowProcess(window) == processId && ::IsWindowVisible(window) && WindowClass(window) == L"#32770";
+    });
+    if (box && text)
+        ::EnumChildWindows(
+            box,
+            [](HWND child, LPARAM found) WINAPI -> BOOL {
+                wchar_t words[512] = L"";
+                ::GetWindowTextW(child, words, 512);
+                if (WindowClass(child) == L"Static" && words[0])
+                    *reinterpret_cast<std::wstring*>(found) = words;
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(text));
+    return box;
+}
+
+// A playlist kept from the last run whose thumbnails do not fit: 30,000 of the largest size, of
+// noise, which JPEG cannot make small (some 110 KB each, 3 GB in all). Memory runs out as they are
+// read back: the viewer says so, keeps answering and ends, and the playlist stays as it was saved,
+// for the next start.
+TEST_F(SorvikFilesTest, WhereMemoryRunsOutTheViewerSaysSoAndTheSavedPlaylistStays)
+{
+    ASSERT_TRUE(WriteSorvikSetting(L"LoadLastPlaylist", 1));
+    ASSERT_TRUE(Gif("a.gif"));
+    CrImage noise(kThumbnailWidthMax, kThumbnailHeightMax, 24);
+    std::mt19937 random(3);
+    for (int y = 0; y < noise.GetHeight(); y++)
+        for (int x = 0; x < noise.GetWidth(); x++)
+            noise.SetPixelColor(x, y, CrRgbQuad{uint8_t(random()), uint8_t(random()), uint8_t(random()), 0});
+    ASSERT_TRUE(noise.Save(Path("noise.jpg"), CRIMAGE_FORMAT_JPG));
+    const std::string item = "<Item State=\"2\" Width=\"64\" Height=\"48\" FrameCount=\"2\" Duration=\"200\" Size=\"" +
+                             std::to_string(ViewerFiles::FileSize(Path("a.gif"))) + "\" LoopCount=\"0\"><File>" +
+                             Path("a.gif").ToUtf8() + "</File><ThumbnailFile>" + Path("noise.jpg").ToUtf8() +
+                             "</ThumbnailFile></Item>\n";
+    std::string list = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Playlists Version=\"1.2.0\"><Playlist>\n";
+    for (int i = 0; i < 30000; i++)
+        list += item;
+    list += "</Playlist></Playlists>\n";
+    std::filesystem::create_directories(DataFolder());
+    ASSERT_TRUE(bool(std::ofstream(DataFolder() / L"Default.playlist", std::ios::binary) << list));
+
+    HWND main = StartAndWait(L"", L"Sorvik");
+    ASSERT_NE(main, nullptr);
+    std::wstring said;
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = MessageBoxOf(m_process.dwProcessId, &said)) != nullptr; }, 300000))
+        << "nothing was said";
+    EXPECT_NE(said.find(L"not enough memory"), std::wstring::npos) << CString(said.c_str()).ToUtf8();
+    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+    DWORD_PTR answer = 0;
+    EXPECT_TRUE(::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 20000, &answer)) << "the window does not answer";
+    EXPECT_TRUE(CloseAndEnd(main, 120000));
+    std::string kept;
+    ViewerFiles::ReadAll(FromFsPath(DataFolder() / L"Default.playlist"), kept);
+    EXPECT_TRUE(kept == list) << "the saved playlist changed: " << kept.size() << " bytes of " << list.size();
+    EXPECT_TRUE(Exists("noise.jpg"));
 }
 
 TEST_F(SorvikFilesTest, ThumbnailsOfARunEndedWhileWritingThemGoAtTheNext)
