@@ -14,38 +14,66 @@
 #include <unistd.h>
 #endif
 
-namespace {
+// ---- CFileHandle ----
 
 #ifdef _WIN32
-bool WriteWhole(HANDLE handle, const std::string& bytes)
+
+void CFileHandle::Reset(Native handle)
+{
+    Close();
+    m_handle = handle == INVALID_HANDLE_VALUE ? kNone : handle;
+}
+
+void CFileHandle::Close()
+{
+    if (IsOpen())
+        ::CloseHandle(m_handle);
+    m_handle = kNone;
+}
+
+bool CFileHandle::Write(const std::string& bytes)
 {
     size_t done = 0;
-    while (done < bytes.size()) {
+    while (IsOpen() && done < bytes.size()) {
         DWORD written = 0;
         const DWORD chunk = DWORD(std::min<size_t>(bytes.size() - done, 1 << 20));
-        if (!::WriteFile(handle, bytes.data() + done, chunk, &written, nullptr) || written == 0)
+        if (!::WriteFile(m_handle, bytes.data() + done, chunk, &written, nullptr) || written == 0)
             return false;
         done += written;
     }
-    return true;
+    return IsOpen();
 }
+
 #else
-bool WriteWhole(int fd, const std::string& bytes)
+
+void CFileHandle::Reset(Native handle)
+{
+    Close();
+    m_handle = handle < 0 ? kNone : handle;
+}
+
+void CFileHandle::Close()
+{
+    if (IsOpen())
+        ::close(m_handle);
+    m_handle = kNone;
+}
+
+bool CFileHandle::Write(const std::string& bytes)
 {
     size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+    while (IsOpen() && done < bytes.size()) {
+        const ssize_t written = ::write(m_handle, bytes.data() + done, bytes.size() - done);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
             return false;
         done += size_t(written);
     }
-    return true;
+    return IsOpen();
 }
-#endif
 
-} // namespace
+#endif
 
 // ---- CHeldFile ----
 
@@ -59,19 +87,9 @@ CHeldFile::Hold CHeldFile::Take(const CString& path, bool make)
                                   make ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return ::GetLastError() == ERROR_SHARING_VIOLATION ? TAKEN : FAILED;
-    m_handle = handle;
+    m_file.Reset(handle);
     m_strPath = path;
     return HELD;
-}
-
-bool CHeldFile::IsHeld() const { return m_handle != nullptr; }
-
-void CHeldFile::Release()
-{
-    if (m_handle)
-        ::CloseHandle(m_handle);
-    m_handle = nullptr;
-    m_strPath.Empty();
 }
 
 void CHeldFile::ReleaseAndRemove()
@@ -91,45 +109,38 @@ CHeldFile::Hold CHeldFile::Take(const CString& path, bool make)
     // A holder that removes the file lets go of it afterwards: one taken after that is no longer
     // the file of that name, and the name is tried again.
     for (int attempt = 0; attempt < 3; attempt++) {
-        const int fd = ::open(path.ToUtf8().c_str(), O_RDWR | (make ? O_CREAT : 0), 0644);
-        if (fd < 0)
+        CFileHandle file;
+        file.Reset(::open(path.ToUtf8().c_str(), O_RDWR | (make ? O_CREAT : 0), 0644));
+        if (!file.IsOpen())
             return FAILED;
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const bool taken = errno == EWOULDBLOCK;
-            ::close(fd);
-            return taken ? TAKEN : FAILED;
-        }
+        if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0)
+            return errno == EWOULDBLOCK ? TAKEN : FAILED;
         struct stat held{}, named{};
-        if (::fstat(fd, &held) == 0 && ::stat(path.ToUtf8().c_str(), &named) == 0 && held.st_ino == named.st_ino &&
-            held.st_dev == named.st_dev) {
-            m_fd = fd;
+        if (::fstat(file.Get(), &held) == 0 && ::stat(path.ToUtf8().c_str(), &named) == 0 &&
+            held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
+            m_file.Reset(file.Detach());
             m_strPath = path;
             return HELD;
         }
-        ::close(fd);
     }
     return FAILED;
-}
-
-bool CHeldFile::IsHeld() const { return m_fd >= 0; }
-
-void CHeldFile::Release()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
-    m_strPath.Empty();
 }
 
 void CHeldFile::ReleaseAndRemove()
 {
     // Removed while still held: whoever takes the name next takes a new file.
-    if (m_fd >= 0)
+    if (IsHeld())
         ::unlink(m_strPath.ToUtf8().c_str());
     Release();
 }
 
 #endif
+
+void CHeldFile::Release()
+{
+    m_file.Close();
+    m_strPath.Empty();
+}
 
 // ---- CSharedText ----
 
@@ -158,34 +169,24 @@ bool CSharedText::Replace(const CString& path, const std::string& bytes)
 
 bool CSharedText::OpenForAppending()
 {
-    HANDLE handle = ::CreateFileW(m_strPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    m_handle = handle == INVALID_HANDLE_VALUE ? nullptr : handle;
-    return m_handle != nullptr;
-}
-
-bool CSharedText::Append(const std::string& bytes) { return m_handle && WriteWhole(m_handle, bytes); }
-
-void CSharedText::Close()
-{
-    if (m_handle)
-        ::CloseHandle(m_handle);
-    m_handle = nullptr;
+    m_file.Reset(::CreateFileW(m_strPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    return m_file.IsOpen();
 }
 
 bool CSharedText::Read(const CString& path, std::string& bytes)
 {
     bytes.clear();
-    HANDLE handle = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
+    CFileHandle file;
+    file.Reset(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsOpen())
         return false;
     char buffer[65536];
     DWORD got = 0;
     bool ok;
-    while ((ok = ::ReadFile(handle, buffer, sizeof buffer, &got, nullptr) != 0) && got > 0)
+    while ((ok = ::ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr) != 0) && got > 0)
         bytes.append(buffer, got);
-    ::CloseHandle(handle);
     return ok;
 }
 
@@ -193,31 +194,22 @@ bool CSharedText::Read(const CString& path, std::string& bytes)
 
 bool CSharedText::OpenForAppending()
 {
-    m_fd = ::open(m_strPath.ToUtf8().c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
-    return m_fd >= 0;
-}
-
-bool CSharedText::Append(const std::string& bytes) { return m_fd >= 0 && WriteWhole(m_fd, bytes); }
-
-void CSharedText::Close()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+    m_file.Reset(::open(m_strPath.ToUtf8().c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644));
+    return m_file.IsOpen();
 }
 
 bool CSharedText::Read(const CString& path, std::string& bytes)
 {
     bytes.clear();
-    const int fd = ::open(path.ToUtf8().c_str(), O_RDONLY);
-    if (fd < 0)
+    CFileHandle file;
+    file.Reset(::open(path.ToUtf8().c_str(), O_RDONLY));
+    if (!file.IsOpen())
         return false;
     char buffer[65536];
     ssize_t got;
-    while ((got = ::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+    while ((got = ::read(file.Get(), buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
         if (got > 0)
             bytes.append(buffer, size_t(got));
-    ::close(fd);
     return got == 0;
 }
 
@@ -229,50 +221,28 @@ bool CSharedText::Read(const CString& path, std::string& bytes)
 
 bool CNewFile::Make(const CString& path)
 {
-    Close();
-    HANDLE handle = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
+    m_file.Reset(::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!m_file.IsOpen())
         return false;
-    m_handle = handle;
     FILETIME written{};
-    ::GetFileTime(handle, nullptr, nullptr, &written);
+    ::GetFileTime(m_file.Get(), nullptr, nullptr, &written);
     m_made.size = 0;
     m_made.time = ViewerFiles::StampTime(written.dwHighDateTime, written.dwLowDateTime);
     return true;
-}
-
-bool CNewFile::Write(const std::string& bytes) { return m_handle && WriteWhole(m_handle, bytes); }
-
-void CNewFile::Close()
-{
-    if (m_handle)
-        ::CloseHandle(m_handle);
-    m_handle = nullptr;
 }
 
 #else
 
 bool CNewFile::Make(const CString& path)
 {
-    Close();
-    const int fd = ::open(path.ToUtf8().c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0)
+    m_file.Reset(::open(path.ToUtf8().c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644));
+    if (!m_file.IsOpen())
         return false;
-    m_fd = fd;
     struct stat info{};
-    ::fstat(fd, &info);
+    ::fstat(m_file.Get(), &info);
     m_made.size = 0;
     m_made.time = ViewerFiles::StampTime(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
     return true;
-}
-
-bool CNewFile::Write(const std::string& bytes) { return m_fd >= 0 && WriteWhole(m_fd, bytes); }
-
-void CNewFile::Close()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
 }
 
 #endif

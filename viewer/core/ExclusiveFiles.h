@@ -8,6 +8,40 @@
 #include "CString.h"
 #include "ViewerFiles.h"
 
+// A file this program has open: the system's handle (natively a descriptor), closed with the object.
+class CFileHandle {
+public:
+#ifdef _WIN32
+    using Native = void*;
+    static constexpr Native kNone = nullptr;
+#else
+    using Native = int;
+    static constexpr Native kNone = -1;
+#endif
+    CFileHandle() = default;
+    ~CFileHandle() { Close(); }
+    CFileHandle(const CFileHandle&) = delete;
+    CFileHandle& operator=(const CFileHandle&) = delete;
+
+    // Takes over an open handle (the one held is closed); one that failed to open holds nothing.
+    void Reset(Native handle);
+    Native Get() const { return m_handle; }
+    // Gives the handle up, open, to whoever takes it over.
+    Native Detach()
+    {
+        const Native handle = m_handle;
+        m_handle = kNone;
+        return handle;
+    }
+    bool IsOpen() const { return m_handle != kNone; }
+    void Close();
+    // All the bytes, at the file's position.
+    bool Write(const std::string& bytes);
+
+private:
+    Native m_handle = kNone;
+};
+
 // A file this program holds for as long as it runs. The system lets go of it when the program
 // ends, however it ends, so a file nobody holds belongs to no running program.
 class CHeldFile {
@@ -15,13 +49,12 @@ public:
     enum Hold { HELD, TAKEN, FAILED };   // TAKEN: another program (or another holder here) has it
 
     CHeldFile() = default;
-    ~CHeldFile() { Release(); }
     CHeldFile(const CHeldFile&) = delete;
     CHeldFile& operator=(const CHeldFile&) = delete;
 
     // With `make`, a missing file is made (empty).
     Hold Take(const CString& path, bool make);
-    bool IsHeld() const;
+    bool IsHeld() const { return m_file.IsOpen(); }
     const CString& GetPath() const { return m_strPath; }
     void Release();
     // Lets go of it and removes it, unless another holder has it by then.
@@ -29,11 +62,7 @@ public:
 
 private:
     CString m_strPath;
-#ifdef _WIN32
-    void* m_handle = nullptr;
-#else
-    int m_fd = -1;
-#endif
+    CFileHandle m_file;
 };
 
 // A text file that one program keeps and others read at any moment. It grows by whole lines and is
@@ -42,26 +71,21 @@ private:
 class CSharedText {
 public:
     CSharedText() = default;
-    ~CSharedText() { Close(); }
     CSharedText(const CSharedText&) = delete;
     CSharedText& operator=(const CSharedText&) = delete;
 
     // The whole text anew; afterwards lines are appended to it. False when it could not be
     // replaced (someone reading it holds it open): the old text stays and takes the appends.
     bool Replace(const CString& path, const std::string& bytes);
-    bool Append(const std::string& bytes);
-    void Close();
+    bool Append(const std::string& bytes) { return m_file.Write(bytes); }
+    void Close() { m_file.Close(); }
     const CString& GetPath() const { return m_strPath; }
     // The whole file; false when it cannot be read to its end.
     static bool Read(const CString& path, std::string& bytes);
 
 private:
     CString m_strPath;
-#ifdef _WIN32
-    void* m_handle = nullptr;
-#else
-    int m_fd = -1;
-#endif
+    CFileHandle m_file;
     bool OpenForAppending();
 };
 
@@ -70,7 +94,6 @@ private:
 class CNewFile {
 public:
     CNewFile() = default;
-    ~CNewFile() { Close(); }
     CNewFile(const CNewFile&) = delete;
     CNewFile& operator=(const CNewFile&) = delete;
 
@@ -78,14 +101,10 @@ public:
     bool Make(const CString& path);
     // The file as made: empty, and its write time.
     const ViewerFiles::FileStamp& MadeStamp() const { return m_made; }
-    bool Write(const std::string& bytes);
-    void Close();
+    bool Write(const std::string& bytes) { return m_file.Write(bytes); }
+    void Close() { m_file.Close(); }
 
 private:
     ViewerFiles::FileStamp m_made;
-#ifdef _WIN32
-    void* m_handle = nullptr;
-#else
-    int m_fd = -1;
-#endif
+    CFileHandle m_file;
 };

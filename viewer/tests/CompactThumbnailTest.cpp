@@ -145,8 +145,9 @@ TEST(CompactThumbnail, StoredThumbnailsAreKeptAsTheyAreOrMadeToFit)
         EXPECT_EQ(thumbnail.IsValid(), c.kept);
         EXPECT_EQ(thumbnail.GetWidth(), c.width);
         EXPECT_EQ(thumbnail.GetHeight(), c.height);
-        if (c.sameBytes)
+        if (c.sameBytes) {
             EXPECT_EQ(thumbnail.Jpeg(), c.bytes);
+        }
         EXPECT_LE(thumbnail.GetSize(), size_t(c.width) * size_t(c.height) * 3);
         CrImage shown;
         EXPECT_EQ(thumbnail.Decode(shown), c.kept);

@@ -5,8 +5,6 @@
 // procedure it called back), and keep the playlist it had.
 #include <gtest/gtest.h>
 
-#include <shlobj.h>
-
 #include "GuiDriving.h"
 #include "PlaylistFiles.h"
 #include "PlaylistItem.h"
@@ -16,42 +14,23 @@
 
 namespace {
 
-std::filesystem::path DefaultPlaylist()
-{
-    wchar_t appData[MAX_PATH] = L"";
-    ::SHGetSpecialFolderPathW(nullptr, appData, CSIDL_APPDATA, FALSE);
-    return std::filesystem::path(appData) / L"Brenmoor" / L"Sorvik" / L"Default.playlist";
-}
+std::filesystem::path DefaultPlaylist() { return SorvikDataFolder() / L"Default.playlist"; }
 
-struct FrameSearch {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK FindFrame(HWND wnd, LPARAM param)
-{
-    auto* search = reinterpret_cast<FrameSearch*>(param);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(wnd, &pid);
-    // A top-level window with a title bar of its own (a tooltip, say, is owned and has none).
-    if (pid != search->processId || (::GetWindowLongW(wnd, GWL_STYLE) & WS_CAPTION) != WS_CAPTION ||
-        ::GetWindow(wnd, GW_OWNER))
-        return TRUE;
-    search->found = wnd;
-    return FALSE;
-}
-
-// The main window of the process as soon as it is made, shown or not.
+// The main window of the process as soon as it is made, shown or not: a top-level window with a
+// title bar of its own (a tooltip, say, is owned and has none).
 HWND WaitForFrame(DWORD processId, DWORD timeoutMs)
 {
-    FrameSearch search{processId, nullptr};
+    HWND found = nullptr;
     const DWORD start = ::GetTickCount();
-    while (!search.found && ::GetTickCount() - start < timeoutMs) {
-        ::EnumWindows(FindFrame, reinterpret_cast<LPARAM>(&search));
-        if (!search.found)
+    while (!found && ::GetTickCount() - start < timeoutMs) {
+        found = FindTopWindow([&](HWND wnd) {
+            return WindowProcess(wnd) == processId && (::GetWindowLongW(wnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION &&
+                   !::GetWindow(wnd, GW_OWNER);
+        });
+        if (!found)
             ::Sleep(1);
     }
-    return search.found;
+    return found;
 }
 
 class SorvikCloseTest : public SorvikProcessTest {

@@ -9,7 +9,6 @@
 #include <random>
 #include <set>
 
-#include <shlobj.h>
 
 #include "PlaylistFiles.h"
 #include "GuiDriving.h"
@@ -25,14 +24,7 @@ namespace {
 
 const TestFrame kColours[] = {{230, 40, 40, 100}, {40, 210, 60, 100}, {230, 210, 40, 100}, {200, 60, 210, 100}};
 
-// The viewer's per-user data folder, where the last playlist, its record of the files it wrote and
-// its default temporary folder are.
-std::filesystem::path DataFolder()
-{
-    wchar_t appData[MAX_PATH] = L"";
-    ::SHGetSpecialFolderPathW(nullptr, appData, CSIDL_APPDATA, FALSE);
-    return std::filesystem::path(appData) / L"Brenmoor" / L"Sorvik";
-}
+std::filesystem::path DataFolder() { return SorvikDataFolder(); }
 
 void ForgetLastRun()
 {
