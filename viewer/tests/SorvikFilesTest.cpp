@@ -162,10 +162,10 @@ TEST_F(SorvikFilesTest, TheUsersFilesInATemporaryFolderSetByHandStay)
         for (const char* name : {"mine/20240101", "mine/00000000", "mine/notes.txt"})
             EXPECT_TRUE(Exists(name)) << name << " is gone after " << c.what;
     }
-    // The thumbnail it kept there is one of its own, beside the user's files.
+    // The thumbnail it kept there is one of its own, in a folder of its own beside the user's files.
     const std::vector<SavedItem> saved = LastPlaylist();
     ASSERT_EQ(saved.size(), 1u);
-    EXPECT_EQ(saved[0].thumbnailFile, Path("mine\\00000001"));
+    EXPECT_EQ(saved[0].thumbnailFile, Path("mine\\Thumbs.00000\\00000000"));
     EXPECT_TRUE(ViewerFiles::FileExists(saved[0].thumbnailFile));
 }
 
@@ -440,17 +440,23 @@ TEST_F(SorvikFilesTest, ThumbnailsOfARunEndedWhileWritingThemGoAtTheNext)
     ASSERT_TRUE(Touch("temp/20240101"));
     ASSERT_TRUE(WriteSorvikString(L"TempFolder", Path("temp")));
     ASSERT_TRUE(WriteTestGif(Path("a.gif"), 16, 12, ColourFrames(2, 100)));
-    HWND main = StartInFolder(2000);
+    HWND main = StartInFolder(5000);
     ASSERT_NE(main, nullptr);
     ::PostMessageW(main, WM_CLOSE, 0, 0);
-    // Ended from outside while it writes the thumbnails.
+    // Ended from outside while it writes the thumbnails: the files of the folder, by their paths
+    // inside it.
+    const std::filesystem::path temp = m_folder / "temp";
     auto files = [&] {
         std::set<std::wstring> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_folder / "temp"))
-            names.insert(entry.path().filename().wstring());
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(temp))
+            if (entry.is_regular_file())
+                names.insert(std::filesystem::relative(entry.path(), temp).wstring());
         return names;
     };
-    ASSERT_TRUE(WaitFor([&] { return files().size() > 10; }, 60000));
+    const DWORD closed = ::GetTickCount();
+    while (files().size() <= 10 && ::GetTickCount() - closed < 60000)
+        ::Sleep(1);
+    ASSERT_GT(files().size(), 10u);
     ::TerminateProcess(m_process.hProcess, 9);
     ASSERT_EQ(::WaitForSingleObject(m_process.hProcess, 20000), WAIT_OBJECT_0);
 
@@ -462,7 +468,7 @@ TEST_F(SorvikFilesTest, ThumbnailsOfARunEndedWhileWritingThemGoAtTheNext)
     // still empty: the end may come between making a file and noting it.
     std::set<std::wstring> expected{L"20240101"};
     for (const SavedItem& item : LastPlaylist())
-        expected.insert(ViewerFiles::FileNamePart(item.thumbnailFile).str());
+        expected.insert(std::filesystem::relative(ToFsPath(item.thumbnailFile), temp).wstring());
     const std::set<std::wstring> left = files();
     std::vector<std::wstring> unknown;
     for (const std::wstring& name : left)
@@ -472,7 +478,7 @@ TEST_F(SorvikFilesTest, ThumbnailsOfARunEndedWhileWritingThemGoAtTheNext)
         EXPECT_TRUE(left.count(name)) << "gone: " << CString(name.c_str()).ToUtf8();
     EXPECT_LE(unknown.size(), 1u) << "files of the viewer's stayed";
     for (const std::wstring& name : unknown)
-        EXPECT_EQ(std::filesystem::file_size(m_folder / "temp" / name), 0u) << "a thumbnail written whole stayed";
+        EXPECT_EQ(std::filesystem::file_size(temp / name), 0u) << "a thumbnail written whole stayed";
 }
 
 TEST_F(SorvikFilesTest, AFolderThatLinksBackToItselfIsWalkedOnce)
