@@ -5,9 +5,9 @@
 
 #include "AnimationWnd.h"
 #include "MainFrame.h"
+#include "NumberFormat.h"
 #include "PlayView.h"
 #include "PlaylistFiles.h"
-#include "NumberFormat.h"
 #include "PlaylistItem.h"
 #include "Settings.h"
 #include "SlowWorkNotice.h"

@@ -87,7 +87,8 @@ public:
     int AppendItem(CPlaylistItem* item, bool post);
     // No more items: the queue's jobs are dropped and the user is told, once.
     void NoteOutOfMemory();
-    static bool IsRoomLeft();
+    // After an item is added: memory counts as run out when no large block can be had any more.
+    void CheckRoom();
 
     // ---- the playlist ----
     CPlaylistItem* GetItem(int index) const { return static_cast<CPlaylistItem*>(GetItemData(index)); }

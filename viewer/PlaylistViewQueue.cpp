@@ -83,25 +83,29 @@ void CPlaylistView::RunQueue(const std::atomic<int>& stop, const std::atomic<int
         } catch (const std::bad_alloc&) {
             NoteOutOfMemory();
         }
-        // Pictures that find no room are refused quietly (a thumbnail then comes from the GIF, a
-        // frame says what it would need): whether room is left decides.
-        if (!IsRoomLeft())
-            NoteOutOfMemory();
+        CheckRoom();
     }
     m_pCutScan = nullptr;
 }
 
-bool CPlaylistView::IsRoomLeft()
+void CPlaylistView::CheckRoom()
 {
-    // The count of free addresses says little (they are in pieces); a block as large as a picture
-    // the viewer may still want does.
-    std::unique_ptr<char[]> block(new (std::nothrow) char[kRoomToKeep]);
-    return block != nullptr;
+    // Pictures that find no room are refused quietly (a thumbnail then comes from the GIF, a frame
+    // says what it would need), and the count of free addresses says little (they are in pieces):
+    // whether a block of them as large as a picture the viewer may still want is left decides.
+    void* block = ::VirtualAlloc(nullptr, kRoomToKeep, MEM_RESERVE, PAGE_NOACCESS);
+    if (block)
+        ::VirtualFree(block, 0, MEM_RELEASE);
+    else
+        NoteOutOfMemory();
 }
 
 void CPlaylistView::NoteOutOfMemory()
 {
     m_jobs.RemoveAll();
+    // A folder being read stops between two files.
+    if (m_pQueueThread)
+        m_pQueueThread->m_nCutScan = 1;
     if (m_bOutOfMemory.exchange(true))
         return;
     m_memoryReserve.reset();
@@ -211,8 +215,10 @@ int CPlaylistView::AddFolder(const CString& folder, const CString& pattern, int 
     int added = 0;
     CFolderWalk walk(m_pCutScan);
     walk.Walk(folder, scanSubfolders != 0, [&](const CString& path) {
-        if (filter.Match(path))
-            added += AddPath(path);
+        if (!filter.Match(path) || m_bOutOfMemory)
+            return;
+        added += AddPath(path);
+        CheckRoom();
     });
     return added;
 }
