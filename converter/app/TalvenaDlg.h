@@ -63,6 +63,8 @@ public:
     // The list's row and its item go; the row being converted stays until its run has ended
     // (whether the remove button, a command or a drag out of the list asked).
     void RemoveRow(int row) override;
+    // The rows and their items go at once (but the row being converted).
+    void RemoveRows(const std::vector<int>& rows);
 
     // 0 started, 1 already running, -1 refused (no output folder, it cannot be made, or the
     // thread cannot be started; the user has been told why).
@@ -89,8 +91,9 @@ public:
     void SetStatusText(const CString& text) override;
 
     CConvertListItem* GetItem(int row) const;
-    // What the enabling rules of the commands look at, as things stand.
-    DialogCommandState GetCommandState() const;
+    // What the enabling rules of the commands look at, as things stand; anyCompleted only when
+    // `everyRow` (it takes a look at each row).
+    DialogCommandState GetCommandState(bool everyRow = true) const;
 
     HACCEL m_accelerators = nullptr;
     CToolBar m_listToolBar;
