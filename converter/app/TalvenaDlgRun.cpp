@@ -49,8 +49,13 @@ void CTalvenaDlg::OnConvert()
 {
     const bool automatic = m_autoStartPending;
     m_autoStartPending = false;
-    if (m_list.GetItemCount() == 0)
+    if (m_list.GetItemCount() == 0) {
+        // The command line's rows went before their run could start (Remove All while they
+        // came): the unattended run ends as one with nothing to convert does.
+        if (automatic && m_closeWhenDone)
+            CloseWhenDone();
         return;
+    }
     m_convertButton.EnableWindow(FALSE);
     const int started = StartConversion();
     m_convertButton.EnableWindow(TRUE);
