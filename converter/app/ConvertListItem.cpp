@@ -15,6 +15,21 @@
 
 namespace {
 
+// A source file that reads as if it ended once the stop word is not 0: a reading cut short ends
+// at the next block, however large the GIF, rather than after all of it.
+class CStoppableFile : public CrIOFile {
+public:
+    explicit CStoppableFile(const std::atomic<int>* stop) : m_stop(stop) {}
+    bool IsStopped() const { return m_stop && m_stop->load() != 0; }
+    uint32_t Read(void* buffer, uint32_t size, uint32_t count) override
+    {
+        return IsStopped() ? 0 : CrIOFile::Read(buffer, size, count);
+    }
+    int32_t GetC() override { return IsStopped() ? -1 : CrIOFile::GetC(); }
+
+private:
+    const std::atomic<int>* m_stop;
+};
 
 CString FormatFrames(int64_t frames)
 {
@@ -62,6 +77,11 @@ void CConvertListItem::Reset(int resetSettings)
 
 int CConvertListItem::SetSource(const CString& path)
 {
+    return SetSource(path, nullptr);
+}
+
+int CConvertListItem::SetSource(const CString& path, const std::atomic<int>* stop)
+{
     // The path is kept even when it is no source, so its row can say why.
     CConvertItem::SetSource(path);
     m_sourceFailure = JOB_SOURCE_MISSING;
@@ -70,8 +90,11 @@ int CConvertListItem::SetSource(const CString& path)
     m_sourceFailure = JOB_SOURCE_UNSUPPORTED;
     m_sourceProblem.Empty();
     CrImage picture;
-    CrIOFile file;
-    if (!file.Open(path, L"rb") || !picture.Decode(&file, CRIMAGE_FORMAT_GIF)) {
+    CStoppableFile file(stop);
+    const bool decoded = file.Open(path, L"rb") && picture.Decode(&file, CRIMAGE_FORMAT_GIF);
+    if (file.IsStopped())
+        return -1;
+    if (!decoded) {
         if (picture.IsTooLarge())
             m_sourceProblem = CString::FromUtf8(picture.GetLastError());
         return -1;

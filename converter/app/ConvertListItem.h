@@ -1,6 +1,7 @@
 #pragma once
 // A conversion item as a row of the job list shows it: thumbnails of source and output and the
 // ready-made texts beside them.
+#include <atomic>
 #include <mutex>
 
 #include "ConvertItem.h"
@@ -15,6 +16,8 @@ public:
     // Reads the GIF for its texts and thumbnail; -1 when it is missing or no GIF, and then
     // the source failure tells which.
     int SetSource(const CString& path) override;
+    // The same, cut short (-1, as for no source) once the word is not 0 (a reading stopped).
+    int SetSource(const CString& path, const std::atomic<int>* stop);
     // After a completed conversion also the output's thumbnail (grabbed once) and texts.
     int Finish() override;
 

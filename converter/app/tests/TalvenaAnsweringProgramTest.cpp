@@ -31,6 +31,8 @@ constexpr DWORD kAnswerMs = 1000;
 // The GIFs of the large folder: reading them takes the program a few seconds.
 constexpr int kFiles = 2000;
 
+constexpr LONGLONG kHugeGifBytes = 1900000000;
+
 // An open menu of the program, or null.
 HWND OpenMenuOf(const ProgramRun& program)
 {
@@ -138,6 +140,26 @@ protected:
             if (!CopyFileW(gif, m_scratch.File(("many\\" + std::to_string(i) + ".gif").c_str()), FALSE))
                 return CString();
         return m_scratch.File("many");
+    }
+    // A GIF of nearly 2 GB in a folder of its own, taking no room on disk: the sample animation
+    // without its trailer, then a hole of zero bytes, which a reading of the GIF passes over one
+    // by one. Reading it for its row takes seconds. Empty when it cannot be made.
+    CString HugeGifFolder() const
+    {
+        std::filesystem::create_directories(m_scratch.Path("huge"));
+        const CString gif = PutSampleGif(m_scratch, "huge\\huge.gif");
+        HANDLE file = CreateFileW(gif, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return CString();
+        LARGE_INTEGER at{};
+        at.QuadPart = -1;   // over the trailer
+        DWORD written = 0;
+        const char zero = 0;
+        bool made = SetFilePointerEx(file, at, nullptr, FILE_END) && WriteFile(file, &zero, 1, &written, nullptr);
+        at.QuadPart = kHugeGifBytes;
+        made = made && SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+        CloseHandle(file);
+        return made ? m_scratch.File("huge") : CString();
     }
     // The program's main window and its list, once shown.
     bool Open(ProgramRun& program, HWND& window, HWND& list)
@@ -325,6 +347,61 @@ TEST_F(TalvenaAnsweringTest, RemoveAndRemoveAllCutAFolderReadShort)
     EXPECT_TRUE(staysAt(left)) << Rows(list) << " rows where " << left << " were left";
     PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(program.WaitExit(30000));
+}
+
+TEST_F(TalvenaAnsweringTest, AVeryLargeGifBeingReadHoldsUpNoCommandNorTheEnd)
+{
+    const CString folder = HugeGifFolder();
+    ASSERT_FALSE(folder.IsEmpty());
+    // The peer, here and now: reading the GIF for its row, as the program does.
+    const DWORD peerStart = GetTickCount();
+    {
+        CConvertListItem item;
+        item.SetSource(folder + L"\\huge.gif");
+    }
+    const DWORD readMs = GetTickCount() - peerStart;
+    ASSERT_GT(readMs, 2 * kAnswerMs) << "the GIF is read too soon to show anything";
+
+    struct Case {
+        const char* how;
+        UINT first;   // a command before the close, or 0
+    } const cases[] = {{"closed", 0}, {"Remove All, then closed", ID_REMOVE_ALL}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ProgramRun program(Quoted(folder) + L" /o " + Quoted(OutFolder()));
+        HWND window = nullptr, list = nullptr;
+        ASSERT_TRUE(Open(program, window, list));
+        // The folder's reading began as the window opened; it lasts the time measured above.
+        DWORD given = GetTickCount();
+        if (c.first) {
+            program.ClickToolButton(GetDlgItem(window, IDW_LIST_TOOLBAR), c.first);
+            DWORD_PTR answer = 0;
+            EXPECT_TRUE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer));
+            EXPECT_LT(GetTickCount() - given, kAnswerMs) << "the window answered late after the command";
+            given = GetTickCount();
+        }
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(program.WaitExit(readMs + 30000));
+        EXPECT_LT(GetTickCount() - given, 2 * kAnswerMs) << "the program ended late; the GIF is read in " << readMs << " ms";
+    }
+}
+
+TEST_F(TalvenaAnsweringTest, AnUnattendedRunWhoseRowsAreRemovedWhileTheyComeEndsByItself)
+{
+    const CString folder = LargeFolder();
+    ASSERT_FALSE(folder.IsEmpty());
+    SetUnattended(1, 1);
+    ProgramRun program(Quoted(folder) + L" /o " + Quoted(OutFolder()));
+    HWND window = nullptr, list = nullptr;
+    ASSERT_TRUE(Open(program, window, list));
+    ASSERT_TRUE(WaitFor([&] { return Rows(list) >= 50; }, 60000));
+    ASSERT_LT(Rows(list), kFiles) << "the reading was over before Remove All";
+    program.ClickToolButton(GetDlgItem(window, IDW_LIST_TOOLBAR), ID_REMOVE_ALL);
+    // Nothing is left to convert: the window closes itself, and the exit status says so.
+    EXPECT_TRUE(program.WaitExit(30000)) << Rows(list) << " rows; the window "
+                                         << (IsWindowVisible(window) ? "is still open" : "is hidden");
+    EXPECT_EQ(1u, program.ExitCode());
+    EXPECT_TRUE(std::filesystem::is_empty(m_scratch.Path("out")));
 }
 
 TEST_F(TalvenaAnsweringTest, AFileDroppedWhileAFolderIsReadComesAfterTheFoldersRows)
