@@ -2,7 +2,8 @@
 // the system's ffmpeg (run through the unixrun helper beside it), reports start and progress to
 // the window named after -callbackwindow and finish once every output is complete, not empty and
 // holds frames. It stops when a progress answer asks so or when that window is gone (the
-// converter was ended), and then leaves none of its output behind.
+// converter was ended), and then leaves none of its output behind; so it does with output whose
+// finish report the window has not taken within a minute.
 // Exit codes (EncoderExitCodes.h): 0 done, 1 stopped, 2 bad command line or encoding failed,
 // 3 cannot run ffmpeg, 4 the output's disk is full, 5 the output's folder cannot be written,
 // 6 no frame could be read from the input.
@@ -29,6 +30,9 @@ constexpr DWORD kPollPeriod = 100;
 // Progress goes out at least this often, so an answer asking to stop comes soon.
 constexpr DWORD kProgressPeriod = 250;
 constexpr UINT kSendTimeout = 10000;
+// The finish report is offered again for this long to a window that does not answer (busy, or
+// taken for hung); a window that has not taken it by then never will, and the run ends without it.
+constexpr DWORD kFinishReportLimit = 60000;
 
 void Report(const CString& text)
 {
@@ -45,24 +49,38 @@ public:
     // The converter named a window and it is gone: nobody waits for this run any more.
     bool IsWindowGone() const { return m_window.IsGone(); }
 
-    // A report that must arrive (the finish, without which the output is not taken) is sent
-    // until the window has answered it; others are let go when the window does not answer.
-    int Send(int32_t kind, const CEncoderProgress& progress, bool mustArrive = false) const
+    // A report that is let go when the window does not answer; the window's answer, or continue.
+    int Send(int32_t kind, const CEncoderProgress& progress) const
     {
-        if (!m_window.Exists())
-            return ENCODER_ANSWER_CONTINUE;
+        CEncoderMessage message = Message(kind, progress);
+        COPYDATASTRUCT data{kEncoderMessageId, kEncoderMessageSize, &message};
+        DWORD_PTR answer = 0;
+        const bool answered = m_window.Exists() && m_window.SendCopyData(data, kSendTimeout, answer);
+        return answered ? static_cast<int>(answer) : ENCODER_ANSWER_CONTINUE;
+    }
+    // A report that must arrive (the finish, without which the output is not taken): sent until
+    // the window has answered it, or given up (see kFinishReportLimit). True when it arrived, or
+    // when no window was named (a run nobody watches).
+    bool SendUntilTaken(int32_t kind, const CEncoderProgress& progress) const
+    {
+        if (!m_window.IsNamed())
+            return true;
+        CEncoderMessage message = Message(kind, progress);
+        COPYDATASTRUCT data{kEncoderMessageId, kEncoderMessageSize, &message};
+        DWORD_PTR answer = 0;
+        return m_window.SendCopyDataUntilAnswered(data, kSendTimeout, kFinishReportLimit, answer);
+    }
+
+private:
+    CEncoderMessage Message(int32_t kind, const CEncoderProgress& progress) const
+    {
         CEncoderMessage message{};
         message.m_context = m_context;
         message.m_kind = kind;
         message.m_progress = progress;
-        COPYDATASTRUCT data{kEncoderMessageId, kEncoderMessageSize, &message};
-        DWORD_PTR answer = 0;
-        const bool answered = mustArrive ? m_window.SendCopyDataUntilAnswered(data, kSendTimeout, answer)
-                                         : m_window.SendCopyData(data, kSendTimeout, answer);
-        return answered ? static_cast<int>(answer) : ENCODER_ANSWER_CONTINUE;
+        return message;
     }
 
-private:
     CCallbackWindow& m_window;
     uint32_t m_context;
 };
@@ -186,14 +204,15 @@ public:
     int64_t FramesWritten() const { return m_record.m_frames; }
 
     // Said only of a run whose outputs are whole: the converter takes nothing else for done.
-    void Finish()
+    // False when the converter's window did not take it.
+    bool Finish()
     {
         if (!m_started)
             m_messenger.Send(ENCODER_MESSAGE_START, m_record);
         // ffmpeg's last time is that of the last packet; the output is whole now.
         m_record.m_time = std::max(m_record.m_time, m_record.m_duration);
         m_messenger.Send(ENCODER_MESSAGE_PROGRESS, m_record);
-        m_messenger.Send(ENCODER_MESSAGE_FINISH, m_record, true);
+        return m_messenger.SendUntilTaken(ENCODER_MESSAGE_FINISH, m_record);
     }
 
 private:
@@ -288,6 +307,10 @@ int wmain(int count, wchar_t** args)
             ReportFailure(child);
         return exitCode;
     }
-    run.Finish();
+    // Output that nobody took is no one's: it goes, as that of a stopped run does.
+    if (!run.Finish()) {
+        RemoveOutputs(plan.m_outputs, before);
+        return ENCODER_EXIT_STOPPED;
+    }
     return ENCODER_EXIT_DONE;
 }

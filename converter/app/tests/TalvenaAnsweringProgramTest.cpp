@@ -445,6 +445,30 @@ TEST_F(TalvenaAnsweringTest, TheEncodersFinishReportOutlastsABusyWindow)
     EXPECT_TRUE(program.WaitExit(30000));
 }
 
+TEST_F(TalvenaAnsweringTest, TheEncoderGivesUpAFinishReportThatTheWindowNeverTakes)
+{
+    const CString gif = PutSampleGif(m_scratch, "anim.gif");
+    ProgramRun program(CommandLine({gif}));
+    HWND window = nullptr, list = nullptr;
+    ASSERT_TRUE(Open(program, window, list));
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_CONVERT, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitFor([&] { return program.ListText(list, 0, JOB_COLUMN_STATUS) == L"Converting..."; }, 60000));
+    ASSERT_TRUE(WaitFor([] { return ProcessCount(L"Tollwick.exe") > 0; }, 30000)) << "the encoder never ran";
+    {
+        // The window takes nothing while it is held: the encoder offers its finish for a minute
+        // at most, and then ends, whatever the window does afterwards.
+        WindowThreadHeld held(window);
+        ASSERT_TRUE(held.IsHeld());
+        EXPECT_TRUE(WaitFor([] { return ProcessCount(L"Tollwick.exe") == 0; }, 60000 + 60000)) << "the encoder still waits";
+    }
+    // Output that was never taken is none: the row failed, and nothing of it is left.
+    EXPECT_EQ(CString(GetJobStateLook(JOB_ENCODE_FAILED).text), WaitForEnd(program, list, 0));
+    EXPECT_FALSE(FileExists(OutFile(L"anim.mp4")));
+    EXPECT_TRUE(Leftovers().empty());
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(program.WaitExit(30000));
+}
+
 TEST_F(TalvenaAnsweringTest, ARowChosenWithARightClickCanBeRemovedFromTheToolbar)
 {
     const CString gif = PutSampleGif(m_scratch, "anim.gif");
