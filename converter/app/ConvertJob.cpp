@@ -1,7 +1,6 @@
 #include "ConvertJob.h"
 
 #include <algorithm>
-#include <cstring>
 #include <future>
 
 #include "AppGlobals.h"
@@ -45,15 +44,16 @@ CString SourceEndingText(const CString& path)
 }
 
 // The source as it is now, not as it was when its row was added: 0 while it still begins as a
-// GIF, else the failed state that says why.
+// GIF (by the library's test, which took it when it was added), else the failed state that
+// says why.
 int SourceFailureNow(const CString& path)
 {
-    char signature[6] = {};
+    char signature[kGifSignatureBytes] = {};
     CrIOFile file;
-    if (!file.Open(path, L"rb") || file.Read(signature, 1, sizeof signature) != sizeof signature)
+    const uint32_t read = file.Open(path, L"rb") ? file.Read(signature, 1, sizeof signature) : 0;
+    if (read == 0)
         return JOB_SOURCE_UNREADABLE;
-    const bool gif = std::memcmp(signature, "GIF87a", 6) == 0 || std::memcmp(signature, "GIF89a", 6) == 0;
-    return gif ? 0 : JOB_SOURCE_UNSUPPORTED;
+    return GifHasSignature(signature, read) ? 0 : JOB_SOURCE_UNSUPPORTED;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,45 @@ std::string PresetFile(const CString& name)
     return unixPath;
 }
 
+// Whether the file is a GIF of a version ffmpeg refuses (see IsGifFfmpegRefuses).
+bool IsRefusedGifVersion(const CString& path)
+{
+    char head[kFfmpegGifSignatureBytes] = {};
+    FILE* file = _wfopen(path, L"rb");
+    if (!file)
+        return false;
+    const size_t read = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    return IsGifFfmpegRefuses(head, read);
+}
+
+// Inputs that the converter took for GIFs (as the image library does) and that ffmpeg would
+// refuse for their version go to ffmpeg as copies in the job's folder that say 89a; the rest of
+// their bytes are as they were. `windowsPaths` gives each Unix path of the plan its Windows one.
+// 0, or -1 when a copy cannot be made.
+int HandOverGifInputs(CEncoderPlan& plan, const std::map<std::string, CString>& windowsPaths, const CUnixChild& child)
+{
+    int copies = 0;
+    for (size_t i = 0; i + 1 < plan.m_arguments.size(); ++i) {
+        if (plan.m_arguments[i] != "-i")
+            continue;
+        std::string& input = plan.m_arguments[++i];
+        const auto found = windowsPaths.find(input);
+        if (found == windowsPaths.end() || !IsRefusedGifVersion(found->second))
+            continue;
+        const std::string name = "input" + std::to_string(++copies) + ".gif";
+        const CString copy = child.JobFile(CString::FromUtf8(name.c_str()));
+        FILE* file = CopyFileW(found->second, copy, FALSE) ? _wfopen(copy, L"r+b") : nullptr;
+        const bool written = file && std::fwrite(kFfmpegGifSignature, 1, kFfmpegGifSignatureBytes, file) == kFfmpegGifSignatureBytes;
+        if (file)
+            std::fclose(file);
+        if (!written)
+            return -1;
+        input = child.UnixJobFile(name.c_str());
+    }
+    return 0;
+}
+
 // Reports the run to the converter's window from what ffmpeg writes: start once the input is
 // known, then each progress block as it comes (at least every 250 ms, so that an answer asking
 // to stop comes soon), and at the end the whole length done.
@@ -273,7 +313,14 @@ int RunExitCode(const CUnixChild& child, const CEncoderPlan& plan, int64_t frame
 int wmain(int count, wchar_t** args)
 {
     CEncoderPlan plan;
-    if (PlanEncoderRun(std::vector<CString>(args + std::min(count, 1), args + count), CUnixChild::ToUnixPath, PresetFile,
+    std::map<std::string, CString> windowsPaths;
+    const UnixPathMapper mapPath = [&windowsPaths](const CString& path, std::string& unixPath) {
+        if (!CUnixChild::ToUnixPath(path, unixPath))
+            return false;
+        windowsPaths[unixPath] = path;
+        return true;
+    };
+    if (PlanEncoderRun(std::vector<CString>(args + std::min(count, 1), args + count), mapPath, PresetFile,
                        ReadInputTiming, plan) != 0) {
         Report(plan.m_error);
         return ENCODER_EXIT_FAILED;
@@ -282,6 +329,10 @@ int wmain(int count, wchar_t** args)
     if (child.Create() != 0) {
         Report(child.GetError());
         return ENCODER_EXIT_CANNOT_RUN;
+    }
+    if (HandOverGifInputs(plan, windowsPaths, child) != 0) {
+        Report(L"cannot copy the input for ffmpeg");
+        return ENCODER_EXIT_FAILED;
     }
     std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-progress",
                                      child.UnixJobFile("progress"), "-stats_period", "0.1"};

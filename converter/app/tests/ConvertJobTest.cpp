@@ -178,6 +178,31 @@ TEST_F(ConvertJobEdge, ASourceThatIsNoLongerAGifSaysWhy)
     }
 }
 
+// A file is a GIF by the image library's one test ("GIF8" and any version letters): taken when
+// it is added, and again at its turn, by the probe and by the encoder.
+TEST_F(ConvertJobEdge, EveryGifVersionTheLibraryTakesIsConverted)
+{
+    const std::string sample = ReadFileText(SampleGif());
+    m_settings.m_overwrite = OVERWRITE_ALWAYS;
+    for (const char* version : {"GIF87a", "GIF88a", "GIF8zz"}) {
+        SCOPED_TRACE(version);
+        std::string bytes = sample;
+        bytes.replace(0, 6, version);
+        WriteTextFile(std::filesystem::path(m_source.str()), bytes);
+        CConvertListItem added;
+        EXPECT_EQ(0, added.SetSource(m_source));
+        m_sink = RecordingSink();
+        ScriptedPrompt prompt({});
+        EXPECT_EQ(0, Run(&prompt));
+        EXPECT_EQ(kDone, m_sink.m_states);
+        const CMediaStreamInfo* video = m_item.m_outputInfo.GetFirstVideoStream();
+        ASSERT_NE(nullptr, video);
+        EXPECT_EQ(20, video->m_frames);
+        EXPECT_EQ(bytes, ReadFileText(m_source)) << "the source stays as it was";
+        EXPECT_TRUE(Leftovers().empty());
+    }
+}
+
 // A missing sibling program is named with the folder it was looked for in, before anything is
 // asked or written.
 TEST_F(ConvertJobEdge, AMissingProgramIsNamed)
