@@ -23,6 +23,7 @@
 #include "FfmpegProgress.h"
 #include "GifTiming.h"
 #include "OutputFiles.h"
+#include "RunTimes.h"
 #include "UnixChild.h"
 
 namespace {
@@ -158,41 +159,63 @@ std::string PresetFile(const CString& name)
     return unixPath;
 }
 
-// Whether the file is a GIF of a version ffmpeg refuses (see IsGifFfmpegRefuses).
+// Whether the file is a GIF of a version ffmpeg refuses (see IsGifFfmpegRefuses). The files of
+// the hand-over are read and written by the system's calls, not the C runtime's: under Wine a
+// C runtime file opened and closed after the job folder's lock is taken has been seen to take
+// that lock with it, and the helper then finds its caller gone.
 bool IsRefusedGifVersion(const CString& path)
 {
     char head[kFfmpegGifSignatureBytes] = {};
-    FILE* file = _wfopen(path, L"rb");
-    if (!file)
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
         return false;
-    const size_t read = std::fread(head, 1, sizeof head, file);
-    std::fclose(file);
-    return IsGifFfmpegRefuses(head, read);
+    DWORD read = 0;
+    const bool ok = ReadFile(file, head, sizeof head, &read, nullptr) != FALSE;
+    CloseHandle(file);
+    return ok && IsGifFfmpegRefuses(head, read);
 }
 
-// Inputs that the converter took for GIFs (as the image library does) and that ffmpeg would
-// refuse for their version go to ffmpeg as copies in the job's folder that say 89a; the rest of
-// their bytes are as they were. `windowsPaths` gives each Unix path of the plan its Windows one.
-// 0, or -1 when a copy cannot be made.
-int HandOverGifInputs(CEncoderPlan& plan, const std::map<std::string, CString>& windowsPaths, const CUnixChild& child)
+// The copy of a GIF with the signature ffmpeg reads.
+bool CopyWithFfmpegSignature(const CString& from, const CString& to)
 {
-    int copies = 0;
+    if (!CopyFileW(from, to, FALSE))
+        return false;
+    HANDLE file = CreateFileW(to, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool ok = WriteFile(file, kFfmpegGifSignature, kFfmpegGifSignatureBytes, &written, nullptr) &&
+                    written == kFfmpegGifSignatureBytes;
+    CloseHandle(file);
+    return ok;
+}
+
+// The inputs that the converter took for GIFs (as the image library does) and that ffmpeg would
+// refuse for their version, by their index among the plan's arguments; `windowsPaths` gives each
+// Unix path of the plan its Windows one.
+std::map<size_t, CString> RefusedGifInputs(const CEncoderPlan& plan, const std::map<std::string, CString>& windowsPaths)
+{
+    std::map<size_t, CString> refused;
     for (size_t i = 0; i + 1 < plan.m_arguments.size(); ++i) {
         if (plan.m_arguments[i] != "-i")
             continue;
-        std::string& input = plan.m_arguments[++i];
-        const auto found = windowsPaths.find(input);
-        if (found == windowsPaths.end() || !IsRefusedGifVersion(found->second))
-            continue;
+        const auto found = windowsPaths.find(plan.m_arguments[++i]);
+        if (found != windowsPaths.end() && IsRefusedGifVersion(found->second))
+            refused[i] = found->second;
+    }
+    return refused;
+}
+
+// Such inputs go to ffmpeg as copies in the job's folder that say 89a; the rest of their bytes
+// are as they were. 0, or -1 when a copy cannot be made.
+int HandOverGifInputs(const std::map<size_t, CString>& refused, CEncoderPlan& plan, const CUnixChild& child)
+{
+    int copies = 0;
+    for (const auto& input : refused) {
         const std::string name = "input" + std::to_string(++copies) + ".gif";
-        const CString copy = child.JobFile(CString::FromUtf8(name.c_str()));
-        FILE* file = CopyFileW(found->second, copy, FALSE) ? _wfopen(copy, L"r+b") : nullptr;
-        const bool written = file && std::fwrite(kFfmpegGifSignature, 1, kFfmpegGifSignatureBytes, file) == kFfmpegGifSignatureBytes;
-        if (file)
-            std::fclose(file);
-        if (!written)
+        if (!CopyWithFfmpegSignature(input.second, child.JobFile(CString::FromUtf8(name.c_str()))))
             return -1;
-        input = child.UnixJobFile(name.c_str());
+        plan.m_arguments[input.first] = child.UnixJobFile(name.c_str());
     }
     return 0;
 }
@@ -312,6 +335,7 @@ int RunExitCode(const CUnixChild& child, const CEncoderPlan& plan, int64_t frame
 
 int wmain(int count, wchar_t** args)
 {
+    CRunTimes times("Tollwick");
     CEncoderPlan plan;
     std::map<std::string, CString> windowsPaths;
     const UnixPathMapper mapPath = [&windowsPaths](const CString& path, std::string& unixPath) {
@@ -325,12 +349,13 @@ int wmain(int count, wchar_t** args)
         Report(plan.m_error);
         return ENCODER_EXIT_FAILED;
     }
+    const std::map<size_t, CString> refused = RefusedGifInputs(plan, windowsPaths);
     CUnixChild child;
     if (child.Create() != 0) {
         Report(child.GetError());
         return ENCODER_EXIT_CANNOT_RUN;
     }
-    if (HandOverGifInputs(plan, windowsPaths, child) != 0) {
+    if (HandOverGifInputs(refused, plan, child) != 0) {
         Report(L"cannot copy the input for ffmpeg");
         return ENCODER_EXIT_FAILED;
     }
@@ -338,6 +363,8 @@ int wmain(int count, wchar_t** args)
                                      child.UnixJobFile("progress"), "-stats_period", "0.1"};
     argv.insert(argv.end(), plan.m_arguments.begin(), plan.m_arguments.end());
     const std::vector<FILETIME> before = WriteTimes(plan.m_outputs);
+    times.SetRole(plan.m_callbackWindow ? "encode" : "grab");
+    times.Mark("ffmpeg-start");
     if (child.Start(argv, plan.m_unixOutputs) != 0) {
         Report(child.GetError());
         return ENCODER_EXIT_CANNOT_RUN;
@@ -350,6 +377,7 @@ int wmain(int count, wchar_t** args)
         run.Poll();
         child.WaitDone(kPollPeriod);
     }
+    times.Mark("ffmpeg-end");
     run.Poll();  // the last progress block
     const int exitCode = run.IsStopping() ? ENCODER_EXIT_STOPPED : RunExitCode(child, plan, run.FramesWritten());
     if (exitCode != ENCODER_EXIT_DONE) {
@@ -359,7 +387,10 @@ int wmain(int count, wchar_t** args)
         return exitCode;
     }
     // Output that nobody took is no one's: it goes, as that of a stopped run does.
-    if (!run.Finish()) {
+    times.Mark("report");
+    const bool taken = run.Finish();
+    times.Mark("reported");
+    if (!taken) {
         RemoveOutputs(plan.m_outputs, before);
         return ENCODER_EXIT_STOPPED;
     }
