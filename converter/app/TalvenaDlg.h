@@ -19,6 +19,7 @@
 #include "FrameDlg.h"
 #include "JobListCtrl.h"
 #include "JobStatusSink.h"
+#include "LateThumbnails.h"
 #include "PathComboBoxEx.h"
 #include "SkinButton.h"
 #include "SkinCheckBox.h"
@@ -164,6 +165,8 @@ protected:
     LRESULT OnScannedPaths(WPARAM, LPARAM);
     LRESULT OnRowBegin(WPARAM, LPARAM);
     LRESULT OnRowStatus(WPARAM, LPARAM);
+    // The output thumbnails grabbed after their rows, handed to the rows that are still theirs.
+    LRESULT OnLateThumbnails(WPARAM, LPARAM);
 
     void OnConvert();
     void OnStop();
@@ -277,6 +280,8 @@ private:
     int m_exitCode = 0;
     // Reads folders on a thread of its own (made at the first folder) and stops at WM_DESTROY.
     std::unique_ptr<CFolderScan> m_folderScan;
+    // The output thumbnails still being grabbed after their rows (see CLateThumbnails).
+    CLateThumbnails m_lateThumbnails;
     // The command line's folders are still being read: the unattended start waits for them.
     bool m_startAfterScan = false;
     // The Convert command posted for the command line's files has not come yet.

@@ -5,6 +5,7 @@
 #include "ConvertJob.h"
 #include "ConvertListItem.h"
 #include "JobStates.h"
+#include "LateThumbnails.h"
 #include "ScriptedPrompt.h"
 #include "TalvenaTestSupport.h"
 
@@ -201,6 +202,33 @@ TEST_F(ConvertJobEdge, EveryGifVersionTheLibraryTakesIsConverted)
         EXPECT_EQ(bytes, ReadFileText(m_source)) << "the source stays as it was";
         EXPECT_TRUE(Leftovers().empty());
     }
+}
+
+// A job given the late thumbnails ends once its output is checked: the thumbnail is grabbed after
+// it, from the output in its place, and is for the item as the job left it, not for the item once
+// it is reset to be converted again.
+TEST_F(ConvertJobEdge, AJobThatHandsItsThumbnailOverEndsBeforeIt)
+{
+    m_settings.m_overwrite = OVERWRITE_ALWAYS;
+    CLateThumbnails late;
+    ScriptedPrompt prompt({});
+    EXPECT_EQ(0, RunPumping([&] { return RunConvertJob(&m_item, &m_sink, m_window.Handle(), &m_stop, &prompt, nullptr, &late); }));
+    EXPECT_EQ(kDone, m_sink.m_states);
+    EXPECT_FALSE(m_item.m_outputThumbnail.IsValid()) << "the job waited for its thumbnail";
+    EXPECT_TRUE(m_item.m_flags & ITEM_OUTPUT_THUMBNAIL) << "the thumbnail is grabbed once";
+    const uint64_t generation = m_item.m_generation;
+    late.WaitAll();
+    std::vector<CLateThumbnails::Done> done = late.TakeDone();
+    ASSERT_EQ(1u, done.size());
+    EXPECT_EQ(&m_item, done[0].item);
+    EXPECT_EQ(generation, done[0].generation);
+    ASSERT_TRUE(done[0].made);
+    EXPECT_EQ(66, done[0].thumbnail.GetWidth());
+    EXPECT_EQ(50, done[0].thumbnail.GetHeight());
+    EXPECT_TRUE(late.TakeDone().empty());
+    m_item.Reset(0);
+    EXPECT_NE(generation, m_item.m_generation);
+    EXPECT_TRUE(Leftovers().empty());
 }
 
 // A missing sibling program is named with the folder it was looked for in, before anything is
