@@ -161,6 +161,15 @@ protected:
         CloseHandle(file);
         return made ? m_scratch.File("huge") : CString();
     }
+    // The program's window and list, its one row converting: the Convert button pressed and the
+    // row saying so.
+    bool ConvertOneRow(ProgramRun& program, HWND& window, HWND& list)
+    {
+        if (!Open(program, window, list))
+            return false;
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_CONVERT, BN_CLICKED), 0);
+        return WaitFor([&] { return program.ListText(list, 0, JOB_COLUMN_STATUS) == L"Converting..."; }, 60000);
+    }
     // The program's main window and its list, once shown.
     bool Open(ProgramRun& program, HWND& window, HWND& list)
     {
@@ -424,12 +433,9 @@ TEST_F(TalvenaAnsweringTest, AFileDroppedWhileAFolderIsReadComesAfterTheFoldersR
 
 TEST_F(TalvenaAnsweringTest, TheEncodersFinishReportOutlastsABusyWindow)
 {
-    const CString gif = PutSampleGif(m_scratch, "anim.gif");
-    ProgramRun program(CommandLine({gif}));
+    ProgramRun program(CommandLine({PutSampleGif(m_scratch, "anim.gif")}));
     HWND window = nullptr, list = nullptr;
-    ASSERT_TRUE(Open(program, window, list));
-    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_CONVERT, BN_CLICKED), 0);
-    ASSERT_TRUE(WaitFor([&] { return program.ListText(list, 0, JOB_COLUMN_STATUS) == L"Converting..."; }, 60000));
+    ASSERT_TRUE(ConvertOneRow(program, window, list));
     {
         // Busy longer than the encoder waits for the answer to a report (ten seconds), and taken
         // for hung (after five) so that its later reports are refused at once: the encoder is
@@ -447,12 +453,9 @@ TEST_F(TalvenaAnsweringTest, TheEncodersFinishReportOutlastsABusyWindow)
 
 TEST_F(TalvenaAnsweringTest, TheEncoderGivesUpAFinishReportThatTheWindowNeverTakes)
 {
-    const CString gif = PutSampleGif(m_scratch, "anim.gif");
-    ProgramRun program(CommandLine({gif}));
+    ProgramRun program(CommandLine({PutSampleGif(m_scratch, "anim.gif")}));
     HWND window = nullptr, list = nullptr;
-    ASSERT_TRUE(Open(program, window, list));
-    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_CONVERT, BN_CLICKED), 0);
-    ASSERT_TRUE(WaitFor([&] { return program.ListText(list, 0, JOB_COLUMN_STATUS) == L"Converting..."; }, 60000));
+    ASSERT_TRUE(ConvertOneRow(program, window, list));
     ASSERT_TRUE(WaitFor([] { return ProcessCount(L"Tollwick.exe") > 0; }, 30000)) << "the encoder never ran";
     {
         // The window takes nothing while it is held: the encoder offers its finish for a minute
