@@ -299,11 +299,13 @@ bool MeasureTalvena(const std::filesystem::path& folder, int rows, Timings& t)
     program.SetState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     t.move = DragRowDown(program, 0);
 
-    // Half the rows, from a quarter on: the rows after them move up.
+    // Half the rows, from a quarter on, the focus on the last of them (as Shift and the arrows
+    // leave it): the rows after them move up.
     const int first = rows / 4, count = rows / 2;
     program.SetState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     for (int row = first; row < first + count; ++row)
         program.SetState(row, LVIS_SELECTED, LVIS_SELECTED);
+    program.SetState(first + count - 1, LVIS_FOCUSED, LVIS_FOCUSED);
     given = NowMs();
     program.Command(ID_REMOVE);
     t.removeSelection = Until(given, [&] { return program.Rows() == rows - count; }, program);

@@ -46,12 +46,20 @@ void CTalvenaDlg::RemoveRows(const std::vector<int>& rows)
                 items.push_back(GetItem(row));
             m_list.DeleteAllItems();
         } else {
+            // A focused row that goes would hand the focus on, and bring it into view, at every
+            // row removed: the focus goes first and comes back once, where the rows were.
+            const int focused = m_list.GetNextItem(-1, LVNI_FOCUSED);
+            const bool focusGoes = std::find(removed.begin(), removed.end(), focused) != removed.end();
+            if (focusGoes)
+                m_list.SetItemState(focused, 0, LVIS_FOCUSED);
             for (int row : removed) {
                 if (row >= count)
                     continue;
                 items.push_back(GetItem(row));
                 m_list.DeleteItem(row);
             }
+            if (focusGoes && m_list.GetItemCount() > 0)
+                m_list.SetItemState(std::min(removed.back(), m_list.GetItemCount() - 1), LVIS_FOCUSED, LVIS_FOCUSED);
         }
         m_list.SetRedraw(TRUE);
     }

@@ -141,6 +141,28 @@ protected:
                 return CString();
         return m_scratch.File("many");
     }
+    // One small GIF under `count` names, a thousand to a subfolder of "linked" (hard links: every
+    // new name in a folder costs Wine a look through the names already there). Row r of the folder
+    // read with its subfolders is the file "<r, eight digits>.gif". Empty when it cannot be made.
+    CString LinkedFolder(int count) const
+    {
+        const CString gif = m_scratch.File("small.gif");
+        if (!WriteStripesGif(gif, 32, 24, 2))
+            return CString();
+        for (int i = 0; i < count; ++i) {
+            const std::string part = "linked\\" + RowName(i / 1000, 5);
+            if (i % 1000 == 0)
+                std::filesystem::create_directories(m_scratch.Path(part.c_str()));
+            if (!CreateHardLinkW(m_scratch.File((part + "\\" + RowName(i, 8) + ".gif").c_str()), gif, nullptr))
+                return CString();
+        }
+        return m_scratch.File("linked");
+    }
+    static std::string RowName(int number, int digits)
+    {
+        std::string name = std::to_string(number);
+        return std::string(name.size() < size_t(digits) ? size_t(digits) - name.size() : 0, '0') + name;
+    }
     // A GIF of nearly 2 GB in a folder of its own, taking no room on disk: the sample animation
     // without its trailer, then a hole of zero bytes, which a reading of the GIF passes over one
     // by one. Reading it for its row takes seconds. Empty when it cannot be made.
@@ -393,6 +415,57 @@ TEST_F(TalvenaAnsweringTest, AVeryLargeGifBeingReadHoldsUpNoCommandNorTheEnd)
         EXPECT_TRUE(program.WaitExit(readMs + 30000));
         EXPECT_LT(GetTickCount() - given, 2 * kAnswerMs) << "the program ended late; the GIF is read in " << readMs << " ms";
     }
+}
+
+// Thousands of rows, chosen, removed and cleared with the keys: each command's result is in the
+// list, row by row, and the window answers again well within the time allowed (the list takes
+// tenths of a second; a list that did its work row by row took tens of seconds).
+TEST_F(TalvenaAnsweringTest, ThousandsOfRowsAreChosenAndRemovedWithTheKeysAtOnce)
+{
+    constexpr int kRows = 5000;
+    constexpr DWORD kCommandMs = 5000;
+    const CString folder = LinkedFolder(kRows);
+    ASSERT_FALSE(folder.IsEmpty());
+    ProgramRun program(L"/s " + Quoted(folder) + L" /o " + Quoted(OutFolder()));
+    HWND window = nullptr, list = nullptr;
+    ASSERT_TRUE(Open(program, window, list));
+    ASSERT_TRUE(WaitFor([&] { return Rows(list) == kRows; }, 120000)) << Rows(list) << " rows";
+    auto answersWithin = [&](DWORD given, const std::function<bool()>& done) {
+        const bool reached = WaitFor(done, kCommandMs);
+        DWORD_PTR ignored = 0;
+        return reached && SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &ignored) &&
+               GetTickCount() - given < kCommandMs;
+    };
+    auto selected = [&] { return static_cast<int>(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0)); };
+
+    // Ctrl+A chooses every row.
+    ASSERT_TRUE(program.SelectOnlyRow(list, 0));
+    SetForegroundWindow(window);
+    SetFocus(list);
+    WaitFor([&] { return GetForegroundWindow() == window; }, 2000);
+    DWORD given = GetTickCount();
+    PressKeyWith(VK_CONTROL, 'A');
+    EXPECT_TRUE(answersWithin(given, [&] { return selected() == kRows; })) << selected() << " rows chosen";
+
+    // From the middle row Shift+End chooses the second half; Delete removes it.
+    constexpr int kKept = kRows / 2;
+    ASSERT_TRUE(program.SelectOnlyRow(list, kKept));
+    SendMessageW(list, LVM_SETSELECTIONMARK, 0, kKept);
+    PressKeyWith(VK_SHIFT, VK_END);
+    ASSERT_TRUE(WaitFor([&] { return selected() == kRows - kKept; }, kCommandMs)) << selected() << " rows chosen";
+    given = GetTickCount();
+    PressKey(VK_DELETE);
+    EXPECT_TRUE(answersWithin(given, [&] { return Rows(list) == kKept; })) << Rows(list) << " rows left";
+    for (int row = 0; row < Rows(list); row += 97)
+        EXPECT_EQ(CString::FromUtf8((RowName(row, 8) + ".gif").c_str()), program.ListText(list, row, JOB_COLUMN_INPUT)) << row;
+    EXPECT_EQ(CString::FromUtf8((RowName(kKept - 1, 8) + ".gif").c_str()), program.ListText(list, kKept - 1, JOB_COLUMN_INPUT));
+
+    // Ctrl+Delete removes the rest.
+    given = GetTickCount();
+    PressKeyWith(VK_CONTROL, VK_DELETE);
+    EXPECT_TRUE(answersWithin(given, [&] { return Rows(list) == 0; })) << Rows(list) << " rows left";
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(program.WaitExit(30000));
 }
 
 TEST_F(TalvenaAnsweringTest, AnUnattendedRunWhoseRowsAreRemovedWhileTheyComeEndsByItself)
