@@ -519,6 +519,8 @@ TEST_F(TalvenaAnsweringTest, TheEncodersFinishReportOutlastsABusyWindow)
     }
     EXPECT_EQ(CString(L"Completed."), WaitForEnd(program, list, 0));
     EXPECT_TRUE(FileExists(OutFile(L"anim.mp4")));
+    // The run ends once the row's thumbnail, grabbed after the row, is in.
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(GetDlgItem(window, IDC_CONVERT)) != FALSE; }, 60000));
     EXPECT_TRUE(Leftovers().empty());
     PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(program.WaitExit(30000));
