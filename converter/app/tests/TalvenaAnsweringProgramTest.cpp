@@ -504,47 +504,43 @@ TEST_F(TalvenaAnsweringTest, AFileDroppedWhileAFolderIsReadComesAfterTheFoldersR
     EXPECT_TRUE(program.WaitExit(30000));
 }
 
-TEST_F(TalvenaAnsweringTest, TheEncodersFinishReportOutlastsABusyWindow)
+// The encoder's finish report while the window is held still (as busy as can be): held longer than
+// the encoder waits for the answer to a report (ten seconds), and taken for hung (after five) so
+// that its later reports are refused at once, the window still gets it when it is free again; held
+// for good, the encoder offers it for a minute at most and then ends, its output with it.
+TEST_F(TalvenaAnsweringTest, TheEncodersFinishReportOutlastsABusyWindowButNotForEver)
 {
-    ProgramRun program(CommandLine({PutSampleGif(m_scratch, "anim.gif")}));
-    HWND window = nullptr, list = nullptr;
-    ASSERT_TRUE(ConvertOneRow(program, window, list));
-    {
-        // Busy longer than the encoder waits for the answer to a report (ten seconds), and taken
-        // for hung (after five) so that its later reports are refused at once: the encoder is
-        // done meanwhile and has reported its finish.
-        WindowThreadHeld held(window);
-        ASSERT_TRUE(held.IsHeld());
-        Sleep(30000);
+    struct Case {
+        const char* how;
+        bool (*hold)();   // while the window is held; false when the encoder was still there
+        int state;
+        bool output;
+    } const cases[] = {
+        {"busy for thirty seconds", [] { Sleep(30000); return true; }, JOB_COMPLETED, true},
+        {"never answering", [] { return WaitFor([] { return ProcessCount(L"Tollwick.exe") == 0; }, 60000 + 60000); },
+         JOB_ENCODE_FAILED, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        DeleteFileW(OutFile(L"anim.mp4"));
+        ProgramRun program(CommandLine({PutSampleGif(m_scratch, "anim.gif")}));
+        HWND window = nullptr, list = nullptr;
+        ASSERT_TRUE(ConvertOneRow(program, window, list));
+        ASSERT_TRUE(WaitFor([] { return ProcessCount(L"Tollwick.exe") > 0; }, 30000)) << "the encoder never ran";
+        {
+            WindowThreadHeld held(window);
+            ASSERT_TRUE(held.IsHeld());
+            EXPECT_TRUE(c.hold()) << "the encoder still waits";
+        }
+        EXPECT_EQ(CString(GetJobStateLook(c.state).text), WaitForEnd(program, list, 0));
+        EXPECT_EQ(c.output, FileExists(OutFile(L"anim.mp4")));
+        // The run ends once the row's thumbnail, grabbed after the row, is in; output that was
+        // never taken leaves nothing behind.
+        EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(GetDlgItem(window, IDC_CONVERT)) != FALSE; }, 60000));
+        EXPECT_TRUE(Leftovers().empty());
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(program.WaitExit(30000));
     }
-    EXPECT_EQ(CString(L"Completed."), WaitForEnd(program, list, 0));
-    EXPECT_TRUE(FileExists(OutFile(L"anim.mp4")));
-    // The run ends once the row's thumbnail, grabbed after the row, is in.
-    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(GetDlgItem(window, IDC_CONVERT)) != FALSE; }, 60000));
-    EXPECT_TRUE(Leftovers().empty());
-    PostMessageW(window, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(program.WaitExit(30000));
-}
-
-TEST_F(TalvenaAnsweringTest, TheEncoderGivesUpAFinishReportThatTheWindowNeverTakes)
-{
-    ProgramRun program(CommandLine({PutSampleGif(m_scratch, "anim.gif")}));
-    HWND window = nullptr, list = nullptr;
-    ASSERT_TRUE(ConvertOneRow(program, window, list));
-    ASSERT_TRUE(WaitFor([] { return ProcessCount(L"Tollwick.exe") > 0; }, 30000)) << "the encoder never ran";
-    {
-        // The window takes nothing while it is held: the encoder offers its finish for a minute
-        // at most, and then ends, whatever the window does afterwards.
-        WindowThreadHeld held(window);
-        ASSERT_TRUE(held.IsHeld());
-        EXPECT_TRUE(WaitFor([] { return ProcessCount(L"Tollwick.exe") == 0; }, 60000 + 60000)) << "the encoder still waits";
-    }
-    // Output that was never taken is none: the row failed, and nothing of it is left.
-    EXPECT_EQ(CString(GetJobStateLook(JOB_ENCODE_FAILED).text), WaitForEnd(program, list, 0));
-    EXPECT_FALSE(FileExists(OutFile(L"anim.mp4")));
-    EXPECT_TRUE(Leftovers().empty());
-    PostMessageW(window, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(program.WaitExit(30000));
 }
 
 TEST_F(TalvenaAnsweringTest, ARowChosenWithARightClickCanBeRemovedFromTheToolbar)
