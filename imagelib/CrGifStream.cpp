@@ -214,10 +214,15 @@ bool GifReadColorTable(CrGifReader& reader, CrRgbColor* table, uint32_t n)
     return got == bytes;
 }
 
+bool GifHasSignature(const void* bytes, size_t size)
+{
+    return size >= kGifSignatureBytes && std::memcmp(bytes, "GIF8", kGifSignatureBytes) == 0;
+}
+
 bool GifReadHeader(CrGifReader& reader, CrGifStreamInfo& info)
 {
     uint8_t h[13];
-    if (reader.Read(h, 13) < 13 || std::memcmp(h, "GIF8", 4) != 0)
+    if (reader.Read(h, 13) < 13 || !GifHasSignature(h, sizeof h))
         return false;
     info.screenWidth = LE16(h + 6);
     info.screenHeight = LE16(h + 8);
