@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "AppFormatCatalog.h"
@@ -806,6 +807,22 @@ std::string ProbedCodec(const CString& encoderCodec)
     return found != names.end() ? found->second : encoderCodec.ToUtf8();
 }
 
+// Disc players show a DVD's, a super video CD's and a video CD's frame at 4:3 unless the stream
+// says 16:9, whatever it says of its pixels; so do they MPEG-1 and MPEG-2 at those discs' frames.
+CVideoFacts AsShownByPlayers(CVideoFacts f, const CVideoCodecInfo& entry)
+{
+    const bool discEntry = entry.m_id == L"VC_mpeg2video.DVD" || entry.m_id == L"VC_mpeg2video.SVCD" ||
+                           entry.m_id == L"VC_mpeg1video.VCD";
+    const std::pair<int, int> frame{f.width, f.height};
+    const std::pair<int, int> discFrames[] = {{352, 240}, {352, 288}, {480, 480}, {480, 576}};
+    const bool discFrame = (entry.m_codecName == L"mpeg1video" || entry.m_codecName == L"mpeg2video") &&
+                           std::find(std::begin(discFrames), std::end(discFrames), frame) != std::end(discFrames);
+    const bool wide = std::fabs(f.sampleAspect * f.width / f.height - 16.0 / 9) < 0.01;
+    if ((discEntry || discFrame) && !wide)
+        f.sampleAspect = (4.0 / 3) * f.height / f.width;
+    return f;
+}
+
 // Runs the work for each of `count` items side by side, on `workers` threads.
 void SideBySide(size_t count, unsigned workers, const std::function<void(size_t)>& work)
 {
@@ -957,7 +974,7 @@ TEST_F(EncoderOutputTest, EveryPresetKeepsTheGifsTimingInItsOwnCodec)
 
         const CShapeSource source = ShapeOfSize(run.pattern->width, run.pattern->height);
         ExpectFrameSize(f, run.options, source, context);
-        ExpectPictureShape(f, decoded[i].firstFrame, source, run.pattern->rotation, context);
+        ExpectPictureShape(AsShownByPlayers(f, *entry), decoded[i].firstFrame, source, run.pattern->rotation, context);
     }
 }
 
