@@ -25,14 +25,15 @@ struct Span {
     long long end;
 };
 
-// The GIF's frames as the spans of the play they show in, the shortest first: those are the
+// The GIF's frames as the spans of the play they show in (0 and 1 hundredth played as browsers
+// play them), the shortest first: those are the
 // likeliest to share a video frame with a neighbour, so a rate that is too low is found out soonest.
 std::vector<Span> ShortestFirst(const std::vector<int>& delays)
 {
     std::vector<Span> spans;
     long long at = 0;
     for (int delay : delays) {
-        const long long length = delay > 0 ? delay : kGifDefaultDelay;
+        const long long length = delay < kGifMinDelay ? kGifDefaultDelay : delay;
         spans.push_back({at, at + length});
         at += length;
     }
@@ -126,8 +127,8 @@ CString ChooseFrameRate(const CString& codec, const std::vector<int>& delays)
         end = std::max(end, s.end);
     const long long most = kQuarters * end / static_cast<long long>(spans.size());
     const long long safe = std::min(kLongestSafeFrameQuarters, (spans.front().end - spans.front().start) * kQuarters);
-    long long best = safe;
-    long long bestDistance = DistanceFromTimes(spans, end, safe);
+    long long best = safe;  // always holds it
+    long long bestDistance = 0;
     long long fewest = -1;
     for (long long q = most; q > safe; --q) {
         const long long frames = FrameAtRate(end, 100 * kQuarters, q);

@@ -1,5 +1,6 @@
 #include "EncoderPlan.h"
 #include "FrameRate.h"
+#include "GifTiming.h"
 #include "OutputFiles.h"
 
 #include <cstdio>
@@ -259,7 +260,8 @@ TEST(EncoderPlan, ConstantRatesKeepEveryFrameNearItsTime)
         {L"mpeg4", sixSeven, L"200/13", false},             {L"libx264", {10, 50, 100, 30}, L"10", true},
         {L"libx264", {6, 12, 30, 18}, L"50/3", true},       {L"mpeg4", {7, 13, 10, 20}, L"100/3", false},
         {L"mpeg4", {10, 10, 10, 15}, L"20", true},          {L"libvpx", {200, 400}, L"1/2", true},
-        {L"libx264", {2, 7, 250, 2, 7}, L"100/3", false},   {L"mpeg4", {1, 1, 1}, L"100", true},
+        {L"libx264", {2, 7, 250, 2, 7}, L"100/3", false},   {L"mpeg4", {1, 1, 1}, L"10", true},
+        {L"libx264", {0, 1, 20}, L"10", true},
         // The standards' rates, the lowest that keeps every frame.
         {L"mpeg2video", {10, 50}, L"24", false},            {L"mpeg1video", {4, 8}, L"24", false},
         {L"mpeg2video", sixSeven, L"24", false},            {L"mpeg1video", {100}, L"24", true},
@@ -275,7 +277,8 @@ TEST(EncoderPlan, ConstantRatesKeepEveryFrameNearItsTime)
         auto shownAt = [&](long long at) { return FrameAtRate(at, num, den) * 100000 * den / num; };
         const bool standard = HasStandardRates(c.codec);
         long long at = 0;
-        for (int d : c.delays) {
+        for (int written : c.delays) {
+            const int d = written < kGifMinDelay ? kGifDefaultDelay : written;  // as browsers play it
             EXPECT_GT(FrameAtRate(at + d, num, den), FrameAtRate(at, num, den)) << what;
             if (!standard) {
                 EXPECT_LE(std::llabs(shownAt(at) - at * 1000), 1000) << what << ": the change at " << at;
