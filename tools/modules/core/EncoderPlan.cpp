@@ -310,17 +310,36 @@ CString EndFrameFilter(const std::vector<int>& delays)
     return L"tpad=stop=1:stop_mode=clone,setpts='min(PTS,floor(" + HundredthsText(end - step) + L"/TB+0.5))'";
 }
 
-// The frames a constant rate ("num/den" or "num") gives a GIF of the delays, as the fps filter
-// ends them; 0 when the rate cannot be read.
-int64_t FramesAtRate(const CString& rate, const std::vector<int>& delays)
+// Seconds of a count of microseconds, as a filter's expression takes them.
+CString MicrosecondsText(int64_t us)
 {
-    long long num = 0, den = 1;
-    if (std::swscanf(rate, L"%lld/%lld", &num, &den) < 1 || num <= 0 || den <= 0)
-        return 0;
-    long long end = 0;
-    for (int d : delays)
-        end += d;
-    return FrameAtRate(end, num, den);
+    CString text;
+    text.Format(L"%I64d.%06d", static_cast<long long>(us / 1000000), static_cast<int>(us % 1000000));
+    return text;
+}
+
+// The option's time in microseconds; 0 when the line has none or it is not a time.
+int64_t TimeOption(const std::vector<Item>& items, const wchar_t* name)
+{
+    const Item* item = FindLast(items, name);
+    return item ? std::max<int64_t>(ParseEncoderTime(item->value), 0) : 0;
+}
+
+// The GIF's frames on a constant rate from the run's start: ffmpeg's output start ("-ss") drops
+// the frames of the rate's grid before it and moves the rest, so the grid is laid from the start
+// itself (the time is moved back for the fps filter and forward again after it, on a fine time
+// base). A length ("-t") ends after the frame the run's end falls on, as the whole GIF's end does.
+CString ConstantRateFilter(const CString& rate, int64_t startUs, int64_t frames)
+{
+    CString filter = L"fps=" + rate;
+    if (startUs > 0) {
+        const CString start = MicrosecondsText(startUs);
+        filter = L"settb=AVTB,setpts=PTS-" + start + L"/TB," + filter + L":start_time=0,settb=AVTB,setpts=PTS+" +
+                 start + L"/TB";
+    }
+    if (frames > 0)
+        filter += L",trim=end_frame=" + CString::FromUtf8(std::to_string(frames).c_str());
+    return filter;
 }
 
 // What a GIF source needs that the command line leaves open: every frame for its own delay, the
@@ -355,10 +374,21 @@ COutputAdditions PlanOutputAdditions(const std::vector<Item>& items, const GifTi
         if (!end.IsEmpty())
             filters.push_back(end);
     } else if (timed) {
-        const CString rate = sides.outputRate ? sides.outputRate->value : ChooseFrameRate(codec, timing.m_delays);
-        filters.push_back(L"fps=" + rate);
-        if (!cut && IsOneOf(muxer, kOggMuxers) && codec == L"libtheora")
-            extra.m_oggVideoFrames = FramesAtRate(rate, timing.m_delays);
+        // The run's own schedule: what the cut leaves of each frame, from the cut on.
+        const int64_t startUs = TimeOption(items, L"-ss"), lengthUs = TimeOption(items, L"-t");
+        const std::vector<CShowSpan> schedule = RunSchedule(timing.m_delays, startUs, lengthUs);
+        CFrameRate rate = ChooseFrameRate(codec, schedule);
+        const bool rateKnown = !sides.outputRate || ParseFrameRate(sides.outputRate->value, rate);
+        const int64_t frames = schedule.empty() ? 0 : FrameAtTime(schedule.back().end, rate);
+        const bool endsInside = lengthUs > 0 && !schedule.empty() && schedule.back().end == lengthUs;
+        if (rateKnown) {
+            const CString text = sides.outputRate ? sides.outputRate->value : rate.Text();
+            filters.push_back(ConstantRateFilter(text, startUs, endsInside ? frames : 0));
+        } else {
+            filters.push_back(L"fps=" + sides.outputRate->value);  // ffmpeg's own rate names
+        }
+        if (!cut && rateKnown && IsOneOf(muxer, kOggMuxers) && codec == L"libtheora")
+            extra.m_oggVideoFrames = frames;
     }
     if (NeedsFourTwoZero(items, codec)) {
         extra.m_outputOptions.insert(extra.m_outputOptions.end(), {L"-pix_fmt", L"yuv420p"});

@@ -25,6 +25,7 @@
 #include "EncoderPlan.h"
 #include "FrameRate.h"
 #include "GifTiming.h"
+#include "MediaFormatting.h"
 #include "OggVideoEnd.h"
 #include "ProbeTranslation.h"
 #include "ScratchFolder.h"
@@ -414,10 +415,8 @@ TEST_P(EncoderTimingTest, EveryContainerFamilyKeepsTheGifsTiming)
                         what);
         // The constant rate is the one chosen for the delays.
         if (c.kept != FRAME_TIMES) {
-            long long num = 0, den = 1;
-            std::sscanf(ChooseFrameRate(c.codec, PlayedDelays(pattern.delays)).ToUtf8().c_str(), "%lld/%lld", &num,
-                        &den);
-            EXPECT_NEAR(read.Period(), double(den) / num, 0.0001) << what << ": " << read.Text();
+            const CFrameRate rate = ChooseFrameRate(c.codec, PlayedDelays(pattern.delays));
+            EXPECT_NEAR(read.Period(), double(rate.den) / rate.num, 0.0001) << what << ": " << read.Text();
         }
     }
 }
@@ -742,6 +741,7 @@ void ExpectFrameSize(const CVideoFacts& f, const CEncodeOptions& o, const CShape
 struct CSchedule {
     std::vector<long long> starts;  // hundredths
     long long end = 0;
+    size_t first = 0;  // the GIF frame shown first
 
     explicit CSchedule(const std::vector<int>& delays)
     {
@@ -749,6 +749,22 @@ struct CSchedule {
             starts.push_back(end);
             end += d;
         }
+    }
+    // A run from `start` on for `length` (0: to the GIF's end), in hundredths: the frames it
+    // shows, from its start.
+    CSchedule(const std::vector<int>& delays, long long start, long long length) : CSchedule(delays)
+    {
+        const long long runEnd = length > 0 ? std::min(end, start + length) : end;
+        std::vector<long long> cut;
+        for (size_t i = 0; i < starts.size(); ++i) {
+            const long long frameEnd = i + 1 < starts.size() ? starts[i + 1] : end;
+            if (frameEnd <= start)
+                ++first;
+            else if (starts[i] < runEnd)
+                cut.push_back(std::max(starts[i], start) - start);
+        }
+        starts = cut;
+        end = runEnd - start;
     }
     double Start(size_t i) const { return starts[i] / 100.0; }
     double End(size_t i) const { return (i + 1 < starts.size() ? starts[i + 1] : end) / 100.0; }
@@ -760,14 +776,15 @@ struct CSchedule {
 void ExpectShownOnSchedule(const CDecodedVideo& v, const CSchedule& s, double near, long long rateNum,
                            long long rateDen, const std::string& what)
 {
-    const std::string context = what + ": " + v.Text(s.starts.size());
+    const std::string context = what + ": " + v.Text(s.first + s.starts.size());
     ASSERT_TRUE(v.read) << context;
     ASSERT_FALSE(v.frames.empty()) << context;
     int last = 0;
     std::vector<double> firstShown(s.starts.size(), -1);
     for (size_t k = 0; k < v.frames.size(); ++k) {
         const CShownFrame& f = v.frames[k];
-        const int gif = GifFrameOfLuma(f.luma, s.starts.size());
+        const int shown = GifFrameOfLuma(f.luma, s.first + s.starts.size());
+        const int gif = shown < 0 ? -1 : shown - int(s.first);
         if (gif < 0) {
             ADD_FAILURE() << context << ": frame " << k << " shows no GIF frame (luma " << f.luma << ")";
             continue;
@@ -975,6 +992,63 @@ TEST_F(EncoderOutputTest, EveryPresetKeepsTheGifsTimingInItsOwnCodec)
         const CShapeSource source = ShapeOfSize(run.pattern->width, run.pattern->height);
         ExpectFrameSize(f, run.options, source, context);
         ExpectPictureShape(AsShownByPlayers(f, *entry), decoded[i].firstFrame, source, run.pattern->rotation, context);
+    }
+}
+
+// A run that starts later, ends sooner or both: the frame in view at its start shows from the
+// video's start, every later change within 10 ms of its time in the run (on the nearest frame of
+// a standard's rate), and the video lasts as long as the run, in each kind of container.
+TEST_F(EncoderOutputTest, CutRunsKeepTheGifsTimingFromTheCut)
+{
+    struct Cut {
+        const char* name;
+        std::vector<int> delays;
+        long long start, length;  // hundredths; 0: none
+    } const cuts[] = {
+        {"start", {10, 10, 10, 10, 10}, 5, 0},   {"late_start", {20, 40, 30}, 50, 0},
+        {"length", {10, 10, 30, 10}, 0, 35},     {"both", {10, 20, 300, 10}, 15, 200},
+    };
+    struct Container {
+        const wchar_t* format;
+        const wchar_t* codec;
+        const char* extension;
+    } const containers[] = {
+        {L"mp4", L"libx264", ".mp4"},   {L"webm", L"libvpx-vp9", ".webm"}, {L"avi", L"mpeg4", ".avi"},
+        {L"mpegts", L"libx264", ".ts"}, {L"mpegts", L"mpeg2video", ".ts"},
+    };
+    int n = 0;
+    for (const Cut& cut : cuts) {
+        const CString gif = Path(std::string(cut.name) + ".gif");
+        std::ofstream(gif.ToUtf8(), std::ios::binary) << MakeGreyGif(ShapeOfSize(32, 24), cut.delays);
+        const CSchedule schedule(cut.delays, cut.start, cut.length);
+        for (const Container& c : containers) {
+            std::vector<CString> options;
+            if (cut.start > 0)
+                options.insert(options.end(), {L"-ss", FormatDuration(int(cut.start * 10), false, true, true)});
+            if (cut.length > 0)
+                options.insert(options.end(), {L"-t", FormatDuration(int(cut.length * 10), false, true, true)});
+            options.insert(options.end(), {L"-f", c.format, L"-vcodec", c.codec, L"-an"});
+            const std::string output = Path("cut" + std::to_string(n++) + c.extension).ToUtf8();
+            const std::string what = std::string(cut.name) + " " + CString(c.format).ToUtf8() + "/" +
+                                     CString(c.codec).ToUtf8();
+            CEncoderPlan plan;
+            if (!Encode(gif, options, CString::FromUtf8(output.c_str()), plan)) {
+                ADD_FAILURE() << what << ": ffmpeg failed";
+                continue;
+            }
+            const CVideoFacts f = DescribeVideo(output);
+            if (!f.read) {
+                ADD_FAILURE() << what << ": not described";
+                continue;
+            }
+            const bool standard = HasStandardRates(c.codec);
+            const double near = standard ? 0.5 / f.Rate() + 0.002 : kNearOwnRate;
+            const std::string context = what + " " + FfmpegCommand(plan) + ": " + f.Text();
+            ExpectShownOnSchedule(DecodeVideo(output, output + ".rgb"), schedule, near, standard ? f.rateNum : 0,
+                                  f.rateDen, context);
+            EXPECT_NEAR(f.streamSeconds, schedule.end / 100.0, near) << context << ": the stream's end";
+            EXPECT_NEAR(f.fileSeconds, schedule.end / 100.0, near) << context << ": the file's end";
+        }
     }
 }
 

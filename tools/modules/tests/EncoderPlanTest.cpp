@@ -140,12 +140,16 @@ TEST(EncoderPlan, EveryFrameForItsOwnDelay)
         {L"-i C:\\a.gif -f mp4 -vcodec mpeg4 -s 320x240 -r 15/1 -an -y C:\\a.mp4",
          GIF_IN "/c/a.gif -f mp4 -vcodec mpeg4 -s 320x240 -r 15/1 -an -y -pix_fmt yuv420p -movflags +faststart "
                 "-vf fps=15/1 /c/a.mp4"},
-        // A cut shows the frame in view where it begins: on a constant rate.
+        // A cut shows the frame in view where it begins: on a constant rate chosen for what the cut
+        // leaves (0.3 s of the second frame, the third, the last), laid from the cut on.
         {L"-i C:\\a.gif -ss 0:00:00.300 -f mp4 -vcodec mpeg4 -s 320x240 -an -y C:\\a.mp4",
          GIF_IN "/c/a.gif -ss 0:00:00.300 -f mp4 -vcodec mpeg4 -s 320x240 -an -y -pix_fmt yuv420p -movflags +faststart "
-                "-vf fps=10 /c/a.mp4"},
+                "-vf settb=AVTB,setpts=PTS-0.300000/TB,fps=200/29:start_time=0,settb=AVTB,setpts=PTS+0.300000/TB "
+                "/c/a.mp4"},
+        // A length that ends inside the GIF ends after the frame its end falls on.
         {L"-i C:\\a.gif -t 0:00:01.000 -f webm -vcodec libvpx -s 64x48 -an -y C:\\a.webm",
-         GIF_IN "/c/a.gif -t 0:00:01.000 -f webm -vcodec libvpx -s 64x48 -an -y -pix_fmt yuv420p -vf fps=10 /c/a.webm"},
+         GIF_IN "/c/a.gif -t 0:00:01.000 -f webm -vcodec libvpx -s 64x48 -an -y -pix_fmt yuv420p "
+                "-vf fps=10,trim=end_frame=10 /c/a.webm"},
         // A rate for the input is the line's own timing.
         {L"-r 5/1 -i C:\\a.gif -f mp4 -vcodec mpeg4 -s 320x240 -an -y C:\\a.mp4",
          "-r 5/1 " GIF_IN "/c/a.gif -f mp4 -vcodec mpeg4 -s 320x240 -an -y -pix_fmt yuv420p -movflags +faststart "
@@ -268,7 +272,7 @@ TEST(EncoderPlan, ConstantRatesKeepEveryFrameNearItsTime)
         {L"mpeg2video", {2, 2, 2}, L"50", true},            {L"dvvideo", {10}, L"25", false},
     };
     for (const Case& c : cases) {
-        const CString rate = ChooseFrameRate(c.codec, c.delays);
+        const CString rate = ChooseFrameRate(c.codec, c.delays).Text();
         const std::string what = CString(c.codec).ToUtf8() + " " + rate.ToUtf8();
         EXPECT_EQ(rate, CString(c.rate)) << what;
         long long num = 0, den = 1;
@@ -293,6 +297,57 @@ TEST(EncoderPlan, ConstantRatesKeepEveryFrameNearItsTime)
         }
         if (c.exact) {
             EXPECT_EQ(shownAt(at), at * 1000) << what << ": the end";
+        }
+    }
+}
+
+// A run's schedule: the frames its start and length leave, clipped and counted from its start.
+TEST(EncoderPlan, RunSchedulesFromTheCut)
+{
+    struct Case {
+        std::vector<int> delays;
+        int64_t startUs, lengthUs;
+        std::vector<std::pair<int64_t, int64_t>> spans;
+    } const cases[] = {
+        {{10, 20}, 0, 0, {{0, 100000}, {100000, 300000}}},
+        {{0, 1, 20}, 0, 0, {{0, 100000}, {100000, 200000}, {200000, 400000}}},
+        {{10, 10, 10}, 55000, 0, {{0, 45000}, {45000, 145000}, {145000, 245000}}},
+        {{10, 10, 10}, 100000, 150000, {{0, 100000}, {100000, 150000}}},
+        {{10, 10}, 0, 100000, {{0, 100000}}},
+        {{10, 10}, 300000, 0, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<int64_t, int64_t>> spans;
+        for (const CShowSpan& s : RunSchedule(c.delays, c.startUs, c.lengthUs))
+            spans.push_back({s.start, s.end});
+        EXPECT_EQ(spans, c.spans) << c.startUs << " for " << c.lengthUs;
+    }
+    // A frame cut to less than 10 ms shares its video frame, instead of asking for frames that
+    // short (two frames of 102.5 ms show the changes at 5 and 105 ms and the end at 205 within
+    // 10 ms); cut to 50 ms, it keeps one on frames of 50 ms.
+    EXPECT_EQ(ChooseFrameRate(L"libx264", RunSchedule({10, 10, 10}, 95000, 0)).Text(), CString(L"400/41"));
+    EXPECT_EQ(ChooseFrameRate(L"libx264", RunSchedule({10, 10, 10}, 50000, 0)).Text(), CString(L"20"));
+}
+
+// Rates as a command line gives them, read as numbers.
+TEST(EncoderPlan, FrameRatesRead)
+{
+    struct Case {
+        const wchar_t* text;
+        bool read;
+        long long num, den;
+    } const cases[] = {
+        {L"30000/1001", true, 30000, 1001}, {L"25", true, 25, 1},   {L"29.97", true, 2997, 100},
+        {L"12.5", true, 125, 10},           {L"ntsc", false, 0, 0}, {L"0", false, 0, 0},
+        {L"1/0", false, 0, 0},              {L".5", false, 0, 0},   {L"5.", false, 0, 0},
+        {L"2.5.1", false, 0, 0},            {L"", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CFrameRate rate;
+        EXPECT_EQ(ParseFrameRate(c.text, rate), c.read) << CString(c.text).ToUtf8();
+        if (c.read) {
+            EXPECT_EQ(rate.num, c.num) << CString(c.text).ToUtf8();
+            EXPECT_EQ(rate.den, c.den) << CString(c.text).ToUtf8();
         }
     }
 }
@@ -323,7 +378,9 @@ TEST(EncoderPlan, CallbackItemsAndTimesAreTakenOut)
                                    L"131234 -context 4294967301"),
                              FakeUnixPath, NoPreset, FakeGifs(), plan),
               0);
-    EXPECT_EQ(Joined(plan.m_arguments), GIF_IN "/c/a.gif -ss 0:00:01.500 -t 0:01:00.000 -f gif -y -vf fps=10 /c/b.gif");
+    EXPECT_EQ(Joined(plan.m_arguments), GIF_IN "/c/a.gif -ss 0:00:01.500 -t 0:01:00.000 -f gif -y -vf "
+                                        "settb=AVTB,setpts=PTS-1.500000/TB,fps=10:start_time=0,settb=AVTB,"
+                                        "setpts=PTS+1.500000/TB /c/b.gif");
     EXPECT_EQ(plan.m_callbackWindow, 131234);
     EXPECT_EQ(plan.m_context, 4294967301LL);
     EXPECT_EQ(plan.m_startUs, 1500000);
