@@ -387,7 +387,7 @@ COutputAdditions PlanOutputAdditions(const std::vector<Item>& items, const GifTi
         } else {
             filters.push_back(L"fps=" + sides.outputRate->value);  // ffmpeg's own rate names
         }
-        if (!cut && rateKnown && IsOneOf(muxer, kOggMuxers) && codec == L"libtheora")
+        if (rateKnown && IsOneOf(muxer, kOggMuxers) && codec == L"libtheora")
             extra.m_oggVideoFrames = frames;
     }
     if (NeedsFourTwoZero(items, codec)) {

@@ -1007,6 +1007,7 @@ TEST_F(EncoderOutputTest, CutRunsKeepTheGifsTimingFromTheCut)
     } const cuts[] = {
         {"start", {10, 10, 10, 10, 10}, 5, 0},   {"late_start", {20, 40, 30}, 50, 0},
         {"length", {10, 10, 30, 10}, 0, 35},     {"both", {10, 20, 300, 10}, 15, 200},
+        {"long_last", {10, 10, 10, 10, 500}, 0, 300}, {"long_last_start", {10, 10, 10, 10, 500}, 20, 0},
     };
     struct Container {
         const wchar_t* format;
@@ -1014,7 +1015,7 @@ TEST_F(EncoderOutputTest, CutRunsKeepTheGifsTimingFromTheCut)
         const char* extension;
     } const containers[] = {
         {L"mp4", L"libx264", ".mp4"},   {L"webm", L"libvpx-vp9", ".webm"}, {L"avi", L"mpeg4", ".avi"},
-        {L"mpegts", L"libx264", ".ts"}, {L"mpegts", L"mpeg2video", ".ts"},
+        {L"mpegts", L"libx264", ".ts"}, {L"mpegts", L"mpeg2video", ".ts"}, {L"ogg", L"libtheora", ".ogv"},
     };
     int n = 0;
     for (const Cut& cut : cuts) {

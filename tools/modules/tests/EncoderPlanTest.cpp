@@ -195,7 +195,7 @@ TEST(EncoderPlan, EveryFrameForItsOwnDelay)
 }
 
 // A transport stream gets a copy of its last frame only where that frame lasts longer than a step;
-// an Ogg Theora run notes the frames its video is to end after, unless it cuts.
+// an Ogg Theora run notes the frames its video is to end after, those of its cut where it cuts.
 TEST(EncoderPlan, EndsOfContainersWithoutALastLength)
 {
     ExpectPlans({{L"-i C:\\a.gif -f mpegts -vcodec libx264 -s 64x48 -an -y C:\\a.ts",
@@ -213,7 +213,10 @@ TEST(EncoderPlan, EndsOfContainersWithoutALastLength)
     } const cases[] = {
         {L"-i C:\\a.gif -f ogg -vcodec libtheora -s 64x48 -an -y C:\\a.ogv", 19},   // 1.9 s at 10 a second
         {L"-i C:\\a.gif -f ogg -vcodec libtheora -s 64x48 -r 4/1 -an -y C:\\a.ogv", 8},  // 7.6 frames at 4
-        {L"-i C:\\a.gif -ss 0:00:00.500 -f ogg -vcodec libtheora -s 64x48 -an -y C:\\a.ogv", 0},
+        {L"-i C:\\a.gif -f ogg -vcodec libtheora -s 64x48 -r 29.97 -an -y C:\\a.ogv", 57},  // 56.9 at 29.97
+        // A cut ends after the frames of what it leaves: 1.4 s on frames of 0.1 s, 1 s on frames of 0.11 s.
+        {L"-i C:\\a.gif -ss 0:00:00.500 -f ogg -vcodec libtheora -s 64x48 -an -y C:\\a.ogv", 14},
+        {L"-i C:\\a.gif -ss 0:00:00.500 -t 0:00:01.000 -f ogg -vcodec libtheora -s 64x48 -an -y C:\\a.ogv", 9},
         {L"-i C:\\a.gif -f webm -vcodec libvpx -s 64x48 -an -y C:\\a.webm", 0},
         {L"-i C:\\a.avi -f ogg -vcodec libtheora -s 64x48 -an -y C:\\a.ogv", 0},
     };
