@@ -280,14 +280,26 @@ CString HundredthsText(long long hundredths)
     return text;
 }
 
+// The most a transport stream may go without a clock reference, in hundredths; the references
+// come with its frames.
+constexpr long long kMostTransportGap = 10;
+
+// The parts a transport stream's time step (the delays' common step) is split into, so that a step
+// is no longer than the gap its clock allows.
+long long TransportParts(const std::vector<int>& delays)
+{
+    return (CommonStep(delays) + kMostTransportGap - 1) / kMostTransportGap;
+}
+
 // One video frame per GIF frame, each at the time ffmpeg reads for it. The time base is the
-// delays' common step, so that codecs which budget their bits per tick of it get them per frame
-// for even delays; ffmpeg gives every frame the length of one frame at the stream's rate, and
-// only the last one keeps it, so the rate is that of the last delay.
-std::vector<CString> FrameTimeOptions(const std::vector<Item>& items, const CString& muxer, const std::vector<int>& delays)
+// delays' common step (split into `parts`), so that codecs which budget their bits per tick of it
+// get them per frame for even delays; ffmpeg gives every frame the length of one frame at the
+// stream's rate, and only the last one keeps it, so the rate is that of the last delay.
+std::vector<CString> FrameTimeOptions(const std::vector<Item>& items, const CString& muxer, const std::vector<int>& delays,
+                                      long long parts)
 {
     const int last = LastDelay(delays);
-    std::vector<CString> options = {L"-fps_mode", L"vfr", L"-enc_time_base", RateText(CommonStep(delays), 100),
+    std::vector<CString> options = {L"-fps_mode", L"vfr", L"-enc_time_base", RateText(CommonStep(delays), 100 * parts),
                                     L"-r", RateText(100, last)};
     // A GIF written by ffmpeg takes the last delay from an option of its own.
     if (muxer == L"gif" && !FindLast(items, L"-final_delay"))
@@ -295,19 +307,36 @@ std::vector<CString> FrameTimeOptions(const std::vector<Item>& items, const CStr
     return options;
 }
 
-// A copy of the last frame one step before the GIF's end, for a container that keeps no length
-// for its last frame: the copy comes at the end of the stream and is moved back to that time
-// (rounded to a tick, since the expression's seconds need not fall on one). Empty when the last
-// delay is one step.
-CString EndFrameFilter(const std::vector<int>& delays)
+long long TotalDelay(const std::vector<int>& delays)
 {
-    const long long step = CommonStep(delays);
-    if (LastDelay(delays) <= step)
-        return CString();
     long long end = 0;
     for (int d : delays)
         end += d;
-    return L"tpad=stop=1:stop_mode=clone,setpts='min(PTS,floor(" + HundredthsText(end - step) + L"/TB+0.5))'";
+    return end;
+}
+
+// Where a transport stream's copy of its last frame goes: one tick (the common step split into
+// `parts`) before the GIF's end, in hundredths as num/den; den 0 when the last delay is one tick.
+CFrameRate EndFrameTime(const std::vector<int>& delays, long long parts)
+{
+    const long long step = CommonStep(delays);
+    if (LastDelay(delays) * parts <= step)
+        return {0, 0};
+    return {TotalDelay(delays) * parts - step, parts};
+}
+
+// A copy of the last frame one tick before the GIF's end, for a container that keeps no length
+// for its last frame: the copy comes at the end of the stream and is moved back to that time
+// (rounded to a tick, since the expression's seconds need not fall on one). Empty when the last
+// delay is one tick.
+CString EndFrameFilter(const std::vector<int>& delays, long long parts)
+{
+    const CFrameRate at = EndFrameTime(delays, parts);
+    if (at.den == 0)
+        return CString();
+    const CString seconds =
+        parts == 1 ? HundredthsText(at.num) : L"(" + RateText(at.num, 100 * parts) + L")";
+    return L"tpad=stop=1:stop_mode=clone,setpts='min(PTS,floor(" + seconds + L"/TB+0.5))'";
 }
 
 // Seconds of a count of microseconds, as a filter's expression takes them.
@@ -316,6 +345,22 @@ CString MicrosecondsText(int64_t us)
     CString text;
     text.Format(L"%I64d.%06d", static_cast<long long>(us / 1000000), static_cast<int>(us % 1000000));
     return text;
+}
+
+// Repeats of each frame that lasts longer than the gap a transport stream's clock allows, on a
+// grid of whole ticks no longer than that gap, up to the copy of the last frame: each repeat
+// shows the frame in view at its time (the grid rounds up), and one that falls on a frame's own
+// time is dropped by the frames' times (vfr). Empty when no frame lasts that long.
+CString TransportRepeatFilter(const std::vector<int>& delays, long long parts)
+{
+    if (std::none_of(delays.begin(), delays.end(), [](int d) { return d > kMostTransportGap; }))
+        return CString();
+    const long long step = CommonStep(delays);
+    const long long ticks = std::max<long long>(1, kMostTransportGap * parts / step);  // per repeat
+    const CFrameRate endCopy = EndFrameTime(delays, parts);
+    const int64_t endUs = endCopy.den == 0 ? TotalDelay(delays) * 10000 : endCopy.num * 10000 / endCopy.den;
+    return L"split[repeat_a][repeat_b];[repeat_b]fps=" + RateText(100 * parts, step * ticks) + L":round=up,trim=end=" +
+           MicrosecondsText(endUs) + L"[repeat_c];[repeat_a][repeat_c]interleave";
 }
 
 // The option's time in microseconds; 0 when the line has none or it is not a time.
@@ -369,10 +414,12 @@ COutputAdditions PlanOutputAdditions(const std::vector<Item>& items, const GifTi
     const bool oneForOne = timed && !sides.outputRate && !cut && (IsOneOf(muxer, kFrameTimeMuxers) || endFrame) &&
                            !HasStandardRates(codec);
     if (oneForOne) {
-        extra.m_outputOptions = FrameTimeOptions(items, muxer, timing.m_delays);
-        const CString end = endFrame ? EndFrameFilter(timing.m_delays) : CString();
-        if (!end.IsEmpty())
-            filters.push_back(end);
+        const long long parts = endFrame ? TransportParts(timing.m_delays) : 1;
+        extra.m_outputOptions = FrameTimeOptions(items, muxer, timing.m_delays, parts);
+        for (const CString& filter : {endFrame ? EndFrameFilter(timing.m_delays, parts) : CString(),
+                                      endFrame ? TransportRepeatFilter(timing.m_delays, parts) : CString()})
+            if (!filter.IsEmpty())
+                filters.push_back(filter);
     } else if (timed) {
         // The run's own schedule: what the cut leaves of each frame, from the cut on.
         const int64_t startUs = TimeOption(items, L"-ss"), lengthUs = TimeOption(items, L"-t");

@@ -290,12 +290,33 @@ std::vector<int> PlayedDelays(const std::vector<int>& delays)
     return played;
 }
 
+// The most a transport stream goes without a frame, and with it without its clock.
+constexpr double kMostTransportGap = 0.1;
+
+// Every frame time of a transport stream whose long frames are repeated: each GIF frame's own
+// among them, no gap longer than its clock allows, and the last frame's copy in its last 0.1 s.
+void ExpectRepeatedFrames(const std::vector<double>& times, const std::vector<double>& starts, double end,
+                          const std::string& what)
+{
+    const double tolerance = 0.001;
+    ASSERT_GT(times.size(), starts.size()) << what;
+    for (double start : starts) {
+        const bool found =
+            std::any_of(times.begin(), times.end(), [&](double t) { return std::fabs(t - start) <= tolerance; });
+        EXPECT_TRUE(found) << what << ": no frame at " << start;
+    }
+    for (size_t i = 1; i < times.size(); ++i)
+        EXPECT_LE(times[i] - times[i - 1], kMostTransportGap + tolerance) << what << ": frame " << i;
+    EXPECT_GE(times.back(), end - kMostTransportGap - tolerance) << what << ": the last frame's copy";
+    EXPECT_LT(times.back(), end) << what << ": the last frame's copy";
+}
+
 // The video keeps the GIF's timing: one frame per GIF frame at its own time (and a copy of the
-// last one a step before the end, where asked), or on a constant rate a frame for each GIF frame
-// within `near` of its start; and the whole length, where the container keeps one, else to the
-// end of the last frame.
+// last one a step before the end, where asked; and repeats of long ones, where asked), or on a
+// constant rate a frame for each GIF frame within `near` of its start; and the whole length,
+// where the container keeps one, else to the end of the last frame.
 void ExpectGifTiming(const CReadBack& read, const std::vector<int>& delays, bool oneForOne, bool endCopy,
-                     double near, bool storesLength, const std::string& what)
+                     bool repeats, double near, bool storesLength, const std::string& what)
 {
     const double tolerance = 0.001;
     std::vector<double> starts;
@@ -307,6 +328,11 @@ void ExpectGifTiming(const CReadBack& read, const std::vector<int>& delays, bool
     }
     const std::string context = what + ": " + read.Text();
     ASSERT_FALSE(read.times.empty()) << context;
+    if (oneForOne && repeats) {
+        ExpectRepeatedFrames(read.times, starts, total / 100.0, context);
+        EXPECT_NEAR(read.duration, total / 100.0, tolerance) << context;
+        return;
+    }
     if (oneForOne) {
         if (endCopy)
             starts.push_back((total - step) / 100.0);
@@ -411,8 +437,8 @@ TEST_P(EncoderTimingTest, EveryContainerFamilyKeepsTheGifsTiming)
         const CReadBack read = c.kept == FRAME_COUNT ? ReadBack(output).AtStreamRate() : ReadBack(output);
         // Within 10 ms of its time where the rate is the encoder's own, else on the nearest frame.
         const double near = HasStandardRates(c.codec) ? read.Period() / 2 : 0.010;
-        ExpectGifTiming(read, pattern.delays, c.kept == FRAME_TIMES, HasArgument(plan, "tpad="), near, c.storesLength,
-                        what);
+        ExpectGifTiming(read, pattern.delays, c.kept == FRAME_TIMES, HasArgument(plan, "tpad="),
+                        HasArgument(plan, "interleave"), near, c.storesLength, what);
         // The constant rate is the one chosen for the delays.
         if (c.kept != FRAME_TIMES) {
             const CFrameRate rate = ChooseFrameRate(c.codec, PlayedDelays(pattern.delays));
@@ -879,6 +905,7 @@ struct CPresetRun {
     CEncodeOptions options;
     bool oneForOne;  // a video frame per GIF frame
     bool endCopy;    // and a copy of the last one at the end
+    bool repeats;    // and repeats of the long ones
     size_t command;
 };
 
@@ -910,7 +937,7 @@ TEST_F(EncoderOutputTest, EveryPresetKeepsTheGifsTimingInItsOwnCodec)
                     CPresetRun run{pattern.name + std::string(" ") + format->m_id.ToUtf8() + " " +
                                        CString(preset->m_settings.name).ToUtf8() + " turned " +
                                        std::to_string(pattern.rotation),
-                                   &pattern, preset.get(), CEncodeOptions(), false, false, 0};
+                                   &pattern, preset.get(), CEncodeOptions(), false, false, false, 0};
                     const CString output = Path("run" + std::to_string(runs.size()) + format->m_extension.ToUtf8());
                     ASSERT_TRUE(PresetOptions(*format, *preset, gif, pattern.width, pattern.height, output, run.options))
                         << run.what;
@@ -929,6 +956,7 @@ TEST_F(EncoderOutputTest, EveryPresetKeepsTheGifsTimingInItsOwnCodec)
                     run.command = commandOf[key];
                     run.oneForOne = HasArgument(plan, "-fps_mode");
                     run.endCopy = HasArgument(plan, "tpad=");
+                    run.repeats = HasArgument(plan, "interleave");
                     runs.push_back(run);
                 }
     }
@@ -979,7 +1007,14 @@ TEST_F(EncoderOutputTest, EveryPresetKeepsTheGifsTimingInItsOwnCodec)
         EXPECT_NEAR(f.streamSeconds, schedule.end / 100.0, near) << context << ": the stream's end";
         EXPECT_NEAR(f.fileSeconds, schedule.end / 100.0, near) << context << ": the file's end";
         const size_t gifFrames = schedule.starts.size();
-        if (run.oneForOne) {
+        if (run.oneForOne && run.repeats) {
+            std::vector<double> times, starts;
+            for (const CShownFrame& shown : decoded[i].frames)
+                times.push_back(shown.time);
+            for (size_t k = 0; k < gifFrames; ++k)
+                starts.push_back(schedule.Start(k));
+            ExpectRepeatedFrames(times, starts, schedule.end / 100.0, context);
+        } else if (run.oneForOne) {
             EXPECT_EQ(decoded[i].frames.size(), gifFrames + (run.endCopy ? 1 : 0)) << context;
         } else if (f.codec == "theora") {
             // Theora writes a frame that repeats the one before as nothing.
@@ -1049,6 +1084,59 @@ TEST_F(EncoderOutputTest, CutRunsKeepTheGifsTimingFromTheCut)
                                   f.rateDen, context);
             EXPECT_NEAR(f.streamSeconds, schedule.end / 100.0, near) << context << ": the stream's end";
             EXPECT_NEAR(f.fileSeconds, schedule.end / 100.0, near) << context << ": the file's end";
+        }
+    }
+}
+
+// The clock references (PCR) of a transport stream's packets, in seconds, in the file's order.
+std::vector<double> ClockReferences(const std::string& ts)
+{
+    std::vector<double> times;
+    for (size_t at = 0; at + 188 <= ts.size(); at += 188) {
+        const auto* p = reinterpret_cast<const uint8_t*>(ts.data() + at);
+        const bool adaptation = p[0] == 0x47 && (p[3] & 0x20) != 0 && p[4] >= 7;
+        if (!adaptation || (p[5] & 0x10) == 0)
+            continue;
+        const uint64_t base = uint64_t(p[6]) << 25 | uint64_t(p[7]) << 17 | uint64_t(p[8]) << 9 |
+                              uint64_t(p[9]) << 1 | uint64_t(p[10]) >> 7;
+        const uint64_t extension = uint64_t(p[10] & 1) << 8 | p[11];
+        times.push_back(double(base * 300 + extension) / 27e6);
+    }
+    return times;
+}
+
+// A transport stream whose frames last long still gives its clock at least every 0.1 s, as the
+// standard asks, up to its last frame's copy; every frame still starts on time and the stream
+// lasts as long as the GIF.
+TEST_F(EncoderOutputTest, TransportStreamsKeepTheirClockGoing)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> delays;
+    } const cases[] = {
+        {"long_last", {10, 10, 10, 10, 500}}, {"long_step", {25, 250, 225, 500}}, {"one", {300}},
+    };
+    for (const Case& c : cases) {
+        const CString gif = Path(std::string(c.name) + ".gif");
+        std::ofstream(gif.ToUtf8(), std::ios::binary) << MakeGreyGif(ShapeOfSize(32, 24), c.delays);
+        for (const wchar_t* codec : {L"libx264", L"mpeg4"}) {
+            const std::string output = Path(std::string(c.name) + CString(codec).ToUtf8() + ".ts").ToUtf8();
+            const std::string what = std::string(c.name) + " " + CString(codec).ToUtf8();
+            CEncoderPlan plan;
+            if (!Encode(gif, {L"-f", L"mpegts", L"-vcodec", codec, L"-an"}, CString::FromUtf8(output.c_str()), plan)) {
+                ADD_FAILURE() << what << ": ffmpeg failed";
+                continue;
+            }
+            const std::vector<double> clock = ClockReferences(ReadFile(CString::FromUtf8(output.c_str())));
+            ASSERT_GE(clock.size(), 2u) << what;
+            const CSchedule schedule(c.delays);
+            // Up to the copy of the last frame, a tick of the step before the end.
+            EXPECT_GE(clock.back() - clock.front(), schedule.end / 100.0 - 0.1 - 1e-6) << what;
+            for (size_t i = 1; i < clock.size(); ++i)
+                EXPECT_LE(clock[i] - clock[i - 1], 0.1 + 1e-6) << what << ": no clock from " << clock[i - 1] << " s";
+            const CVideoFacts f = DescribeVideo(output);
+            ExpectShownOnSchedule(DecodeVideo(output, output + ".rgb"), schedule, kNearOwnRate, 0, 1, what);
+            EXPECT_NEAR(f.streamSeconds, schedule.end / 100.0, kNearOwnRate) << what << ": " << f.Text();
         }
     }
 }

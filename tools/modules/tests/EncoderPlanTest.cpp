@@ -162,10 +162,13 @@ TEST(EncoderPlan, EveryFrameForItsOwnDelay)
         {L"-i C:\\a.gif -f vcd -s 352x240 -an -y C:\\a.mpg",
          GIF_IN "/c/a.gif -f vcd -s 352x240 -an -y -pix_fmt yuv420p -vf fps=24 /c/a.mpg"},
         // A transport stream keeps each frame's time but no length for the last one: a copy of the
-        // last frame one step before the end (1.9 s) keeps it.
+        // last frame one step before the end (1.9 s) keeps it; frames longer than 0.1 s are
+        // repeated every 0.1 s up to that copy, so that its clock is never left longer.
         {L"-i C:\\a.gif -f mpegts -vcodec libx264 -s 320x240 -an -y C:\\a.ts",
          GIF_IN "/c/a.gif -f mpegts -vcodec libx264 -s 320x240 -an -y " FRAME_TIMES "-pix_fmt yuv420p -bf 0 "
-                "-vf tpad=stop=1:stop_mode=clone,setpts='min(PTS,floor(1.80/TB+0.5))' /c/a.ts"},
+                "-vf tpad=stop=1:stop_mode=clone,setpts='min(PTS,floor(1.80/TB+0.5))',"
+                "split[repeat_a][repeat_b];[repeat_b]fps=10:round=up,trim=end=1.800000[repeat_c];"
+                "[repeat_a][repeat_c]interleave /c/a.ts"},
         // Frames one for one are never reordered: an MP4 stream's length follows their decode times.
         {L"-i C:\\a.gif -f mp4 -vcodec libx265 -s 320x240 -an -y C:\\a.mp4",
          GIF_IN "/c/a.gif -f mp4 -vcodec libx265 -s 320x240 -an -y " FRAME_TIMES "-pix_fmt yuv420p -bf 0 "
@@ -201,12 +204,26 @@ TEST(EncoderPlan, EndsOfContainersWithoutALastLength)
     ExpectPlans({{L"-i C:\\a.gif -f mpegts -vcodec libx264 -s 64x48 -an -y C:\\a.ts",
                   GIF_IN "/c/a.gif -f mpegts -vcodec libx264 -s 64x48 -an -y -fps_mode vfr -enc_time_base 1/10 -r 10 "
                          "-pix_fmt yuv420p -bf 0 /c/a.ts"}},
+                FakeGifs({10, 10, 10}));
+    // Frames longer than 0.1 s are repeated on a grid of 0.1 s, up to the copy of the last frame or
+    // the end; a step longer than that is split (0.25 s into 3 ticks of 1/12 s).
+    ExpectPlans({{L"-i C:\\a.gif -f mpegts -vcodec libx264 -s 64x48 -an -y C:\\a.ts",
+                  GIF_IN "/c/a.gif -f mpegts -vcodec libx264 -s 64x48 -an -y -fps_mode vfr -enc_time_base 1/10 -r 10 "
+                         "-pix_fmt yuv420p -bf 0 -vf split[repeat_a][repeat_b];[repeat_b]fps=10:round=up,"
+                         "trim=end=0.500000[repeat_c];[repeat_a][repeat_c]interleave /c/a.ts"}},
                 FakeGifs({10, 30, 10}));
     ExpectPlans({{L"-i C:\\a.gif -f mpegts -vcodec libx264 -s 64x48 -an -y C:\\a.ts",
                   GIF_IN "/c/a.gif -f mpegts -vcodec libx264 -s 64x48 -an -y -fps_mode vfr -enc_time_base 1/50 -r 50/7 "
-                         "-pix_fmt yuv420p -bf 0 -vf tpad=stop=1:stop_mode=clone,setpts='min(PTS,floor(123.58/TB+0.5))' "
-                         "/c/a.ts"}},
+                         "-pix_fmt yuv420p -bf 0 -vf tpad=stop=1:stop_mode=clone,setpts='min(PTS,floor(123.58/TB+0.5))',"
+                         "split[repeat_a][repeat_b];[repeat_b]fps=10:round=up,trim=end=123.580000[repeat_c];"
+                         "[repeat_a][repeat_c]interleave /c/a.ts"}},
                 FakeGifs({4, 12342, 14}));
+    ExpectPlans({{L"-i C:\\a.gif -f mpegts -vcodec libx264 -s 64x48 -an -y C:\\a.ts",
+                  GIF_IN "/c/a.gif -f mpegts -vcodec libx264 -s 64x48 -an -y -fps_mode vfr -enc_time_base 1/12 -r 1/5 "
+                         "-pix_fmt yuv420p -bf 0 -vf tpad=stop=1:stop_mode=clone,setpts='min(PTS,floor((119/12)/TB+0.5))',"
+                         "split[repeat_a][repeat_b];[repeat_b]fps=12:round=up,trim=end=9.916666[repeat_c];"
+                         "[repeat_a][repeat_c]interleave /c/a.ts"}},
+                FakeGifs({25, 250, 225, 500}));
     struct Case {
         const wchar_t* line;
         int64_t frames;
