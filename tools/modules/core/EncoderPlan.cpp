@@ -442,6 +442,10 @@ COutputAdditions PlanOutputAdditions(const std::vector<Item>& items, const GifTi
         if (!FindLast(items, L"-s"))
             filters.push_back(kEvenSizeFilter);
     }
+    // Browsers and the viewer show a GIF's pixels square, whatever its pixel aspect byte says (and
+    // a picture fitted into a fixed size is marked square already).
+    if (gif && video && !FindLast(items, L"-s"))
+        filters.push_back(L"setsar=1");
     for (const CString& filter : filters)
         extra.m_filters += (extra.m_filters.IsEmpty() ? L"" : L",") + filter;
 

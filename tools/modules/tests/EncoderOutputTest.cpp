@@ -1141,6 +1141,35 @@ TEST_F(EncoderOutputTest, TransportStreamsKeepTheirClockGoing)
     }
 }
 
+// A GIF whose pixel aspect byte says 2:1 is shown with square pixels, as browsers and the viewer
+// show it, at the automatic size and at a fixed one alike.
+TEST_F(EncoderOutputTest, PixelAspectByteIgnoredAsBrowsersDo)
+{
+    const CShapeSource source = ShapeOfSize(64, 48);
+    std::string bytes = MakeGreyGif(source, {20, 20});
+    bytes[12] = char(113);  // (113 + 15) / 64: pixels twice as wide as high
+    const CString gif = Path("wide_pixels.gif");
+    std::ofstream(gif.ToUtf8(), std::ios::binary) << bytes;
+    CAppFormatCatalog catalog;
+    catalog.Load(CString());
+    for (const wchar_t* presetName : {L"H.264", L"H.264 - 240p"}) {
+        const CMediaPreset* preset = catalog.FindPreset(L"MC_mp4", presetName);
+        ASSERT_NE(preset, nullptr);
+        const std::string what = CString(presetName).ToUtf8();
+        CEncodeOptions o = JobOptions(*preset->m_format, *preset, gif, source.width, source.height);
+        CEncoderPlan plan;
+        std::string command;
+        ASSERT_TRUE(EncodeAsTheJob(o, plan, command)) << what << ": " << command;
+        const CVideoFacts f = DescribeVideo(plan.m_unixOutputs.front());
+        ASSERT_TRUE(f.read) << what;
+        EXPECT_NEAR(f.sampleAspect, 1.0, 0.01) << what << " " << command;
+        ExpectFrameSize(f, o, source, what);
+        const std::string firstFrame = plan.m_unixOutputs.front() + ".rgb";
+        ExpectPictureShape(f, DecodeVideo(plan.m_unixOutputs.front(), firstFrame).firstFrame, source, 0,
+                           what + " " + command);
+    }
+}
+
 // A frame shown wider than it is stored, as a preset of the user's may ask: the picture, turned
 // every way, is fitted to the frame as it is shown.
 TEST_F(EncoderOutputTest, AFrameShownAtAnotherAspect)

@@ -95,28 +95,30 @@ TEST(EncoderPlan, GifSourcesGetWhatTheirCodecNeeds)
         // 4:2:0 picture, even sizes, every frame at its own time.
         {L"-i C:\\in\\a.gif -f mp4 -vcodec libx264 -an -y C:\\out\\a.mp4",
          GIF_IN "/c/in/a.gif -f mp4 -vcodec libx264 -an -y " FRAME_TIMES "-pix_fmt yuv420p -bf 0 -movflags +faststart "
-                "-vf EVEN /c/out/a.mp4"},
+                "-vf EVEN,setsar=1 /c/out/a.mp4"},
         // A size on the command line is even already; the filter chain gets the additions at its end.
         {L"-i C:\\a.gif -f webm -vcodec libvpx -s 320x240 -an -y C:\\a.webm",
          GIF_IN "/c/a.gif -f webm -vcodec libvpx -s 320x240 -an -y " FRAME_TIMES "-pix_fmt yuv420p /c/a.webm"},
         {L"-i C:\\a.gif -f mp4 -vcodec libx264 -vf transpose=1,hflip -an -y C:\\a.mp4",
-         GIF_IN "/c/a.gif -f mp4 -vcodec libx264 -vf transpose=1,hflip,EVEN -an -y " FRAME_TIMES "-pix_fmt yuv420p "
+         GIF_IN "/c/a.gif -f mp4 -vcodec libx264 -vf transpose=1,hflip,EVEN,setsar=1 -an -y " FRAME_TIMES "-pix_fmt yuv420p "
                 "-bf 0 -movflags +faststart /c/a.mp4"},
         // The container's own codec, when none is named; AVI fills the time between frames.
         {L"-i C:\\a.gif -f avi -an -y C:\\a.avi",
-         GIF_IN "/c/a.gif -f avi -an -y " FRAME_TIMES "-pix_fmt yuv420p -vf EVEN /c/a.avi"},
+         GIF_IN "/c/a.gif -f avi -an -y " FRAME_TIMES "-pix_fmt yuv420p -vf EVEN,setsar=1 /c/a.avi"},
         // Formats and codecs that choose their own picture, and lines that fix it, keep it; a GIF
-        // written by ffmpeg has an option of its own for the last delay.
-        {L"-i C:\\a.gif -f gif -an -y C:\\b.gif", GIF_IN "/c/a.gif -f gif -an -y " FRAME_TIMES "-final_delay 30 /c/b.gif"},
+        // written by ffmpeg has an option of its own for the last delay. A GIF's pixels are
+        // square, as browsers show them, whatever its pixel aspect byte says.
+        {L"-i C:\\a.gif -f gif -an -y C:\\b.gif", GIF_IN "/c/a.gif -f gif -an -y " FRAME_TIMES "-final_delay 30 -vf setsar=1 /c/b.gif"},
         {L"-i C:\\a.gif -f gif -final_delay 0 -an -y C:\\b.gif",
-         GIF_IN "/c/a.gif -f gif -final_delay 0 -an -y " FRAME_TIMES "/c/b.gif"},
+         GIF_IN "/c/a.gif -f gif -final_delay 0 -an -y " FRAME_TIMES "-vf setsar=1 /c/b.gif"},
         {L"-i C:\\a.gif -ss 0:00:00.100 -f image2 -vframes 1 -y C:\\t.jpg",
-         GIF_IN "/c/a.gif -ss 0:00:00.100 -f image2 -vframes 1 -y /c/t.jpg"},
+         GIF_IN "/c/a.gif -ss 0:00:00.100 -f image2 -vframes 1 -y -vf setsar=1 /c/t.jpg"},
         {L"-i C:\\a.gif -f dv -vcodec dvvideo -s 720x480 -r 30000/1001 -an -pix_fmt yuv411p -y C:\\a.dv",
          GIF_IN "/c/a.gif -f dv -vcodec dvvideo -s 720x480 -r 30000/1001 -an -pix_fmt yuv411p -y -vf fps=30000/1001 "
                 "/c/a.dv"},
         {L"-i C:\\a.gif -f mp4 -vcodec libx264 -pix_fmt yuv444p -y C:\\a.mp4",
-         GIF_IN "/c/a.gif -f mp4 -vcodec libx264 -pix_fmt yuv444p -y " FRAME_TIMES "-bf 0 -movflags +faststart /c/a.mp4"},
+         GIF_IN "/c/a.gif -f mp4 -vcodec libx264 -pix_fmt yuv444p -y " FRAME_TIMES "-bf 0 -movflags +faststart "
+                "-vf setsar=1 /c/a.mp4"},
         {L"-i C:\\a.gif -target ntsc-dvd -y C:\\a.vob", GIF_IN "/c/a.gif -target ntsc-dvd -y /c/a.vob"},
         {L"-i C:\\a.gif -f mp4 -vn -acodec copy -y C:\\a.m4a",
          GIF_IN "/c/a.gif -f mp4 -vn -acodec copy -y -movflags +faststart /c/a.m4a"},
@@ -400,7 +402,7 @@ TEST(EncoderPlan, CallbackItemsAndTimesAreTakenOut)
               0);
     EXPECT_EQ(Joined(plan.m_arguments), GIF_IN "/c/a.gif -ss 0:00:01.500 -t 0:01:00.000 -f gif -y -vf "
                                         "settb=AVTB,setpts=PTS-1.500000/TB,fps=10:start_time=0,settb=AVTB,"
-                                        "setpts=PTS+1.500000/TB /c/b.gif");
+                                        "setpts=PTS+1.500000/TB,setsar=1 /c/b.gif");
     EXPECT_EQ(plan.m_callbackWindow, 131234);
     EXPECT_EQ(plan.m_context, 4294967301LL);
     EXPECT_EQ(plan.m_startUs, 1500000);
