@@ -370,6 +370,29 @@ int64_t TimeOption(const std::vector<Item>& items, const wchar_t* name)
     return item ? std::max<int64_t>(ParseEncoderTime(item->value), 0) : 0;
 }
 
+// How long the run lasts in microseconds, 0 for to the end: "-t", else "-to" (an end time,
+// which ffmpeg counts from the same start as "-ss").
+int64_t RunLength(const std::vector<Item>& items, int64_t startUs)
+{
+    if (FindLast(items, L"-t"))
+        return TimeOption(items, L"-t");
+    const int64_t endUs = TimeOption(items, L"-to");
+    return endUs > startUs ? endUs - startUs : 0;
+}
+
+// The frames an Ogg video is to end after: those of the schedule, or of a count the line gives
+// ("-frames:v", "-vframes"); none where a size limit ("-fs") may end it anywhere.
+int64_t OggFramesToEndAfter(const std::vector<Item>& items, int64_t frames)
+{
+    if (FindLast(items, L"-fs"))
+        return 0;
+    if (const Item* count = FindLast(items, [](const CString& n) { return n == L"-frames:v" || n == L"-vframes"; })) {
+        const long long most = std::wcstoll(count->value, nullptr, 10);
+        return most > 0 ? std::min<int64_t>(frames, most) : 0;
+    }
+    return frames;
+}
+
 // The GIF's frames on a constant rate from the run's start: ffmpeg's output start ("-ss") drops
 // the frames of the rate's grid before it and moves the rest, so the grid is laid from the start
 // itself (the time is moved back for the fps filter and forward again after it, on a fine time
@@ -409,7 +432,7 @@ COutputAdditions PlanOutputAdditions(const std::vector<Item>& items, const GifTi
     std::vector<CString> filters;
     const bool timed = gif && video && !sides.inputRate && !IsOneOf(muxer, kPictureMuxers);
     // A cut ends frames in between: a constant rate shows the frame in view at the cut.
-    const bool cut = FindLast(items, L"-ss") || FindLast(items, L"-t");
+    const bool cut = FindLast(items, L"-ss") || FindLast(items, L"-t") || FindLast(items, L"-to");
     const bool endFrame = IsOneOf(muxer, kEndFrameMuxers);
     const bool oneForOne = timed && !sides.outputRate && !cut && (IsOneOf(muxer, kFrameTimeMuxers) || endFrame) &&
                            !HasStandardRates(codec);
@@ -422,7 +445,7 @@ COutputAdditions PlanOutputAdditions(const std::vector<Item>& items, const GifTi
                 filters.push_back(filter);
     } else if (timed) {
         // The run's own schedule: what the cut leaves of each frame, from the cut on.
-        const int64_t startUs = TimeOption(items, L"-ss"), lengthUs = TimeOption(items, L"-t");
+        const int64_t startUs = TimeOption(items, L"-ss"), lengthUs = RunLength(items, startUs);
         const std::vector<CShowSpan> schedule = RunSchedule(timing.m_delays, startUs, lengthUs);
         CFrameRate rate = ChooseFrameRate(codec, schedule);
         const bool rateKnown = !sides.outputRate || ParseFrameRate(sides.outputRate->value, rate);
@@ -435,7 +458,7 @@ COutputAdditions PlanOutputAdditions(const std::vector<Item>& items, const GifTi
             filters.push_back(L"fps=" + sides.outputRate->value);  // ffmpeg's own rate names
         }
         if (rateKnown && IsOneOf(muxer, kOggMuxers) && codec == L"libtheora")
-            extra.m_oggVideoFrames = frames;
+            extra.m_oggVideoFrames = OggFramesToEndAfter(items, frames);
     }
     if (NeedsFourTwoZero(items, codec)) {
         extra.m_outputOptions.insert(extra.m_outputOptions.end(), {L"-pix_fmt", L"yuv420p"});

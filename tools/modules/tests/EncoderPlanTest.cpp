@@ -236,6 +236,12 @@ TEST(EncoderPlan, EndsOfContainersWithoutALastLength)
         // A cut ends after the frames of what it leaves: 1.4 s on frames of 0.1 s, 1 s on frames of 0.11 s.
         {L"-i C:\\a.gif -ss 0:00:00.500 -f ogg -vcodec libtheora -s 64x48 -an -y C:\\a.ogv", 14},
         {L"-i C:\\a.gif -ss 0:00:00.500 -t 0:00:01.000 -f ogg -vcodec libtheora -s 64x48 -an -y C:\\a.ogv", 9},
+        // An end time counts from the same start; a frame count ends it sooner; a size limit
+        // may end it anywhere.
+        {L"-i C:\\a.gif -ss 0:00:00.500 -to 0:00:01.500 -f ogg -vcodec libtheora -s 64x48 -an -y C:\\a.ogv", 9},
+        {L"-i C:\\a.gif -f ogg -vcodec libtheora -s 64x48 -vframes 5 -an -y C:\\a.ogv", 5},
+        {L"-i C:\\a.gif -f ogg -vcodec libtheora -s 64x48 -frames:v 50 -an -y C:\\a.ogv", 19},
+        {L"-i C:\\a.gif -f ogg -vcodec libtheora -s 64x48 -fs 100000 -an -y C:\\a.ogv", 0},
         {L"-i C:\\a.gif -f webm -vcodec libvpx -s 64x48 -an -y C:\\a.webm", 0},
         {L"-i C:\\a.avi -f ogg -vcodec libtheora -s 64x48 -an -y C:\\a.ogv", 0},
     };
