@@ -665,6 +665,16 @@ struct CDecodedVideo {
     std::vector<CShownFrame> frames;
     std::string firstFrame;  // packed RGB
 
+    // MPEG program streams keep a time only now and then, and a reader guesses the others: their
+    // frames follow one another at the stream's rate, as a player shows them.
+    CDecodedVideo AtStreamRate(long long rateNum, long long rateDen) const
+    {
+        CDecodedVideo video = *this;
+        for (size_t k = 0; k < video.frames.size() && rateNum > 0; ++k)
+            video.frames[k].time = double(k) * double(rateDen) / double(rateNum);
+        return video;
+    }
+
     std::string Text(size_t gifFrames) const
     {
         std::string text;
@@ -866,6 +876,11 @@ CVideoFacts AsShownByPlayers(CVideoFacts f, const CVideoCodecInfo& entry)
     return f;
 }
 
+bool IsProgramStream(const CString& muxer)
+{
+    return muxer == L"mpeg" || muxer == L"vcd" || muxer == L"svcd" || muxer == L"dvd" || muxer == L"vob";
+}
+
 // Runs the work for each of `count` items side by side, on `workers` threads.
 void SideBySide(size_t count, unsigned workers, const std::function<void(size_t)>& work)
 {
@@ -1003,7 +1018,8 @@ TEST_F(EncoderOutputTest, EveryPresetKeepsTheGifsTimingInItsOwnCodec)
             ASSERT_GT(f.Rate(), 0) << context;
         }
         const double near = fixedRate ? 0.5 / f.Rate() + 0.002 : kNearOwnRate;
-        ExpectShownOnSchedule(decoded[i], schedule, near, fixedRate ? f.rateNum : 0, f.rateDen, context);
+        ExpectShownOnSchedule(IsProgramStream(muxer) ? decoded[i].AtStreamRate(f.rateNum, f.rateDen) : decoded[i],
+                              schedule, near, fixedRate ? f.rateNum : 0, f.rateDen, context);
         EXPECT_NEAR(f.streamSeconds, schedule.end / 100.0, near) << context << ": the stream's end";
         EXPECT_NEAR(f.fileSeconds, schedule.end / 100.0, near) << context << ": the file's end";
         const size_t gifFrames = schedule.starts.size();
