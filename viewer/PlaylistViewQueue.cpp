@@ -7,6 +7,7 @@
 #include "AnimationWnd.h"
 #include "FileFilter.h"
 #include "FolderWalk.h"
+#include "MainFrame.h"
 #include "PlayView.h"
 #include "PlaylistFiles.h"
 #include "PlaylistItem.h"
@@ -63,6 +64,7 @@ int CPlaylistView::StopQueue(bool cutScan)
     if (m_pQueueThread == thread) {
         PumpUntilThreadEnds(thread->m_hThread);
         EndWorker(m_pQueueThread);
+        TakeArrivedItems();
     }
     return 0;
 }
@@ -95,7 +97,7 @@ int CPlaylistView::ProcessJob(CQueueJob* job)
                 item->EnsureThumbnail();
             }
         }
-        RedrawItem(FindItem(item));
+        // The window thread redraws its cell.
         PostMessage(WM_QUEUE_ITEM_INFO, 0, reinterpret_cast<LPARAM>(item));
         return 0;
     }
@@ -138,15 +140,6 @@ int CPlaylistView::AddFile(const CString& path, bool named)
     return AppendItem(item, true);
 }
 
-bool CPlaylistView::IsDuplicate(const CString& path)
-{
-    CSectionLock lock(m_itemLock);
-    for (int i = 0; i < GetItemCount(); i++)
-        if (GetItem(i)->m_strPath.CompareNoCase(path) == 0)
-            return true;
-    return false;
-}
-
 int CPlaylistView::AddPlaylist(const CString& path)
 {
     CPlaylist playlist;
@@ -158,11 +151,12 @@ int CPlaylistView::AddPlaylist(const CString& path)
     for (int i = 0; i < count; i++)
         thumbnails.push_back(playlist.GetAt(i)->ThumbnailFile);
     ViewerSettings().m_tempFiles.NoteInUse(thumbnails);
-    for (int i = 0; i < count; i++) {
-        CPlaylistItem* item = playlist.GetAt(i);
-        AppendItem(item, false);
-        QueueLoadItem(item);
-    }
+    std::vector<CItemArrivals::Arrival> items;
+    for (int i = 0; i < count; i++)
+        items.push_back(CItemArrivals::Arrival{playlist.GetAt(i), false});
+    AppendItems(items);
+    for (const CItemArrivals::Arrival& arrival : items)
+        QueueLoadItem(arrival.item);
     playlist.m_items.RemoveAll();   // the items belong to the view now
     return count;
 }
@@ -180,29 +174,80 @@ int CPlaylistView::AddFolder(const CString& folder, const CString& pattern, int 
     return added;
 }
 
-int CPlaylistView::AppendItem(CPlaylistItem* item, bool post)
+int CPlaylistView::AppendItems(const std::vector<CItemArrivals::Arrival>& items)
 {
-    // Cells change on the window thread only: the queue thread hands the item over and waits.
-    if (GetSafeHwnd() && !OnWindowThread(m_hWnd))
-        return int(SendMessage(WM_QUEUE_INSERT_ITEM, post, reinterpret_cast<LPARAM>(item)));
-    return int(OnQueueInsertItem(post, reinterpret_cast<LPARAM>(item)));
+    // Noted at once: the next file of the queue is checked against these too.
+    int first = -1;
+    for (const CItemArrivals::Arrival& arrival : items) {
+        const int index = m_paths.Add(arrival.item->m_strPath);
+        if (first < 0)
+            first = index;
+    }
+    if (!GetSafeHwnd() || OnWindowThread(m_hWnd)) {
+        InsertArrivals(items);
+        return first;
+    }
+    // The queue thread does not wait for the window: it goes on with the next file, and the
+    // window hears of the arrivals once until it has taken them.
+    bool tell = false;
+    for (const CItemArrivals::Arrival& arrival : items)
+        tell = m_arrivals.Add(arrival.item, arrival.post) || tell;
+    if (tell)
+        PostMessage(WM_QUEUE_ITEMS_ARRIVED);
+    return first;
 }
 
-LRESULT CPlaylistView::OnQueueInsertItem(WPARAM post, LPARAM lParam)
+void CPlaylistView::TakeArrivedItems()
 {
-    auto* item = reinterpret_cast<CPlaylistItem*>(lParam);
-    int index;
+    if (GetSafeHwnd())
+        KillTimer(kTakeTimer);
+    m_dwLastTake = ::GetTickCount();
+    InsertArrivals(m_arrivals.TakeAll());
+}
+
+void CPlaylistView::InsertArrivals(const std::vector<CItemArrivals::Arrival>& arrivals)
+{
+    if (arrivals.empty())
+        return;
+    std::vector<void*> cells;
+    for (const CItemArrivals::Arrival& arrival : arrivals)
+        cells.push_back(arrival.item);
+    int first;
     {
         CSectionLock lock(m_itemLock);
-        index = InsertItem(GetItemCount(), item, true);
+        first = AppendCells(cells);
     }
-    if (post)
-        PostMessage(WM_QUEUE_ITEM_ADDED, WPARAM(index), 0);
+    m_bModified = true;
     // While the window goes, the frame's bars and panes may be gone already.
     if (!m_bClosing)
-        UpdateStatus();
-    m_bModified = true;
-    return index;
+        if (CMainFrame* frame = GetMainFrame())
+            frame->ShowPlaylistStatus(GetItemCount());
+    // The one file that is to play as soon as it is in plays now, before anything that follows
+    // (the queue's end) can take that back; announcing the others would change nothing.
+    const int ready = m_nPlayWhenReady;
+    for (size_t i = 0; i < arrivals.size(); i++)
+        if (arrivals[i].post && first + int(i) == ready)
+            OnItemAdded(WPARAM(ready), 0);
+}
+
+LRESULT CPlaylistView::OnItemsArrived(WPARAM, LPARAM)
+{
+    // A long list comes in slices: one at once, the next when the interval is over, by a timer,
+    // which waits for input and painting.
+    const DWORD since = ::GetTickCount() - m_dwLastTake;
+    if (since >= kTakeIntervalMs)
+        TakeArrivedItems();
+    else
+        SetTimer(kTakeTimer, kTakeIntervalMs - since, nullptr);
+    return 0;
+}
+
+void CPlaylistView::OnTimer(UINT_PTR id)
+{
+    if (id == kTakeTimer)
+        TakeArrivedItems();
+    else
+        Default();
 }
 
 // ---- messages of the queue and the load threads ----
@@ -210,6 +255,8 @@ LRESULT CPlaylistView::OnQueueInsertItem(WPARAM post, LPARAM lParam)
 LRESULT CPlaylistView::OnQueueFinished(WPARAM, LPARAM)
 {
     EndWorker(m_pQueueThread);
+    // What it made joins the cells before anything else is queued.
+    TakeArrivedItems();
     if (!m_bClosing) {
         m_nPlayWhenReady = -1;
         UpdateStatus();
@@ -231,12 +278,18 @@ LRESULT CPlaylistView::OnItemAdded(WPARAM wParam, LPARAM)
 
 LRESULT CPlaylistView::OnItemInfo(WPARAM wParam, LPARAM lParam)
 {
+    // The item may still be on its way to the cells.
+    if (!m_arrivals.IsEmpty())
+        TakeArrivedItems();
+    auto* item = reinterpret_cast<CPlaylistItem*>(lParam);
+    const int index = FindItem(item);
+    if (index >= 0)
+        RedrawItem(index);
     if (m_bClosing)
         return 0;
     int ready = m_nPlayWhenReady;
-    auto* item = reinterpret_cast<CPlaylistItem*>(lParam);
     // An entry whose file could not be read plays too: the canvas says why, then the next one follows.
-    if (ready != -1 && ready == int(wParam) && FindItem(item) == ready) {
+    if (ready != -1 && ready == int(wParam) && index == ready) {
         m_nPlayWhenReady = -1;
         PlayIndex(ready, g_pPlayView);
     }
