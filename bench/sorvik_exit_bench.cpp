@@ -23,14 +23,11 @@
 #include <vector>
 
 #include "CrImage.h"
+#include "SorvikBench.h"
 #include "SorvikProcess.h"
-#include "SorvikWindows.h"
-#include "TestGif.h"
 #include "WineClock.h"
 
 namespace {
-
-const wchar_t kWineAppKey[] = L"Software\\Wine\\AppDefaults\\Sorvik.exe\\X11 Driver";
 
 bool WriteSorvikText(const wchar_t* name, const std::wstring& value)
 {
@@ -200,21 +197,8 @@ int main(int argc, char** argv)
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const std::vector<int> sizes = quick ? std::vector<int>{1000} : std::vector<int>{5000, 10000, 20000};
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / L"sorvik-exit-bench";
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    std::filesystem::create_directories(folder, error);
-    // Small enough for 20,000 items to fit in the viewer's memory: each keeps its thumbnail twice
-    // in true colour, which at the largest size (200 x 150) would take more than it has.
-    if (!WriteTestGif((folder / L"a.gif").c_str(), 80, 60, ColourFrames(2, 100))) {
-        std::printf("could not write the GIF\n");
+    if (!SetUpSorvikBench(folder))
         return 1;
-    }
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Brenmoor\\Sorvik");
-    // Xvfb has no window manager, and Wine waits two seconds for one when a managed window hides
-    // (as the closing window does): the viewer's windows are Wine's own to place, as on a desktop
-    // whose manager answers at once.
-    ::RegSetKeyValueW(HKEY_CURRENT_USER, kWineAppKey, L"Managed", REG_SZ, L"N", 2 * sizeof(wchar_t));
-    WriteSorvikSetting(L"AutoCheckUpdate", 0);
     WriteSorvikSetting(L"LoadLastPlaylist", 1);
     WriteSorvikText(L"TempFolder", (folder / L"temp").wstring());
 
@@ -225,9 +209,8 @@ int main(int argc, char** argv)
         failed |= Measure(folder, items) ? 0 : 1;
         std::fflush(stdout);   // a full run takes long: each size as it comes
     }
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Brenmoor\\Sorvik");
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\Sorvik.exe");
+    std::error_code error;
     std::filesystem::remove(DefaultPlaylist(), error);
-    std::filesystem::remove_all(folder, error);
+    CleanUpSorvikBench(folder);
     return failed;
 }

@@ -15,14 +15,11 @@
 #include <vector>
 
 #include "CrImage.h"
+#include "SorvikBench.h"
 #include "SorvikProcess.h"
-#include "SorvikWindows.h"
-#include "TestGif.h"
 #include "WineClock.h"
 
 namespace {
-
-const wchar_t kWineAppKey[] = L"Software\\Wine\\AppDefaults\\Sorvik.exe\\X11 Driver";
 
 std::wstring ItemName(int i)
 {
@@ -125,18 +122,8 @@ int main(int argc, char** argv)
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const std::vector<int> sizes = quick ? std::vector<int>{1000} : std::vector<int>{1000, 3000, 10000};
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / L"sorvik-list-bench";
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    std::filesystem::create_directories(folder, error);
-    if (!WriteTestGif((folder / L"a.gif").c_str(), 80, 60, ColourFrames(2, 100))) {
-        std::printf("could not write the GIF\n");
+    if (!SetUpSorvikBench(folder))
         return 1;
-    }
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Brenmoor\\Sorvik");
-    // Xvfb has no window manager, and Wine waits for one when a managed window hides (as the
-    // closing window does): the viewer's windows are Wine's own to place.
-    ::RegSetKeyValueW(HKEY_CURRENT_USER, kWineAppKey, L"Managed", REG_SZ, L"N", 2 * sizeof(wchar_t));
-    WriteSorvikSetting(L"AutoCheckUpdate", 0);
     WriteSorvikSetting(L"LoadLastPlaylist", 0);
 
     std::printf("Sorvik listing a folder of small GIFs (until the title counts them all) against decoding the same "
@@ -146,8 +133,6 @@ int main(int argc, char** argv)
         failed |= Measure(folder, items) ? 0 : 1;
         std::fflush(stdout);
     }
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Brenmoor\\Sorvik");
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\Sorvik.exe");
-    std::filesystem::remove_all(folder, error);
+    CleanUpSorvikBench(folder);
     return failed;
 }

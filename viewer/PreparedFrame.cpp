@@ -13,16 +13,9 @@ bool CPreparedFrame::MakeBitmap(int width, int height)
     if (m_bitmap && width == m_nWidth && height == m_nHeight)
         return true;
     Free();
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     m_dc = ::CreateCompatibleDC(nullptr);
-    m_bitmap = m_dc ? ::CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+    m_bitmap = m_dc ? CreateTopDownDib32(m_dc, width, height, &bits) : nullptr;
     if (!m_bitmap) {
         Free();
         return false;

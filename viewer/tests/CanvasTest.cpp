@@ -72,15 +72,9 @@ protected:
     std::vector<COLORREF> WindowPixels()
     {
         CClientDC window(&m_canvas);
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = 300;
-        info.bmiHeader.biHeight = -200;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
         void* bits = nullptr;
         HDC memory = ::CreateCompatibleDC(window.m_hDC);
-        HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HBITMAP bitmap = CreateTopDownDib32(memory, 300, 200, &bits);
         HGDIOBJ old = ::SelectObject(memory, bitmap);
         ::BitBlt(memory, 0, 0, 300, 200, window.m_hDC, 0, 0, SRCCOPY);
         ::GdiFlush();
