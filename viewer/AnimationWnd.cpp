@@ -241,6 +241,7 @@ int CAnimationWnd::Redraw()
 int CAnimationWnd::Play(std::atomic<int>& stop)
 {
     m_rcLoopPicture.SetRectEmpty();
+    m_bLoopShowing = false;
     // The frames are timed to the millisecond: the system's default timer would wake sleeps late.
     ::timeBeginPeriod(1);
     RunPlayLoop(m_pItem, m_position, stop, *this);
@@ -270,7 +271,11 @@ void CAnimationWnd::RedrawPicture(int index)
     // painting all of a large window many times a second would hold up the frames. The first
     // frame of a playback paints the whole window.
     if (m_rcLoopPicture.IsRectEmpty() || picture.IsRectEmpty()) {
+        // What the start of the playback changed around the canvas (the bars, the playlist's row)
+        // is painted first: painted after it, it would hold the first frame off the screen.
+        ::RedrawWindow(::GetAncestor(m_hWnd, GA_ROOT), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         m_rcLoopPicture = picture;
+        m_bLoopShowing = true;
         Redraw();
         return;
     }
@@ -461,7 +466,7 @@ void CAnimationWnd::DrawCurrentFrame(CDC* dc)
         return;
     }
     const int index = m_position.frameIndex;
-    if (!IsDecoded(index))
+    if (!IsDecoded(index) || (HasPlayThread() && !m_bLoopShowing))
         return;
     if (const CPreparedFrame* prepared = PreparedFor(index, client))
         prepared->Show(dc->GetSafeHdc(), prepared->Rect());

@@ -133,4 +133,7 @@ private:
     CGIFPlayThread* m_pPlayThread = nullptr;
     unsigned m_nPlayThreadSerial = 0;
     CRect m_rcLoopPicture;   // the play thread's own: where its last frame went, empty at its start
+    // The play thread has shown its first frame: before, a paint shows no frame (it would show
+    // the first one before its time starts).
+    std::atomic<bool> m_bLoopShowing{false};
 };
