@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include "CWinApp.h"
 #include "CrImage.h"
 #include "MainFrame.h"
 #include "OffscreenDC.h"
@@ -53,6 +54,7 @@ FW_BEGIN_MESSAGE_MAP(CAnimationWnd, CWnd)
     FwOnMouse(WM_MBUTTONUP, &ThisClass::OnMButtonUp),
     FwOnEraseBkgnd(&ThisClass::OnEraseBkgnd),
     FwOnMessage(WM_CANVAS_PREPARE, &ThisClass::OnPrepareFrame),
+    FwOnMessage(WM_CANVAS_SETTLE, &ThisClass::OnSettle),
     FwOnTimer(&ThisClass::OnTimer),
 FW_END_MESSAGE_MAP()
 
@@ -271,9 +273,10 @@ void CAnimationWnd::RedrawPicture(int index)
     // painting all of a large window many times a second would hold up the frames. The first
     // frame of a playback paints the whole window.
     if (m_rcLoopPicture.IsRectEmpty() || picture.IsRectEmpty()) {
-        // What the start of the playback changed around the canvas (the bars, the playlist's row)
-        // is painted first: painted after it, it would hold the first frame off the screen.
-        ::RedrawWindow(::GetAncestor(m_hWnd, GA_ROOT), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        // What the start of the playback changed around the canvas (the bars' commands, the
+        // playlist's row) is brought up to date first: after it, it would hold the first frame
+        // off the screen.
+        SendMessage(WM_CANVAS_SETTLE);
         m_rcLoopPicture = picture;
         m_bLoopShowing = true;
         Redraw();
@@ -295,6 +298,14 @@ void CAnimationWnd::ComeUp()
                      SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
         m_rcLoopPicture.SetRectEmpty();
     }
+}
+
+LRESULT CAnimationWnd::OnSettle(WPARAM, LPARAM)
+{
+    if (CWinApp* app = FwGetApp())
+        app->UpdateMainWindowCommands();
+    ::RedrawWindow(::GetAncestor(m_hWnd, GA_ROOT), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return 0;
 }
 
 void CAnimationWnd::PrepareFrame(int index)

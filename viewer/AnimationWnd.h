@@ -15,6 +15,9 @@ class CAnimationWnd;
 
 // Posted by the play thread to the canvas: wParam the frame to have ready next.
 constexpr UINT WM_CANVAS_PREPARE = WM_APP + 0x5BD;
+// Sent by the play thread to the canvas before a playback's first frame: the window's commands
+// and everything waiting to be painted are brought up to date.
+constexpr UINT WM_CANVAS_SETTLE = WM_APP + 0x5BE;
 
 class CGIFPlayThread : public CWinThread {
 public:
@@ -85,6 +88,7 @@ protected:
     void OnSize(UINT type, int cx, int cy);
     BOOL OnEraseBkgnd(CDC*) { return TRUE; }
     LRESULT OnPrepareFrame(WPARAM wParam, LPARAM);
+    LRESULT OnSettle(WPARAM, LPARAM);
     void OnTimer(UINT_PTR id);
     // The canvas covers its view: the view's double click and middle click reach it from here.
     void OnLButtonDblClk(UINT flags, CPoint point) { ForwardToParent(WM_LBUTTONDBLCLK, flags, point); }
@@ -93,6 +97,8 @@ protected:
 private:
     // The play loop's view of the canvas (on the play thread).
     void ShowFrame(int index) override;
+    // The play position on the control bar.
+    void ShowPosition(int index) override;
     void PrepareFrame(int index) override;
     void ShowProblem() override;
     // The window comes up (when hidden) with the loop's first picture, not before it.
@@ -106,8 +112,6 @@ private:
 
     void DrawProblem(CDC* dc, const CRect& client, const CPlaylistItem& item);
     void ForwardToParent(UINT message, UINT flags, CPoint point);
-    // The play position on the control bar.
-    void ShowPosition(int index);
     // Paints the frame the loop shows now where the last one was and where this one goes.
     void RedrawPicture(int index);
     // Where the frame at `index` goes in the client rectangle, by its size, turns and the zoom.

@@ -115,6 +115,8 @@ int RunPlayLoop(CPlaylistItem* item, CPlayPosition& position, const std::atomic<
         }
         host.ShowFrame(index);
         const uint32_t shown = host.TickCount();
+        // After the clock is read: moving the position is no part of the frame's time.
+        host.ShowPosition(index);
         // A timeline starts when its first frame is on the screen: that paint (all of the window
         // at the start of a playback) must not come off the first frame's own time.
         if (!timed || int32_t(shown - due) > kMaxLateMs)

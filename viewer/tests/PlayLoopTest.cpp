@@ -21,6 +21,7 @@ public:
     int longestSleep = 0;
     std::vector<std::pair<int, uint32_t>> shown;   // frame, time
     std::vector<std::pair<int, uint32_t>> prepared;
+    std::vector<int> positions;
     std::vector<int> states;
     std::function<void(uint32_t)> script;
     // What painting a frame costs, and how late a sleep of so many milliseconds wakes.
@@ -35,6 +36,7 @@ public:
         now += paintCost(index);
     }
     void PrepareFrame(int index) override { prepared.emplace_back(index, now); }
+    void ShowPosition(int index) override { positions.push_back(index); }
     void ShowProblem() override { problems++; }
     void SetPositionRange(int last, int) override { rangeLast = last; }
     void ReportPlayState(int state) override { states.push_back(state); }
@@ -114,6 +116,7 @@ TEST_F(PlayLoopTest, FramesPlayWithTheirOwnDelaysAndEndOnTheFirstFrame)
     EXPECT_EQ(ShownFrames(), (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_EQ(Times(), (std::vector<uint32_t>{0, 100, 200, 250, 450}));
     EXPECT_EQ(m_host.rangeLast, 4);
+    EXPECT_EQ(m_host.positions, ShownFrames()) << "the position follows every frame shown";
     EXPECT_EQ(m_host.states, (std::vector<int>{PLAY_PLAYING, PLAY_FINISHED}));
     EXPECT_EQ(m_position.playState, PLAY_FINISHED);
     EXPECT_EQ(m_host.seeks, 1);
