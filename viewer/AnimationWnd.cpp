@@ -248,9 +248,18 @@ int CAnimationWnd::Play(std::atomic<int>& stop)
     ::timeBeginPeriod(1);
     RunPlayLoop(m_pItem, m_position, stop, *this);
     ::timeEndPeriod(1);
+    // The loop is over: a paint shows the current frame again, also one the loop was paused
+    // before it could show it.
+    const bool shown = m_bLoopShowing.exchange(true);
     // A paused frame stays on the screen, and so does the word about a file that could not play.
-    if (m_position.playState != PLAY_PAUSED && !(m_pItem && m_pItem->IsUnplayable()))
+    if (m_position.playState == PLAY_PAUSED) {
+        if (!shown) {
+            ComeUp();
+            Redraw();
+        }
+    } else if (!(m_pItem && m_pItem->IsUnplayable())) {
         ShowWindow(SW_HIDE);
+    }
     return 0;
 }
 
