@@ -17,6 +17,7 @@
 #include "CrImage.h"
 #include "SorvikBench.h"
 #include "SorvikProcess.h"
+#include "TestGif.h"
 #include "WineClock.h"
 
 namespace {
@@ -122,7 +123,11 @@ int main(int argc, char** argv)
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const std::vector<int> sizes = quick ? std::vector<int>{1000} : std::vector<int>{1000, 3000, 10000};
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / L"sorvik-list-bench";
-    if (!SetUpSorvikBench(folder))
+    // Small enough for the largest folder to fit in the viewer's memory.
+    const auto writeGif = [](const std::filesystem::path& path) {
+        return WriteTestGif(path.c_str(), 80, 60, ColourFrames(2, 100));
+    };
+    if (!SetUpSorvikBench(folder, writeGif))
         return 1;
     WriteSorvikSetting(L"LoadLastPlaylist", 0);
 

@@ -57,3 +57,5 @@ private:
 
 // Posted by the queue thread when items wait to be taken (CItemArrivals), once until they are.
 constexpr UINT WM_QUEUE_ITEMS_ARRIVED = WM_APP + 0x5BA;
+// Posted once when memory ran out while items were added: the window says so.
+constexpr UINT WM_OUT_OF_MEMORY = WM_APP + 0x5BE;

@@ -8,12 +8,14 @@
 // painting the cells (Cells), keyboard, mouse and tooltips (Input), drops and drag reordering
 // (DragDrop), the queue's work (Queue), playlist files (Files) and the commands (Commands).
 #include <atomic>
+#include <memory>
 
 #include "CImageList.h"
 #include "CSync.h"
 #include "Collections.h"
 #include "Controls.h"
 #include "GridListView.h"
+#include "PlaylistFiles.h"
 #include "PlaylistIntake.h"
 #include "PlaylistLayout.h"
 #include "PlaylistQueue.h"
@@ -39,7 +41,16 @@ public:
     CJobList m_jobs;
     CQueueThread* m_pQueueThread = nullptr;
     std::atomic<int> m_nPlayWhenReady{-1};
+    // The window is closing: the queue does not start again, drops are refused, nothing plays.
     bool m_bClosing = false;
+    // Memory ran out while items were added: the playlist is not whole, and the one saved at the
+    // last close stays as it is.
+    std::atomic<bool> m_bOutOfMemory{false};
+    // Memory set aside while there is enough, let go when it runs out: room for saying so, for
+    // painting and for closing.
+    static constexpr size_t kMemoryReserve = size_t(32) << 20;
+    // A block that must still be had after an item is added, else memory counts as run out.
+    static constexpr size_t kRoomToKeep = size_t(16) << 20;
     std::atomic<bool> m_bModified{false};
     // While the queue thread runs its jobs: its word that ends a folder scan.
     const std::atomic<int>* m_pCutScan = nullptr;
@@ -77,11 +88,16 @@ public:
     int AddFolder(const CString& folder, const CString& pattern, int scanSubfolders);
     // Items join the cells at the end, in order, on the window thread: from the queue thread they
     // are handed over, and the window takes what has come when it is free, a slice at a time.
-    // The index the (first) item has or will have.
-    int AppendItem(CPlaylistItem* item, bool post) { return AppendItems({CItemArrivals::Arrival{item, post}}); }
+    // The playlist owns them from then on, also when that fails. The index the (first) item has
+    // or will have, or -1 when memory ran out.
+    int AppendItem(CPlaylistItem* item, bool post);
     int AppendItems(const std::vector<CItemArrivals::Arrival>& items);
     // On the window thread: the items handed over so far become cells.
     void TakeArrivedItems();
+    // No more items: the queue's jobs are dropped and the user is told, once.
+    void NoteOutOfMemory();
+    // After an item is added: memory counts as run out when no large block can be had any more.
+    void CheckRoom();
 
     // ---- the playlist ----
     CPlaylistItem* GetItem(int index) const { return static_cast<CPlaylistItem*>(GetItemData(index)); }
@@ -93,10 +109,14 @@ public:
     // Appends paths queued in order (nothing plays by itself).
     void AppendPaths(const CStringArray& paths);
     int OpenPlaylist(const CString& path, bool autoplay, bool addToRecent);
-    int SavePlaylist(const CString& path, int format, int flag, bool addToRecent);
+    int SavePlaylist(const CString& path, int format, int flag, bool addToRecent,
+                     const SaveProgress& progress = SaveProgress());
     int LoadDefaultPlaylist();
     // What the user reads when a save failed: why, when the list's format cannot keep a name.
     CString SaveFailureText(int format);
+    // Before the window closes, while it is still whole: stops the queue and the item's loading,
+    // and keeps the playlist for the next start (saying so while that takes long).
+    void PrepareToClose();
     void RemoveAllItems();
     // Removes one item (closing it first when it is playing).
     void RemoveItemAt(int index);
@@ -155,6 +175,7 @@ protected:
     LRESULT OnItemAdded(WPARAM wParam, LPARAM lParam);
     LRESULT OnItemInfo(WPARAM wParam, LPARAM lParam);
     LRESULT OnLoadFinished(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOutOfMemory(WPARAM wParam, LPARAM lParam);
     LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
     LRESULT OnDropForwarded(WPARAM wParam, LPARAM lParam);
 
@@ -204,11 +225,17 @@ private:
     static constexpr DWORD kTakeIntervalMs = 40;
     static constexpr UINT_PTR kTakeTimer = 0x5BA;
 
-    void InsertArrivals(const std::vector<CItemArrivals::Arrival>& arrivals);
+    // False when memory ran out before every one had its cell.
+    bool InsertArrivals(const std::vector<CItemArrivals::Arrival>& arrivals);
+    // Items that found no room go: from `from` on, the paths of those before `noted` let go.
+    void DropArrivals(const std::vector<CItemArrivals::Arrival>& arrivals, size_t from, size_t noted);
     // Before the playlist is replaced: no queue, no jobs, no items, nothing waiting to play.
     void ClearPlaylist();
     // The viewer's own files in the temporary folder that no saved playlist names any more.
     void DeleteTempFolder();
+    // Once, at the end: the default playlist saved (when the settings keep it) and the temporary
+    // files it does not name deleted.
+    void SaveOnClose();
     // The items' pointers, in order, in a list that the caller empties without deleting them.
     void CopyItemsTo(CPlaylist& playlist);
     // Removing stops the queue and goes on with its jobs afterwards.
@@ -281,4 +308,6 @@ private:
     int m_nTipItem = -1;
     CString m_strTip;
     char m_szTipA[256] = {};
+    bool m_bSavedOnClose = false;
+    std::unique_ptr<char[]> m_memoryReserve;
 };

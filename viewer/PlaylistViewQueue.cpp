@@ -4,7 +4,11 @@
 
 #include <shlwapi.h>
 
+#include <memory>
+#include <new>
+
 #include "AnimationWnd.h"
+#include "CWinApp.h"
 #include "FileFilter.h"
 #include "FolderWalk.h"
 #include "MainFrame.h"
@@ -44,7 +48,7 @@ int CPlaylistView::QueueLoadItem(CPlaylistItem* item)
 
 int CPlaylistView::StartQueue()
 {
-    if (m_jobs.IsEmpty())
+    if (m_jobs.IsEmpty() || m_bClosing)
         return 1;
     return StartWorker(m_pQueueThread, new CQueueThread(this));
 }
@@ -72,14 +76,52 @@ int CPlaylistView::StopQueue(bool cutScan)
 void CPlaylistView::RunQueue(const std::atomic<int>& stop, const std::atomic<int>* cutScan)
 {
     m_pCutScan = cutScan;
-    while (stop == 0) {
-        CQueueJob* job = m_jobs.RemoveHead();
+    while (stop == 0 && !m_bOutOfMemory) {
+        std::unique_ptr<CQueueJob> job(m_jobs.RemoveHead());
         if (!job)
             break;
-        ProcessJob(job);
-        delete job;
+        try {
+            ProcessJob(job.get());
+        } catch (const std::bad_alloc&) {
+            NoteOutOfMemory();
+        }
+        CheckRoom();
     }
     m_pCutScan = nullptr;
+}
+
+void CPlaylistView::CheckRoom()
+{
+    // Pictures that find no room are refused quietly (a thumbnail then comes from the GIF, a frame
+    // says what it would need), and the count of free addresses says little (they are in pieces):
+    // whether a block of them as large as a picture the viewer may still want is left decides.
+    void* block = ::VirtualAlloc(nullptr, kRoomToKeep, MEM_RESERVE, PAGE_NOACCESS);
+    if (block)
+        ::VirtualFree(block, 0, MEM_RELEASE);
+    else
+        NoteOutOfMemory();
+}
+
+void CPlaylistView::NoteOutOfMemory()
+{
+    m_jobs.RemoveAll();
+    // A folder being read stops between two files.
+    if (m_pQueueThread)
+        m_pQueueThread->m_nCutScan = 1;
+    if (m_bOutOfMemory.exchange(true))
+        return;
+    m_memoryReserve.reset();
+    PostMessage(WM_OUT_OF_MEMORY);
+}
+
+LRESULT CPlaylistView::OnOutOfMemory(WPARAM, LPARAM)
+{
+    CString text;
+    text.Format(L"There is not enough memory for more items: the playlist holds the first %d.", GetItemCount());
+    if (ViewerSettings().LoadLastPlaylist)
+        text += L"\n\nIt will not be kept for the next start; the playlist kept before stays as it was.";
+    MessageBox(text, FwGetApp()->m_strAppName, MB_OK | MB_ICONEXCLAMATION);
+    return 0;
 }
 
 int CPlaylistView::ProcessJob(CQueueJob* job)
@@ -132,12 +174,10 @@ int CPlaylistView::AddFile(const CString& path, bool named)
 {
     if (!ViewerSettings().AllowDuplicates && IsDuplicate(path))
         return -1;
-    CPlaylistItem* item = new CPlaylistItem;
-    if (item->OpenOrExplain(path) != 0 && !named) {
-        delete item;
+    auto item = std::make_unique<CPlaylistItem>();
+    if (item->OpenOrExplain(path) != 0 && !named)
         return -1;
-    }
-    return AppendItem(item, true);
+    return AppendItem(item.release(), true);
 }
 
 int CPlaylistView::AddPlaylist(const CString& path)
@@ -152,12 +192,13 @@ int CPlaylistView::AddPlaylist(const CString& path)
         thumbnails.push_back(playlist.GetAt(i)->ThumbnailFile);
     ViewerSettings().m_tempFiles.NoteInUse(thumbnails);
     std::vector<CItemArrivals::Arrival> items;
+    items.reserve(size_t(count));
     for (int i = 0; i < count; i++)
         items.push_back(CItemArrivals::Arrival{playlist.GetAt(i), false});
-    AppendItems(items);
-    for (const CItemArrivals::Arrival& arrival : items)
-        QueueLoadItem(arrival.item);
-    playlist.m_items.RemoveAll();   // the items belong to the view now
+    playlist.m_items.RemoveAll();   // the view's from now on, also when they find no room
+    if (AppendItems(items) >= 0)
+        for (const CItemArrivals::Arrival& arrival : items)
+            QueueLoadItem(arrival.item);
     return count;
 }
 
@@ -168,33 +209,59 @@ int CPlaylistView::AddFolder(const CString& folder, const CString& pattern, int 
     int added = 0;
     CFolderWalk walk(m_pCutScan);
     walk.Walk(folder, scanSubfolders != 0, [&](const CString& path) {
-        if (filter.Match(path))
-            added += AddPath(path);
+        if (!filter.Match(path) || m_bOutOfMemory)
+            return;
+        added += AddPath(path);
+        CheckRoom();
     });
     return added;
 }
 
+int CPlaylistView::AppendItem(CPlaylistItem* item, bool post)
+{
+    std::unique_ptr<CPlaylistItem> owned(item);
+    const std::vector<CItemArrivals::Arrival> items{CItemArrivals::Arrival{item, post}};
+    owned.release();
+    return AppendItems(items);
+}
+
 int CPlaylistView::AppendItems(const std::vector<CItemArrivals::Arrival>& items)
 {
-    // Noted at once: the next file of the queue is checked against these too.
+    const bool fromQueue = GetSafeHwnd() && !OnWindowThread(m_hWnd);
     int first = -1;
-    for (const CItemArrivals::Arrival& arrival : items) {
-        const int index = m_paths.Add(arrival.item->m_strPath);
-        if (first < 0)
-            first = index;
-    }
-    if (!GetSafeHwnd() || OnWindowThread(m_hWnd)) {
-        InsertArrivals(items);
-        return first;
-    }
-    // The queue thread does not wait for the window: it goes on with the next file, and the
-    // window hears of the arrivals once until it has taken them.
+    size_t noted = 0, handed = 0;
     bool tell = false;
-    for (const CItemArrivals::Arrival& arrival : items)
-        tell = m_arrivals.Add(arrival.item, arrival.post) || tell;
+    try {
+        // Noted at once: the next file of the queue is checked against these too.
+        for (; noted < items.size(); noted++) {
+            const int index = m_paths.Add(items[noted].item->m_strPath);
+            if (first < 0)
+                first = index;
+        }
+        // The queue thread does not wait for the window: it goes on with the next file, and the
+        // window hears of the arrivals once until it has taken them.
+        if (fromQueue)
+            for (; handed < items.size(); handed++)
+                tell = m_arrivals.Add(items[handed].item, items[handed].post) || tell;
+    } catch (const std::bad_alloc&) {
+        NoteOutOfMemory();
+        DropArrivals(items, handed, noted);
+        first = -1;
+    }
     if (tell)
         PostMessage(WM_QUEUE_ITEMS_ARRIVED);
+    if (!fromQueue && first >= 0 && !InsertArrivals(items))
+        return -1;
     return first;
+}
+
+void CPlaylistView::DropArrivals(const std::vector<CItemArrivals::Arrival>& arrivals, size_t from, size_t noted)
+{
+    for (size_t i = from; i < arrivals.size(); i++) {
+        if (i < noted)
+            m_paths.Remove(arrivals[i].item->m_strPath);
+        delete arrivals[i].item;
+    }
 }
 
 void CPlaylistView::TakeArrivedItems()
@@ -205,17 +272,25 @@ void CPlaylistView::TakeArrivedItems()
     InsertArrivals(m_arrivals.TakeAll());
 }
 
-void CPlaylistView::InsertArrivals(const std::vector<CItemArrivals::Arrival>& arrivals)
+bool CPlaylistView::InsertArrivals(const std::vector<CItemArrivals::Arrival>& arrivals)
 {
     if (arrivals.empty())
-        return;
-    std::vector<void*> cells;
-    for (const CItemArrivals::Arrival& arrival : arrivals)
-        cells.push_back(arrival.item);
-    int first;
-    {
+        return true;
+    const int first = GetItemCount();
+    bool whole = true;
+    try {
+        std::vector<void*> cells;
+        cells.reserve(arrivals.size());
+        for (const CItemArrivals::Arrival& arrival : arrivals)
+            cells.push_back(arrival.item);
         CSectionLock lock(m_itemLock);
-        first = AppendCells(cells);
+        AppendCells(cells);
+    } catch (const std::bad_alloc&) {
+        // Those that found no cell go; the cells made stay.
+        NoteOutOfMemory();
+        DropArrivals(arrivals, size_t(GetItemCount() - first), arrivals.size());
+        UpdateScrollBars();
+        whole = false;
     }
     m_bModified = true;
     // While the window goes, the frame's bars and panes may be gone already.
@@ -225,9 +300,11 @@ void CPlaylistView::InsertArrivals(const std::vector<CItemArrivals::Arrival>& ar
     // The one file that is to play as soon as it is in plays now, before anything that follows
     // (the queue's end) can take that back; announcing the others would change nothing.
     const int ready = m_nPlayWhenReady;
-    for (size_t i = 0; i < arrivals.size(); i++)
-        if (arrivals[i].post && first + int(i) == ready)
+    const int made = GetItemCount() - first;
+    for (int i = 0; i < made; i++)
+        if (arrivals[size_t(i)].post && first + i == ready)
             OnItemAdded(WPARAM(ready), 0);
+    return whole;
 }
 
 LRESULT CPlaylistView::OnItemsArrived(WPARAM, LPARAM)

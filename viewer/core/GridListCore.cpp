@@ -248,6 +248,10 @@ int CGridListCore::AppendCells(const std::vector<void*>& data)
     const int first = GetItemCount();
     if (data.empty())
         return first;
+    // Room first: when a cell cannot be had, those before it are in and none is lost.
+    const size_t needed = m_cells.size() + data.size();
+    if (m_cells.capacity() < needed)
+        m_cells.reserve(std::max(needed, 2 * m_cells.size()));
     for (void* item : data) {
         CGridCell* cell = NewCell();
         cell->m_pData = item;

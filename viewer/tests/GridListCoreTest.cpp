@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <new>
+#include <vector>
 
 #include "GridTestSupport.h"
 
@@ -356,6 +358,34 @@ TEST(GridCells, AppendedCellsRepaintOnlyWhereTheyGo)
     CRedrawRecorder grid(2);
     EXPECT_EQ(grid.AppendCells({}), 2) << "nothing appended";
     EXPECT_TRUE(grid.m_rects.empty());
+}
+
+// Memory that runs out part way: the cells made before are in, in order, and nothing else.
+TEST(GridCells, AppendingThatRunsOutOfMemoryKeepsTheCellsMadeBefore)
+{
+    class CScarceGrid : public CFakeGrid {
+    public:
+        using CFakeGrid::CFakeGrid;
+        int m_nCellsLeft = 0;
+        CGridCell* NewCell() override
+        {
+            if (m_nCellsLeft-- <= 0)
+                throw std::bad_alloc();
+            return CFakeGrid::NewCell();
+        }
+    };
+    int items[5];
+    std::vector<void*> data;
+    for (int& item : items)
+        data.push_back(&item);
+    for (int left = 0; left < 5; left++) {
+        CScarceGrid grid(3);
+        grid.m_nCellsLeft = left;
+        EXPECT_THROW(grid.AppendCells(data), std::bad_alloc) << left << " cells to be had";
+        ASSERT_EQ(grid.GetItemCount(), 3 + left) << left << " cells to be had";
+        for (int i = 0; i < left; i++)
+            EXPECT_EQ(grid.GetItemData(3 + i), &items[i]) << "cell " << 3 + i;
+    }
 }
 
 // ---- rubber band ----
