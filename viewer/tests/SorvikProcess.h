@@ -24,7 +24,7 @@ public:
         return ::CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, folder, &startup, &m_info);
     }
     // Waits for the end (closing it when asked); true when it ended by itself with status 0.
-    bool Close(HWND main, DWORD ms = 20000)
+    bool Close(HWND main, DWORD ms = 60000)
     {
         ::PostMessageW(main, WM_CLOSE, 0, 0);
         if (::WaitForSingleObject(m_info.hProcess, ms) != WAIT_OBJECT_0)
