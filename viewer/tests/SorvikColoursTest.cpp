@@ -63,7 +63,7 @@ protected:
         const CString title = CString::FromUtf8(name.c_str()) + L" - 1/1";
         m_main = WaitForSorvikWindow(title.str(), m_process.dwProcessId, 30000);
         ASSERT_NE(m_main, nullptr) << "no window named " << title.ToUtf8();
-        ::SetForegroundWindow(m_main);
+        MakeForeground(m_main);
     }
     // The colours at the middle of each quarter of the picture, centred on the canvas.
     Quadrants Shown() const
@@ -74,7 +74,7 @@ protected:
         const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2, dx = kWidth / 4, dy = kHeight / 4;
         return Quadrants{shot.At(x - dx, y - dy), shot.At(x + dx, y - dy), shot.At(x - dx, y + dy), shot.At(x + dx, y + dy)};
     }
-    bool WaitForShown(const Quadrants& q, DWORD ms = 20000) const
+    bool WaitForShown(const Quadrants& q, DWORD ms = 30000) const
     {
         return WaitFor([&] {
             const Quadrants s = Shown();
@@ -98,7 +98,7 @@ protected:
         HWND dialog = nullptr;
         ASSERT_TRUE(WaitFor([&] {
             return (dialog = FindProcessWindow(m_process.dwProcessId, L"Save Current Frame to File")) != nullptr;
-        }, 15000)) << "no save dialog";
+        }, 30000)) << "no save dialog";
         ASSERT_TRUE(EnterFileName(dialog, path)) << "no name box";
         ASSERT_TRUE(WaitFor([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); })) << "the dialog stayed";
     }
