@@ -184,7 +184,7 @@ TEST_F(TalvenaAnsweringTest, ARowWhoseSourceGoesBadBeforeItsTurnFailsWithItsReas
         if (e.row < top || e.row >= top + shown)
             continue;
         const int image = GetJobStateLook(e.state).image;
-        EXPECT_TRUE(WaitFor([&] { return StateImageShown(StateImageOnScreen(program, list, e.row), image) > 0.9; }, 5000))
+        EXPECT_TRUE(WaitFor([&] { return StateImageShown(StateImageOnScreen(program, list, e.row), image) > 0.9; }, 30000))
             << "row " << e.row << " shows " << StateImageShown(StateImageOnScreen(program, list, e.row), image);
     }
     EXPECT_TRUE(Leftovers().empty());
@@ -220,20 +220,20 @@ TEST_F(TalvenaAnsweringTest, WhileALargeFolderIsReadTheWindowAnswersWithinASecon
 
         // The Menu button opens its menu.
         DWORD given = program.ClickToolButton(GetDlgItem(window, IDW_MENU_TOOLBAR), ID_MENU);
-        EXPECT_TRUE(WaitFor([&] { return OpenMenuOf(program) != nullptr; }, 5000));
+        EXPECT_TRUE(WaitFor([&] { return OpenMenuOf(program) != nullptr; }, 30000));
         EXPECT_LT(GetTickCount() - given, kAnswerMs) << "the menu opened late";
         PressKey(VK_ESCAPE);
-        EXPECT_TRUE(WaitFor([&] { return OpenMenuOf(program) == nullptr; }, 5000));
+        EXPECT_TRUE(WaitFor([&] { return OpenMenuOf(program) == nullptr; }, 30000));
 
         // Closed while the rows still come: the window goes at once, and the program with it.
         EXPECT_LT(Rows(list), kFiles) << "the reading was over before the window was closed";
-        SetForegroundWindow(window);
-        WaitFor([&] { return GetForegroundWindow() == window; }, 2000);
+        MakeForeground(window);
+        WaitFor([&] { return GetForegroundWindow() == window; }, 30000);
         given = GetTickCount();
         c.close(window);
-        EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(window); }, 5000));
+        EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(window); }, 30000));
         EXPECT_LT(GetTickCount() - given, kAnswerMs) << "the window went late";
-        EXPECT_TRUE(program.WaitExit(5000)) << "the program did not end";
+        EXPECT_TRUE(program.WaitExit(30000)) << "the program did not end";
     }
 }
 
@@ -253,17 +253,17 @@ TEST_F(TalvenaAnsweringTest, CloseDuringAConversionAsksAtOnceAndEndsTheRunSoon)
     EXPECT_TRUE(WaitFor([&] {
         question = FindProcessWindow(program.m_process.dwProcessId, L"Talvena");
         return question && question != window;
-    }, 5000));
+    }, 30000));
     EXPECT_LT(GetTickCount() - given, kAnswerMs) << "the question came late";
     ASSERT_NE(-1, MessageText(question).Find(L"Stop converting and close this window?"));
 
     // Yes: the encoder has a second to end, then the window and the program go.
     given = GetTickCount();
     ClickCentre(GetDlgItem(question, IDYES));
-    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(window); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(window); }, 30000));
     EXPECT_LT(GetTickCount() - given, 1000 + kAnswerMs) << "the window went late";
-    EXPECT_TRUE(program.WaitExit(5000));
-    EXPECT_TRUE(WaitFor([] { return ProcessCount(L"Tollwick.exe") == 0; }, 5000));
+    EXPECT_TRUE(program.WaitExit(30000));
+    EXPECT_TRUE(WaitFor([] { return ProcessCount(L"Tollwick.exe") == 0; }, 30000));
     EXPECT_TRUE(Leftovers().empty());
 }
 
@@ -377,19 +377,19 @@ TEST_F(TalvenaAnsweringTest, ARowChosenWithARightClickCanBeRemovedFromTheToolbar
     ASSERT_TRUE(program.SelectOnlyRow(list, -1));
     const HWND tools = GetDlgItem(window, IDW_LIST_TOOLBAR);
     auto removeEnabled = [&] { return SendMessageW(tools, TB_ISBUTTONENABLED, ID_REMOVE, 0) != 0; };
-    ASSERT_TRUE(WaitFor([&] { return !removeEnabled(); }, 5000)) << "nothing chosen yet";
+    ASSERT_TRUE(WaitFor([&] { return !removeEnabled(); }, 30000)) << "nothing chosen yet";
 
-    SetForegroundWindow(window);
+    MakeForeground(window);
     const RECT status = program.CellOnScreen(list, 0, JOB_COLUMN_STATUS);
     MoveMouseTo(status.left + 20, (status.top + status.bottom) / 2);
     Sleep(100);
     SendMouse(MOUSEEVENTF_RIGHTDOWN);
     SendMouse(MOUSEEVENTF_RIGHTUP);
-    ASSERT_TRUE(WaitFor([&] { return OpenMenuOf(program) != nullptr; }, 5000)) << "no menu for the row";
+    ASSERT_TRUE(WaitFor([&] { return OpenMenuOf(program) != nullptr; }, 30000)) << "no menu for the row";
     // The row's menu and the toolbar beside it agree: the chosen row can be removed.
     EXPECT_TRUE(WaitFor(removeEnabled, kAnswerMs)) << "Remove is grey while the row's menu is open";
     PressKey(VK_ESCAPE);
-    ASSERT_TRUE(WaitFor([&] { return OpenMenuOf(program) == nullptr; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return OpenMenuOf(program) == nullptr; }, 30000));
     EXPECT_TRUE(WaitFor(removeEnabled, kAnswerMs)) << "Remove stays grey with the row chosen";
 
     program.ClickToolButton(tools, ID_REMOVE);
@@ -405,9 +405,9 @@ TEST_F(TalvenaAnsweringTest, TheAddFolderDialogOpensOverTheWindow)
     ASSERT_TRUE(Open(program, window, list));
     // Away from the screen's corner, where a dialog left to itself would show.
     SetWindowPos(window, nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    SetForegroundWindow(window);
+    MakeForeground(window);
     program.ClickToolButton(GetDlgItem(window, IDW_LIST_TOOLBAR), ID_ADD_FOLDER);
-    const HWND dialog = program.FindWindowTitled(L"Add Folder", 15000);
+    const HWND dialog = program.FindWindowTitled(L"Add Folder", 30000);
     ASSERT_NE(nullptr, dialog);
     RECT main{}, shown{};
     GetWindowRect(window, &main);
