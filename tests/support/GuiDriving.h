@@ -71,8 +71,28 @@ inline bool NearColour(COLORREF a, COLORREF b, int tolerance = 8)
 inline bool Bluish(COLORREF c) { return GetBValue(c) > 150 && GetBValue(c) > GetRValue(c) + 60 && GetBValue(c) > GetGValue(c) + 60; }
 inline bool Reddish(COLORREF c) { return GetRValue(c) > 150 && GetRValue(c) > GetGValue(c) + 60 && GetRValue(c) > GetBValue(c) + 60; }
 
+// Where the test last put the pointer.
+inline POINT& TestPointer()
+{
+    static POINT pointer{-1, -1};
+    return pointer;
+}
+
+// A press or release without a point of its own goes where the test last put the pointer: under
+// Wine the X server reports every move of the pointer back to the window below it, and a report
+// that comes late (its program kept waiting by a busy machine) moves the pointer back to where it
+// was; a press sent without its point would then land there.
 inline void SendMouse(DWORD flags, int x = 0, int y = 0)
 {
+    constexpr DWORD kButtons = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP | MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_RIGHTUP |
+                               MOUSEEVENTF_MIDDLEDOWN | MOUSEEVENTF_MIDDLEUP;
+    if (flags & MOUSEEVENTF_ABSOLUTE) {
+        TestPointer() = POINT{x, y};
+    } else if ((flags & kButtons) && TestPointer().x >= 0) {
+        flags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        x = TestPointer().x;
+        y = TestPointer().y;
+    }
     INPUT input{};
     input.type = INPUT_MOUSE;
     input.mi.dwFlags = flags;
@@ -85,15 +105,11 @@ inline void SendMouse(DWORD flags, int x = 0, int y = 0)
 
 inline void MoveMouseTo(int x, int y) { SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x, y); }
 
-// The press and the release carry the point too: under Wine the X server reports every move of
-// the pointer back to the window below it, and a report that comes late (its program kept waiting
-// by a busy machine) moves the pointer back to where it was; a press sent without its point would
-// then land there.
 inline void ClickAt(int x, int y)
 {
     MoveMouseTo(x, y);
-    SendMouse(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x, y);
-    SendMouse(MOUSEEVENTF_LEFTUP | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x, y);
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    SendMouse(MOUSEEVENTF_LEFTUP);
 }
 
 inline void ClickCentre(HWND hwnd)
