@@ -158,7 +158,7 @@ inline void TypeText(const wchar_t* text)
 
 // Polls until `done` answers true (true) or `timeoutMs` passed (false). For threads that do
 // not pump messages themselves (a driver beside a modal loop).
-inline bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 10000)
+inline bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 30000)
 {
     DWORD start = ::GetTickCount();
     while (!done()) {

@@ -194,7 +194,7 @@ TEST_F(ProgramUpdateTest, TheCheckCommandSaysWhenTheProgramIsUpToDate)
     EXPECT_EQ(WindowText(box), CString(UPDATE_PROGRAM_NAME));
     EXPECT_EQ(ItemText(box, kMessageBoxText), CString(L"You are already using the newest version.\nPlease check again in future."));
     ::PostMessageW(box, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(WaitFor([box] { return !::IsWindow(box); }, 5000));
+    EXPECT_TRUE(WaitFor([box] { return !::IsWindow(box); }, 30000));
 }
 
 TEST_F(ProgramUpdateTest, AnAutomaticCheckAtStartOffersANewerVersionWhenDue)

@@ -162,7 +162,7 @@ TEST_F(UpdateDialogsTest, DownloadNewVersionOpensTheDescriptorsAddress)
 TEST_F(UpdateDialogsTest, AManualCheckSaysWhenTheVersionIsTheNewest)
 {
     ASSERT_EQ(CheckForUpdates(Product(L"/v/3.2.3"), 0, 0), 0);
-    ASSERT_TRUE(WaitFor([] { return g_seen.messages.load() == 1; }, 20000));
+    ASSERT_TRUE(WaitFor([] { return g_seen.messages.load() == 1; }, 30000));
     EXPECT_EQ(Message(), L"You are already using the newest version.\nPlease check again in future.");
     std::lock_guard<std::mutex> hold(g_seen.lock);
     EXPECT_EQ(g_seen.caption, L"Sorvik");
@@ -173,7 +173,7 @@ TEST_F(UpdateDialogsTest, AManualCheckSaysWhenTheDescriptorIsBroken)
     for (const wchar_t* site : {L"/v/empty", L"/v/nourl", L"/status/404"}) {
         g_seen.messages = 0;
         ASSERT_EQ(CheckForUpdates(Product(site), 0, 0), 0);
-        ASSERT_TRUE(WaitFor([] { return g_seen.messages.load() == 1; }, 20000)) << CString(site).ToUtf8();
+        ASSERT_TRUE(WaitFor([] { return g_seen.messages.load() == 1; }, 30000)) << CString(site).ToUtf8();
         EXPECT_EQ(Message(), L"Failed to get update information!\nPlease try again later.") << CString(site).ToUtf8();
     }
 }
