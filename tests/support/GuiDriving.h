@@ -229,9 +229,10 @@ inline HWND WaitForOwnWindow(const wchar_t* title, DWORD timeoutMs = 15000)
     return found;
 }
 
+// A hidden window is never drawn, whatever it was asked to draw.
 inline BOOL CALLBACK NoteChildToDraw(HWND child, LPARAM toDraw)
 {
-    if (::GetUpdateRect(child, nullptr, FALSE))
+    if (::IsWindowVisible(child) && ::GetUpdateRect(child, nullptr, FALSE))
         *reinterpret_cast<bool*>(toDraw) = true;
     return TRUE;
 }
@@ -256,6 +257,14 @@ inline HWND KeyboardFocusOf(HWND window)
     GUITHREADINFO info{};
     info.cbSize = sizeof(info);
     return ::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+// True when the keyboard is in the box: on it, in a window inside it (a combo box's edit), or on
+// the control it is part of.
+inline bool HasKeyboard(HWND box)
+{
+    const HWND focus = KeyboardFocusOf(box);
+    return focus && (focus == box || ::IsChild(box, focus) || ::IsChild(focus, box));
 }
 
 // Puts a window of another thread on top and in front (asking again while another window keeps

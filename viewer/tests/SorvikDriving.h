@@ -75,7 +75,7 @@ inline bool EnterFileName(HWND dialog, const CString& name)
         return false;
     BringToFront(dialog);
     ClickCentre(box);
-    WaitFor([box] { return KeyboardFocusOf(box) == box; }, 30000);
+    WaitFor([box] { return HasKeyboard(box); }, 30000);
     ::SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.GetString()));
     PressKey(VK_RETURN);
     return true;

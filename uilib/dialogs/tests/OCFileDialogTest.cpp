@@ -59,7 +59,7 @@ void TypeFileName(HWND dialog, const wchar_t* name, WORD finish = VK_RETURN)
         return;
     BringToFront(dialog);
     ClickCentre(box);
-    WaitFor([box] { return KeyboardFocusOf(box) == box; }, 30000);
+    WaitFor([box] { return HasKeyboard(box); }, 30000);
     PressKey(VK_HOME);
     PressKeyWith(VK_SHIFT, VK_END);
     TypeText(name);
