@@ -338,12 +338,10 @@ TEST_F(SorvikFrameTest, PopupMenusKeepAGapBeforeTheirShortcutsAndGreyedItemsLegi
         ASSERT_GE(shown.lines.size(), 3u);
         const auto& line = shown.lines[2];
         const RECT around{menu.left + 4, line.top - 2, menu.right - 4, line.bottom + 3};
-        const std::vector<COLORREF> away = ScreenShot(around).Pixels();
         MoveMouseTo(menu.left + 60, (line.top + line.bottom) / 2);
-        // The line lit under the pointer, as it shows once drawn.
-        WaitFor([&] { return ScreenShot(around).Pixels() != away; }, 30000);
+        // The line as it shows once the menu has taken the move and drawn what follows from it.
         std::vector<COLORREF> lit;
-        WaitForSettled(popup, [&] { return ScreenShot(around).Pixels(); }, lit);
+        EXPECT_TRUE(WaitForSettled(popup, [&] { return ScreenShot(around).Pixels(); }, lit)) << "the menu kept changing";
         ScreenShot shot(around);
         std::map<COLORREF, int> colours;
         for (int y = line.top - 2; y < line.bottom + 3; y++)

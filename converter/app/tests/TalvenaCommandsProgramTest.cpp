@@ -742,6 +742,28 @@ std::function<void(Session&)> ShowsFolder(const wchar_t* name)
 }
 
 // How much of a tick the highlighted entry of the open menu shows at its left end.
+// A row of the highlighted entry: mostly highlight, whatever its text.
+bool HighlightedRow(const ScreenShot& shot, const RECT& menu, int y)
+{
+    const COLORREF highlight = GetSysColor(COLOR_MENUHILIGHT);
+    int lit = 0;
+    for (int x = menu.left; x < menu.right; ++x)
+        lit += NearColour(shot.At(x, y), highlight) ? 1 : 0;
+    return lit * 2 >= menu.right - menu.left;
+}
+
+// The top of the open menu's highlighted entry on the screen, -1 for none.
+int HighlightTop()
+{
+    RECT menu{};
+    GetWindowRect(OpenMenu(), &menu);
+    const ScreenShot shot(menu);
+    for (int y = menu.top; y < menu.bottom; ++y)
+        if (HighlightedRow(shot, menu, y))
+            return y;
+    return -1;
+}
+
 int TickInHighlightedEntry()
 {
     RECT menu{};
@@ -750,11 +772,7 @@ int TickInHighlightedEntry()
     const COLORREF highlight = GetSysColor(COLOR_MENUHILIGHT);
     int ink = 0;
     for (int y = menu.top; y < menu.bottom; ++y) {
-        int lit = 0;
-        for (int x = menu.left; x < menu.right; ++x)
-            lit += NearColour(shot.At(x, y), highlight) ? 1 : 0;
-        // A row of the highlighted entry: mostly highlight, whatever its text.
-        if (lit * 2 < menu.right - menu.left)
+        if (!HighlightedRow(shot, menu, y))
             continue;
         // From the highlight's left end to just before where the entries' texts begin.
         int left = menu.left;
@@ -779,10 +797,13 @@ std::function<void(Session&)> Ticks(Popup popup, UINT command)
         int ticked = 0;
         WaitFor([&] { return (ticked = TickInHighlightedEntry()) > 10; }, 30000);
         EXPECT_GT(ticked, 10) << "no tick";
-        // The entry above it in the same group, never ticked here.
+        // The entry above it in the same group, never ticked here, read once the highlight is on it.
+        const int tickedTop = HighlightTop();
         PressKey(VK_UP);
-        Sleep(300);
-        EXPECT_LT(TickInHighlightedEntry(), 3) << "the entry above is ticked too";
+        EXPECT_TRUE(WaitFor([&] { return HighlightTop() != tickedTop; }, 30000)) << "Up did not move";
+        int above = 0;
+        WaitForSettled(OpenMenu(), [] { return TickInHighlightedEntry(); }, above);
+        EXPECT_LT(above, 3) << "the entry above is ticked too";
         PressKey(VK_ESCAPE);
         EXPECT_TRUE(WaitFor([] { return OpenMenus() == 0; }, 30000));
     };
