@@ -34,13 +34,15 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="   # no Mono/Gecko install prompts
 [ "$win_build" = build-win ] || echo "== this machine runs no 32-bit code: the windows tests run on the 64-bit build"
 
-# The windows tests take all the cores (they mostly wait), the native and sanitizer ones half each.
-# Each ctest writes a log of its own, shown when the tests are over.
+# The windows tests take all the cores (they mostly wait), the native and sanitizer ones half each
+# and give way to the rest: the windows build, which comes last, and the windows tests, which
+# watch the screen and the clock. Each ctest writes a log of its own, shown when the tests are over.
 run_tests() {
-  local dir="$1" parallel="$2" began
+  local dir="$1" parallel="$2" began niceness=10
   began=$(date +%s)
+  [ "$dir" = "$win_build" ] && niceness=0
   echo "== tests: $dir started $((began - $3)) s after the start"
-  ctest --test-dir "$dir" -j"$parallel" --output-on-failure >"$logs/$dir.log" 2>&1
+  nice -n "$niceness" ctest --test-dir "$dir" -j"$parallel" --output-on-failure >"$logs/$dir.log" 2>&1
   local rc=$?
   echo "tests: $dir: $(( $(date +%s) - began )) s" >"$logs/$dir.time"
   return $rc
