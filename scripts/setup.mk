@@ -17,11 +17,13 @@ sources:
 libraries-i686 libraries-x86_64: sources
 	+@scripts/win-deps.sh $(@:libraries-%=%)
 
+# The windows build, which its libraries hold back and whose tests take longest, gets the cores
+# first when the machine has too few for all.
 build:
-	+@scripts/build-config.sh build
+	+@nice -n 10 scripts/build-config.sh build
 	$(ready)
 build-asan:
-	+@scripts/build-config.sh build-asan -DSANITIZE=ON
+	+@nice -n 10 scripts/build-config.sh build-asan -DSANITIZE=ON
 	$(ready)
 build-win: libraries-i686
 	+@scripts/build-config.sh build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
