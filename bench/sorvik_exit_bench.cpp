@@ -1,16 +1,18 @@
 // The end of a run of the viewer with a long playlist: Sorvik.exe under Wine is given a folder of
 // one GIF linked under as many names as items and, with "Reload last playlist" on, writes the
 // playlist and a thumbnail file for every item when its window closes. Measured: from the close
-// to the end of the process, for 5,000, 10,000 and 20,000 items. The peer in the same run: the same
-// files written plainly by this program (the same thumbnail encoded as JPEG into as many numbered
-// files in one folder, and one file as large as the playlist). Where the ratio stays flat as the
-// items grow, the viewer's own cost grows as plain writing does. Then the viewer is started on the
-// playlist it saved and closed again, its thumbnails on disk: the end without new files, which is
-// the viewer's own part.
+// to the end of the process, for 5,000, 10,000 and 20,000 items, and the viewer's memory for each
+// item as it holds them (thumbnails of 200 x 150, the largest size a GIF of 4:3 gets by default).
+// The peer in the same run: the same files written plainly by this program (the same thumbnail's
+// JPEG into as many numbered files, in folders of as many as the viewer puts in one, and one file
+// as large as the playlist). Where the time an item takes stays flat as the items grow, the end
+// grows in step with them. Then the viewer is started on the playlist it saved and closed again,
+// its thumbnails on disk: the end without new files.
 //
 //   sorvik_exit_bench [--quick]        (a quick run has 1,000 items)
 #include <windows.h>
 
+#include <psapi.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 
 #include "CrImage.h"
 #include "SorvikProcess.h"
+#include "TempFiles.h"
 #include "SorvikWindows.h"
 #include "TestGif.h"
 #include "WineClock.h"
@@ -68,24 +71,45 @@ double CloseAndTime(CSorvikProcess& process, HWND main)
     return ms;
 }
 
-// The viewer with the folder of `items` names of the GIF, closed once every item is in; the ms
-// from the close to the end of its process, or -1.
-double SorvikExitMs(const std::filesystem::path& folder, int items)
+// The memory the viewer's process has taken (committed for it alone), in bytes.
+double ProcessBytes(HANDLE process)
 {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    return ::GetProcessMemoryInfo(process, &counters, sizeof counters) ? double(counters.PagefileUsage) : 0;
+}
+
+// The count at the end of the title ("... - 3/5000"), 0 when there is none.
+int ItemsInTitle(HWND main)
+{
+    wchar_t title[128] = L"";
+    ::GetWindowTextW(main, title, 128);
+    const wchar_t* slash = std::wcsrchr(title, L'/');
+    return slash ? _wtoi(slash + 1) : 0;
+}
+
+struct ExitRun {
+    double closeMs = -1;       // from the close to the end of the process
+    double bytesPerItem = 0;   // the memory the items took, each
+};
+
+// The viewer with the folder of `items` names of the GIF, closed once every item is in.
+ExitRun SorvikExit(const std::filesystem::path& folder, int items)
+{
+    ExitRun run;
     CSorvikProcess process;
     if (!process.Start(L"\"" + (folder / L"items").wstring() + L"\"", folder.c_str()))
-        return -1;
-    // The title ends in "/<count>" once every item is in (whichever item plays by then).
-    const std::wstring all = L"/" + std::to_wstring(items);
+        return run;
     HWND main = WaitForSorvikWindow(L"00000000.gif - ", process.Id(), 60000);
     const DWORD start = ::GetTickCount();
+    // The memory from the first items on, the viewer's own before them aside.
+    const int first = main ? ItemsInTitle(main) : 0;
+    const double firstBytes = ProcessBytes(process.m_info.hProcess);
     for (;;) {
-        wchar_t title[64] = L"";
-        const std::wstring text = main && ::GetWindowTextW(main, title, 64) ? title : L"";
-        if (!main || (text.size() >= all.size() && text.compare(text.size() - all.size(), all.size(), all) == 0))
+        if (!main || ItemsInTitle(main) == items)
             break;
         if (::WaitForSingleObject(process.m_info.hProcess, 0) == WAIT_OBJECT_0) {
-            std::printf("the viewer ended before it had every item (at \"%ls\")\n", text.c_str());
+            std::printf("the viewer ended before it had every item\n");
             main = nullptr;
             break;
         }
@@ -95,11 +119,14 @@ double SorvikExitMs(const std::filesystem::path& folder, int items)
         }
         ::Sleep(50);
     }
-    if (!main)
+    if (!main) {
         std::printf("the viewer did not take the %d items in time\n", items);
-    else
+    } else {
+        run.bytesPerItem = (ProcessBytes(process.m_info.hProcess) - firstBytes) / (items - first);
         std::printf("%6d items came in in %.1f s\n", items, (::GetTickCount() - start) / 1000.0);
-    return CloseAndTime(process, main);
+    }
+    run.closeMs = CloseAndTime(process, main);
+    return run;
 }
 
 // The viewer started again on its last playlist, whose thumbnails are on disk now, and closed as
@@ -112,25 +139,32 @@ double SorvikExitAgainMs(const std::filesystem::path& folder)
     return CloseAndTime(process, WaitForSorvikWindow(L"Sorvik", process.Id(), 120000));
 }
 
-// The same files written plainly: the GIF's first frame in true colour as JPEG into `items`
-// numbered files (each encoded anew, as the viewer does for each item), and a file of `listBytes`
-// bytes.
-double PlainWriteMs(const std::filesystem::path& folder, int items, uintmax_t listBytes)
+// The same files written plainly: the thumbnail the viewer made for the GIF (as JPEG) into `items`
+// numbered files, as many to a folder as the viewer puts in one, and a file of `listBytes` bytes.
+double PlainWriteMs(const std::filesystem::path& folder, const std::filesystem::path& thumbnail, int items,
+                    uintmax_t listBytes)
 {
-    const double start = NowMs();
-    CrImage thumbnail;
-    if (!thumbnail.Load((folder / L"a.gif").c_str(), CRIMAGE_FORMAT_GIF) || !thumbnail.IncreaseBpp(24))
+    std::string bytes;
+    if (FILE* file = _wfopen(thumbnail.c_str(), L"rb")) {
+        char buffer[65536];
+        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            bytes.append(buffer, got);
+        std::fclose(file);
+    }
+    if (bytes.empty())
         return -1;
-    std::filesystem::create_directories(folder / L"plain");
+    const double start = NowMs();
+    std::filesystem::path sub;
     for (int i = 0; i < items; i++) {
-        wchar_t name[16];
-        std::swprintf(name, 16, L"%08d", i);
-        uint8_t* bytes = nullptr;
-        int32_t size = 0;
-        FILE* file = _wfopen((folder / L"plain" / name).c_str(), L"wb");
-        const bool written = thumbnail.Encode(&bytes, &size, CRIMAGE_FORMAT_JPG) && file &&
-                             std::fwrite(bytes, 1, size_t(size), file) == size_t(size);
-        std::free(bytes);
+        wchar_t part[16], name[16];
+        if (i % CTempFiles::kFilesPerFolder == 0) {
+            std::swprintf(part, 16, L"%05d", i / CTempFiles::kFilesPerFolder);
+            sub = folder / L"plain" / part;
+            std::filesystem::create_directories(sub);
+        }
+        std::swprintf(name, 16, L"%08d", i % CTempFiles::kFilesPerFolder);
+        FILE* file = _wfopen((sub / name).c_str(), L"wb");
+        const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
         if (file)
             std::fclose(file);
         if (!written)
@@ -144,6 +178,22 @@ double PlainWriteMs(const std::filesystem::path& folder, int items, uintmax_t li
         std::fwrite(line.data(), 1, size_t(std::min<uintmax_t>(line.size(), listBytes - written)), list);
     std::fclose(list);
     return NowMs() - start;
+}
+
+// The first thumbnail file the saved playlist names.
+std::filesystem::path FirstThumbnail()
+{
+    std::string list;
+    if (FILE* file = _wfopen(DefaultPlaylist().c_str(), L"rb")) {
+        char buffer[65536];
+        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            list.append(buffer, got);
+        std::fclose(file);
+    }
+    const size_t start = list.find("<ThumbnailFile>"), end = list.find("</ThumbnailFile>");
+    if (start == std::string::npos || end == std::string::npos)
+        return std::filesystem::path();
+    return std::filesystem::u8path(list.substr(start + 15, end - start - 15));
 }
 
 // The GIF under `items` names in the folder "items", a thousand to a subfolder (links, so that
@@ -166,8 +216,13 @@ bool LinkItems(const std::filesystem::path& folder, int items)
     return true;
 }
 
+struct Figures {
+    int items;
+    double sorvikMs, plainMs;
+};
+
 // One size: the viewer's end and the plain writing; false when the run did not finish.
-bool Measure(const std::filesystem::path& folder, int items)
+bool Measure(const std::filesystem::path& folder, int items, std::vector<Figures>& figures)
 {
     std::error_code error;
     std::filesystem::remove_all(folder / L"temp", error);
@@ -177,20 +232,40 @@ bool Measure(const std::filesystem::path& folder, int items)
         std::printf("could not link the GIF %d times\n", items);
         return false;
     }
-    const double sorvik = SorvikExitMs(folder, items);
+    const ExitRun sorvik = SorvikExit(folder, items);
     const uintmax_t listBytes = std::filesystem::file_size(DefaultPlaylist(), error);
-    const double again = sorvik < 0 || error ? -1 : SorvikExitAgainMs(folder);
-    const double plain = again < 0 ? -1 : PlainWriteMs(folder, items, listBytes);
-    if (sorvik < 0 || again < 0 || plain <= 0) {
+    const std::filesystem::path thumbnail = error ? std::filesystem::path() : FirstThumbnail();
+    const double plain = sorvik.closeMs < 0 || error ? -1 : PlainWriteMs(folder, thumbnail, items, listBytes);
+    const double again = plain <= 0 ? -1 : SorvikExitAgainMs(folder);
+    if (sorvik.closeMs < 0 || again < 0 || plain <= 0) {
         std::printf("%6d items: the run did not finish (Sorvik %.0f ms, again %.0f ms, plain %.0f ms)\n", items,
-                    sorvik, again, plain);
+                    sorvik.closeMs, again, plain);
         return false;
     }
-    std::printf("%6d items: Sorvik %8.2f s (%5.2f ms an item), plain %8.2f s (%5.2f ms an item), ratio %.2f;"
-                "  closed again, the thumbnails on disk: %6.2f s (%5.2f ms an item)  (playlist of %ju bytes)\n",
-                items, sorvik / 1000, sorvik / items, plain / 1000, plain / items, sorvik / plain, again / 1000,
-                again / items, listBytes);
+    figures.push_back(Figures{items, sorvik.closeMs, plain});
+    std::printf("%6d items: Sorvik %7.2f s (%5.3f ms an item), plain %7.2f s (%5.3f ms an item), ratio %.2f;"
+                "  closed again, the thumbnails on disk: %5.2f s;  memory %5.1f KB an item  (playlist of %ju bytes)\n",
+                items, sorvik.closeMs / 1000, sorvik.closeMs / items, plain / 1000, plain / items,
+                sorvik.closeMs / plain, again / 1000, sorvik.bytesPerItem / 1024, listBytes);
     return true;
+}
+
+// A GIF of 4:3 whose first frame is a smooth pattern of 256 colours, as a picture is: its
+// thumbnail is 200 x 150 and holds as much as one of a real animation.
+bool WriteBenchGif(const std::filesystem::path& path)
+{
+    std::vector<CrImage*> frames;
+    for (int f = 0; f < 2; f++) {
+        CrImage* frame = new CrImage(400, 300, 8, CRIMAGE_FORMAT_GIF);
+        for (int i = 0; i < 256; i++)
+            frame->SetPaletteColor(uint32_t(i), CrRgbQuad{uint8_t(255 - i), uint8_t(i / 2 + 64), uint8_t(i), 0});
+        for (int y = 0; y < 300; y++)
+            for (int x = 0; x < 400; x++)
+                frame->SetPixelIndex(x, y, uint8_t((x * x / 97 + y * 3 + (x ^ y) / 5 + f * 40) & 255));
+        frame->SetFrameDelay(100);
+        frames.push_back(frame);
+    }
+    return WriteGifFrames(path.c_str(), frames);
 }
 
 } // namespace
@@ -203,9 +278,7 @@ int main(int argc, char** argv)
     std::error_code error;
     std::filesystem::remove_all(folder, error);
     std::filesystem::create_directories(folder, error);
-    // Small enough for 20,000 items to fit in the viewer's memory: each keeps its thumbnail twice
-    // in true colour, which at the largest size (200 x 150) would take more than it has.
-    if (!WriteTestGif((folder / L"a.gif").c_str(), 80, 60, ColourFrames(2, 100))) {
+    if (!WriteBenchGif(folder / L"a.gif")) {
         std::printf("could not write the GIF\n");
         return 1;
     }
@@ -218,12 +291,20 @@ int main(int argc, char** argv)
     WriteSorvikSetting(L"LoadLastPlaylist", 1);
     WriteSorvikText(L"TempFolder", (folder / L"temp").wstring());
 
-    std::printf("Sorvik closed with a folder of items (one GIF), its thumbnails and playlist written at the end, "
-                "against the same files written plainly (%s run)\n", quick ? "quick" : "full");
+    std::printf("Sorvik closed with a folder of new items (one GIF, thumbnails of 200 x 150), its thumbnails and "
+                "playlist written at the end, against the same files written plainly (%s run)\n",
+                quick ? "quick" : "full");
     int failed = 0;
+    std::vector<Figures> figures;
     for (int items : sizes) {
-        failed |= Measure(folder, items) ? 0 : 1;
+        failed |= Measure(folder, items, figures) ? 0 : 1;
         std::fflush(stdout);   // a full run takes long: each size as it comes
+    }
+    if (figures.size() > 1) {
+        const Figures &least = figures.front(), &most = figures.back();
+        std::printf("growth from %d to %d items: %.2f times the items, Sorvik %.2f times as long (plainly %.2f)\n",
+                    least.items, most.items, double(most.items) / least.items, most.sorvikMs / least.sorvikMs,
+                    most.plainMs / least.plainMs);
     }
     ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Brenmoor\\Sorvik");
     ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\Sorvik.exe");

@@ -3,7 +3,10 @@
 # run of Talvena.exe (the windows build that runs here) and with a plain ffmpeg loop
 # (`ffmpeg -i x.gif -pix_fmt yuv420p x.mp4`), both in this run, and prints the ratio and the cost
 # per file. A run whose only file is missing gives the program's own start and close, so the cost
-# of each row can be told apart from it. It also counts the videos that last as long as their GIF
+# of each row can be told apart from it. Where a row's time goes comes from the sibling programs'
+# own notes of their runs (MODULES_TIMES_LOG): the encoder (of which ffmpeg and its finish
+# report), the output's probe and frame grab after it, and the rest of the row, which is the
+# window's share. It also counts the videos that last as long as their GIF
 # plays in a web browser (ffprobe's reading of the GIF: delays of 0 and 1 hundredth show for 100 ms).
 #   bench/talvena_bench.sh [--quick]     (quick: five GIFs, best of two rounds; else twenty, best of five)
 # The GIFs are made here by ffmpeg's test source at frame rates whose delays are 1, 2, 3, 4, 5,
@@ -52,17 +55,19 @@ key='HKCU\Software\Brenmoor\Talvena\Settings'
 read_setting() { wine reg query "$key" /v "$1" 2>/dev/null | awk -v n="$1" '$1 == n { print $3 }' | tr -d '\r'; }
 set_setting() { wine reg add "$key" /v "$1" /t REG_DWORD /d "$2" /f >/dev/null 2>&1; }
 restore_settings() {
-  for name in AutoStart AutoClose Overwrite; do
+  for name in AutoStart AutoClose Overwrite AutoCheckUpdate; do
     local old=${saved[$name]}
     if [ -n "$old" ]; then set_setting "$name" "$old"; else wine reg delete "$key" /v "$name" /f >/dev/null 2>&1; fi
   done
 }
 declare -A saved
-for name in AutoStart AutoClose Overwrite; do saved[$name]=$(read_setting "$name"); done
+for name in AutoStart AutoClose Overwrite AutoCheckUpdate; do saved[$name]=$(read_setting "$name"); done
 settings_saved=1
 set_setting AutoStart 1
 set_setting AutoClose 1
 set_setting Overwrite 12
+# No update check over the network in the middle of what is timed.
+set_setting AutoCheckUpdate 0
 # Xvfb has no window manager, and Wine then waits two seconds for one whenever a managed window
 # is hidden, as the main window is when it closes; on a desktop the manager answers at once.
 wine reg add 'HKCU\Software\Wine\AppDefaults\Talvena.exe\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
@@ -85,13 +90,17 @@ for i in $(seq 0 $((count - 1))); do
 done
 mkdir -p "$work/ffmpeg" "$work/talvena"
 
-# One unattended run with the given sources: its milliseconds in run_ms, its exit status in run_status.
+# One unattended run with the given sources: its milliseconds in run_ms, its exit status in
+# run_status; the sibling programs' notes of their runs go to the file $times_log, with the run's
+# own start and end (milliseconds of the system clock, as theirs).
 talvena_run() {
-  rm -f "$work"/talvena/*
+  rm -f "$work"/talvena/* "$times_log"
   local start; start=$(now)
-  timeout -k 10 600 wine "$talvena" "$@" /o "$(windows_path "$work/talvena")" >/dev/null 2>&1
+  MODULES_TIMES_LOG=$(windows_path "$times_log") timeout -k 10 600 wine "$talvena" "$@" /o "$(windows_path "$work/talvena")" >/dev/null 2>&1
   run_status=$?
-  run_ms=$(( ($(now) - start) / 1000000 ))
+  local end; end=$(now)
+  run_ms=$(( (end - start) / 1000000 ))
+  echo "Talvena run start=$((start / 1000000)) end=$((end / 1000000))" >>"$times_log"
 }
 # The same encoding with plain ffmpeg: milliseconds in run_ms.
 ffmpeg_run() {
@@ -117,7 +126,9 @@ true_lengths() {
 best() { local b=$1; shift; for v; do [ "$v" -lt "$b" ] && b=$v; done; echo "$b"; }
 
 plain=(); whole=(); empty=()
-for _ in $(seq 1 $rounds); do
+times_log="$work/times.log"
+best_whole=""
+for round in $(seq 1 $rounds); do
   ffmpeg_run || { echo "talvena_bench: ffmpeg failed"; exit 1; }
   plain+=("$run_ms")
   talvena_run "$(windows_path "$work/missing.gif")"
@@ -125,6 +136,11 @@ for _ in $(seq 1 $rounds); do
   talvena_run "${sources[@]}"
   [ "$run_status" -eq 0 ] || { echo "talvena_bench: Talvena exited with $run_status"; exit 1; }
   whole+=("$run_ms")
+  # The notes of the quickest round are the ones shown.
+  if [ -z "$best_whole" ] || [ "$run_ms" -lt "$best_whole" ]; then
+    best_whole=$run_ms
+    cp "$times_log" "$work/best-times.log"
+  fi
 done
 made=$(ls "$work"/talvena/*.mp4 2>/dev/null | wc -l)
 [ "$made" -eq "${#gifs[@]}" ] || { echo "talvena_bench: Talvena made $made of ${#gifs[@]} videos"; exit 1; }
@@ -141,3 +157,38 @@ awk -v n="$n" -v p="$p" -v t="$t" -v e="$e" -v kp="$kept_plain" -v kt="$kept_tal
   printf "  overhead per row        %7.3f s   over ffmpeg, start and close left out\n", (t - e - p) / n / 1000
   printf "  videos as long as the GIF: plain ffmpeg %d of %d, Talvena %d of %d\n", kp, n, kt, n
 }'
+# Where a row's time goes, from the notes of the quickest round. A row runs from its encoder's
+# start to the next row's (the last row, which runs on into the program's close, is left out): the
+# encoder's run, the probe of its output after it (a program the converter starts), and the rest,
+# which is the window's share. The output's frame grab runs beside the next row.
+breakdown() {
+  awk -v n="$n" -v p="$p" '
+    function at(name,   i, kv) {
+      for (i = 3; i <= NF; i++) { split($i, kv, "="); if (kv[1] == name) return kv[2] + 0 }
+      return -1
+    }
+    $1 == "Tollwick" && $2 == "encode" { e++; es[e] = at("start"); ee[e] = at("end"); ff[e] = at("ffmpeg-end") - at("ffmpeg-start")
+                                          rep[e] = at("reported") - at("report") }
+    $1 == "Tollwick" && $2 == "grab" { g++; grab += at("end") - at("start") }
+    $1 == "Harrowin" && $2 == "ffprobe" { o++; os[o] = at("start"); oe[o] = at("end") }
+    $1 == "Talvena" { tend = at("end") }
+    END {
+      if (e != n) { printf "  (the notes of the runs are missing: %d encoder runs for %d rows)\n", e, n; exit }
+      m = e > 1 ? e - 1 : 1
+      for (i = 1; i <= m; i++) {
+        next_start = i < e ? es[i + 1] : tend
+        after = ee[i]
+        for (j = 1; j <= o; j++) if (os[j] >= ee[i] && os[j] < next_start && oe[j] > after) after = oe[j]
+        row += next_start - es[i]; enc += ee[i] - es[i]; ffm += ff[i]; report += rep[i]; check += after - ee[i]
+        rest += next_start - after
+      }
+      printf "  where a row goes (mean of %d rows of the quickest round, %.3f s a row):\n", m, row / m / 1000
+      printf "    encoder run        %7.3f s   of which ffmpeg %.3f s (plain ffmpeg %.3f s a file), finish report %.3f s\n",
+             enc / m / 1000, ffm / m / 1000, p / n / 1000, report / m / 1000
+      printf "    output probe       %7.3f s   from the encoder'"'"'s end, the probe'"'"'s start included\n", check / m / 1000
+      printf "    the window'"'"'s share %7.3f s   the row'"'"'s states, checks and list, and the next encoder'"'"'s start\n",
+             rest / m / 1000
+      if (g > 0) printf "    (frame grab        %7.3f s   beside the next row)\n", grab / g / 1000
+    }' "$work/best-times.log"
+}
+breakdown

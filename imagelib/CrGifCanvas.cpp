@@ -29,7 +29,7 @@ constexpr CrRgbQuad kBlack = {0, 0, 0, 0};
 } // namespace
 
 bool CrGifCanvas::Start(uint32_t width, uint32_t height, const CrGifPalette& first, uint8_t background,
-                        int32_t transIndex, bool tiles, bool trueColor, bool colorKey, CrDibArena* arena)
+                        int32_t transIndex, bool tiles, bool trueColor, bool marks, CrDibArena* arena)
 {
     m_width = width;
     m_height = height;
@@ -41,7 +41,7 @@ bool CrGifCanvas::Start(uint32_t width, uint32_t height, const CrGifPalette& fir
     m_transEntry = transIndex >= 0 ? m_palette.entries[transIndex] : kBlack;
     m_background = transIndex >= 0 ? uint8_t(transIndex) : background;
     m_bpp = IndexedDepth(first, background, transIndex);
-    m_colorKey = colorKey;
+    m_marks = marks;
     m_lastDisposal = 0;
     m_lastRect = Rect();
     m_saved.clear();
@@ -125,7 +125,7 @@ bool CrGifCanvas::ToRgb()
 {
     if (!Affordable(m_width, m_height, 24))
         return false;
-    if (m_transIndex >= 0 && m_colorKey)
+    if (m_transIndex >= 0 && m_marks)
         SeparateKeyColor();
     CrImage indexed;
     indexed.Transfer(m_screen, false);
@@ -156,11 +156,11 @@ void CrGifCanvas::SeparateKeyColor()
     MarkScreenIndices(used);
     if (!CrKeyColorShared(m_palette.entries, 256, uint32_t(m_transIndex), used))
         return;
-    const CrRgbQuad key = m_palette.entries[m_transIndex];
-    // Every entry's blue is taken, used or not: the frames still to come may draw any of them.
-    bool taken[256] = {};
-    MarkBlues(m_palette, key, taken);
-    SetKeyColor(key, taken);
+    // Every entry is taken, used or not: the frames still to come may draw any of them.
+    CrKeyColorChoice choice(m_transEntry, 256);
+    for (const CrRgbQuad& q : m_palette.entries)
+        choice.Take(q);
+    SetKeyColor(choice);
 }
 
 void CrGifCanvas::MarkScreenIndices(bool* used) const
@@ -172,17 +172,10 @@ void CrGifCanvas::MarkScreenIndices(bool* used) const
     }
 }
 
-void CrGifCanvas::MarkBlues(const CrGifPalette& palette, const CrRgbQuad& key, bool* taken)
+bool CrGifCanvas::SetKeyColor(const CrKeyColorChoice& choice)
 {
-    for (const CrRgbQuad& q : palette.entries)
-        CrMarkKeyBlue(q, key, taken);
-}
-
-bool CrGifCanvas::SetKeyColor(const CrRgbQuad& key, bool* taken)
-{
-    taken[key.rgbBlue] = true;
-    if (!CrTakeFreeKeyBlue(m_palette.entries[m_transIndex], taken)) {
-        // Every neighbouring colour is in use: the pictures mark nothing transparent from here on.
+    if (!choice.Choose(m_palette.entries[m_transIndex])) {
+        // Every colour is in use: the pictures mark nothing transparent from here on.
         m_palette.entries[m_transIndex] = m_transEntry;
         m_transIndex = -1;
         return false;
@@ -298,8 +291,8 @@ void CrGifCanvas::MoveKey(const uint8_t* indices, size_t count, const CrGifPalet
         m_transIndex = -1;
         return;
     }
-    // Without a colour key the transparent pixels already show their entry's colour.
-    if (m_colorKey)
+    // Turning to colour may have had to give the key up.
+    if (m_transIndex >= 0)
         MoveKeyColor(palette);
 }
 
@@ -332,15 +325,17 @@ bool CrGifCanvas::MoveKeyIndex(const uint8_t* indices, size_t count)
 void CrGifCanvas::MoveKeyColor(const CrGifPalette& palette)
 {
     const CrRgbQuad key = m_palette.entries[m_transIndex];
-    bool taken[256] = {};
-    MarkBlues(palette, key, taken);
+    CrKeyColorChoice choice(m_transEntry, 1 + 256 + size_t(m_width) * m_height);
+    choice.Take(key);
+    for (const CrRgbQuad& q : palette.entries)
+        choice.Take(q);
     for (uint32_t s = 0; s < m_height; ++s) {
         const uint8_t* p = Stored(s);
         for (uint32_t x = 0; x < m_width; ++x, p += 3)
-            CrMarkKeyBlue(CrRgbQuad{p[0], p[1], p[2], 0}, key, taken);
+            choice.TakePixel(p);
     }
     // Without a free colour the transparent pixels show the colour they stand for.
-    Repaint(key, SetKeyColor(key, taken) ? m_palette.entries[m_transIndex] : m_transEntry);
+    Repaint(key, SetKeyColor(choice) ? m_palette.entries[m_transIndex] : m_transEntry);
 }
 
 void CrGifCanvas::Repaint(const CrRgbQuad& from, const CrRgbQuad& to)
@@ -369,7 +364,9 @@ void CrGifCanvas::Draw(const CrGifFrameRecord& frame, const uint8_t* indices, si
     }
     if (!m_rgb && !DrawableByIndex(frame, indices, count, palette))
         ToRgb(); // when even that cannot be held, the frame is drawn by index
-    if (!m_tiles && m_transIndex >= 0 && (!m_rgb || m_colorKey) && DrawsKey(frame, indices, count, palette))
+    // Unmarked pictures show the key in the transparent entry's colour, as a frame drawing that entry
+    // does: it never has to move.
+    if (!m_tiles && m_transIndex >= 0 && m_marks && DrawsKey(frame, indices, count, palette))
         MoveKey(indices, count, palette);
 
     Rect r;
@@ -430,18 +427,15 @@ bool CrGifCanvas::StoreInto(CrImage& image) const
 
 void CrGifCanvas::SetColors(CrImage& image) const
 {
-    if (m_rgb && !m_colorKey) {
-        image.SetTransIndex(-1);
-        return;
-    }
+    const bool marked = m_marks && m_transIndex >= 0;
     if (m_rgb) {
-        if (m_transIndex >= 0)
+        if (marked)
             image.SetTransColor(m_palette.entries[m_transIndex]);
-        image.SetTransIndex(m_transIndex >= 0 ? 0 : -1);
+        image.SetTransIndex(marked ? 0 : -1);
         return;
     }
     image.SetPalette(m_palette.entries, 256);
-    image.SetTransIndex(m_transIndex);
+    image.SetTransIndex(marked ? m_transIndex : -1);
 }
 
 CrImage* CrGifCanvas::Finish()

@@ -9,11 +9,11 @@
 // When the first frame is transparent, the pictures mark what no frame has covered with a key: an
 // index, or on a 24-bit screen a colour. A frame that draws the key opaque moves the key first, to an
 // index or colour that no pixel has, so an opaque pixel never reads as transparent. A moved index keeps
-// the colour of the transparent entry; a moved colour does not, so a caller that shows the pictures
-// without their transparency asks for 24-bit pictures without a key: their transparent pixels then
-// keep the transparent entry's colour, and nothing is marked.
+// the colour of the transparent entry; a moved colour does not (it takes the nearest free one), so a
+// caller that shows the pictures without their transparency asks for pictures without marks: their
+// transparent pixels then keep the transparent entry's colour, indexed or not, and the key never moves.
 //
-// An index past a frame's colour table draws opaque black.
+// An index past a frame's colour table draws opaque black, unless it is the frame's transparent index.
 #include "CrBitmapTypes.h"
 #include "CrImage.h"
 
@@ -22,6 +22,7 @@
 #include <vector>
 
 class CrDibArena;
+class CrKeyColorChoice;
 struct CrGifFrameRecord;
 
 struct CrGifPalette {
@@ -33,11 +34,11 @@ class CrGifCanvas {
 public:
     // background: the index the screen starts with and is restored to; transIndex: the first frame's
     // transparent index (-1 none). With `tiles` every frame is pasted into one 24-bit picture and
-    // disposal does not apply; with `trueColor` the screen is 24-bit from the start; without `colorKey`
-    // a 24-bit screen marks nothing transparent. The screen's pixels come from `arena` when there is
+    // disposal does not apply; with `trueColor` the screen is 24-bit from the start; without `marks`
+    // the pictures mark nothing transparent. The screen's pixels come from `arena` when there is
     // one. False when the screen cannot be held.
     bool Start(uint32_t width, uint32_t height, const CrGifPalette& first, uint8_t background,
-               int32_t transIndex, bool tiles, bool trueColor = false, bool colorKey = true,
+               int32_t transIndex, bool tiles, bool trueColor = false, bool marks = true,
                CrDibArena* arena = nullptr);
     // Applies the disposal of the frame drawn before, then draws the first `count` indices of this
     // frame (in stream order, interlaced or not), clipped to the screen. The first frame is drawn on
@@ -102,11 +103,9 @@ private:
     void SeparateKeyColor();
     // Marks in `used` the indices of an indexed screen's pixels.
     void MarkScreenIndices(bool* used) const;
-    // Marks in `taken` the blue values of the entries that share the key's red and green.
-    static void MarkBlues(const CrGifPalette& palette, const CrRgbQuad& key, bool* taken);
-    // Gives the key entry the first blue not taken; false when all are: the pictures then mark nothing
-    // transparent, and the key entry is the transparent colour again.
-    bool SetKeyColor(const CrRgbQuad& key, bool* taken);
+    // Gives the key entry the colour chosen; false when every colour is taken: the pictures then mark
+    // nothing transparent, and the key entry is the transparent colour again.
+    bool SetKeyColor(const CrKeyColorChoice& choice);
     // Every pixel of a 24-bit screen in colour `from` becomes `to`.
     void Repaint(const CrRgbQuad& from, const CrRgbQuad& to);
 
@@ -115,7 +114,7 @@ private:
     uint32_t m_stride = 0;
     bool m_rgb = false;
     bool m_tiles = false;
-    bool m_colorKey = true;   // a 24-bit screen marks its transparent pixels with a colour
+    bool m_marks = true;      // the pictures mark their transparent pixels (by index or colour)
     uint32_t m_bpp = 8;       // depth of stored indexed pictures
     CrGifPalette m_table;     // the first frame's colours
     CrGifPalette m_palette;   // the colours of an indexed screen: the table's, and the key's

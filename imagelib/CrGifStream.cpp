@@ -181,9 +181,6 @@ bool ScanImage(CrGifReader& reader, CrGifStreamInfo& info, PendingControl& contr
     f.controlFlags = control.flags;
     f.delay = control.delay;
     f.transByte = control.transByte;
-    // An index that no colour of the frame's table has makes nothing transparent.
-    if (f.transByte >= (f.localColors ? f.localColors : info.globalColors))
-        f.controlFlags &= uint8_t(~1u);
     control = PendingControl(); // graphic control values belong to this one image
     // A screen of no size takes that of the first frame that has one (a frame of none draws nothing).
     auto sized = [](const CrGifFrameRecord& r) { return r.width > 0 && r.height > 0; };
@@ -217,10 +214,15 @@ bool GifReadColorTable(CrGifReader& reader, CrRgbColor* table, uint32_t n)
     return got == bytes;
 }
 
+bool GifHasSignature(const void* bytes, size_t size)
+{
+    return size >= kGifSignatureBytes && std::memcmp(bytes, "GIF8", kGifSignatureBytes) == 0;
+}
+
 bool GifReadHeader(CrGifReader& reader, CrGifStreamInfo& info)
 {
     uint8_t h[13];
-    if (reader.Read(h, 13) < 13 || std::memcmp(h, "GIF8", 4) != 0)
+    if (reader.Read(h, 13) < 13 || !GifHasSignature(h, sizeof h))
         return false;
     info.screenWidth = LE16(h + 6);
     info.screenHeight = LE16(h + 8);

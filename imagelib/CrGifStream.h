@@ -3,6 +3,7 @@
 // the blocks that lists every image with its placement and graphic control.
 #include "CrBitmapTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -90,6 +91,11 @@ struct CrGifStreamInfo {
 
 // Colour-table entries for a descriptor's or header's flags byte.
 inline uint32_t GifTableColors(uint8_t flags) { return 2u << (flags & 7); }
+
+// Whether bytes begin as a GIF: "GIF8", whatever version letters follow. Every reader of GIFs
+// goes by this one test, so that a file taken as a GIF in one place is taken so everywhere.
+constexpr uint32_t kGifSignatureBytes = 4;
+bool GifHasSignature(const void* bytes, size_t size);
 
 // Header and global colour table. False for a stream that does not start with "GIF8".
 bool GifReadHeader(CrGifReader& reader, CrGifStreamInfo& info);

@@ -16,7 +16,8 @@
 
 namespace {
 
-// An index past the table draws black, as does every index of a frame without any table.
+// An index past the table draws black, as does every index of a frame without any table (unless it
+// is the frame's transparent index, which leaves the screen as it was whether or not the table has it).
 void BuildPalette(const CrRgbColor* table, uint32_t colors, CrGifPalette& palette)
 {
     for (uint32_t i = 0; i < colors; ++i)
@@ -94,9 +95,10 @@ uint32_t RootCount(const std::vector<CrGifFrameRecord>& frames)
 
 // Bytes the frames of a load of every frame take at most, as the canvas keeps them: indexed deep
 // enough for every index the code streams can name while the frames share the first frame's colours;
-// in true colour from the first that brings others. A frame that may draw the transparency key opaque
-// moves it to a spare index (8 bits) or, where the indices may leave none, turns the screen to colour.
-double FrameArrayBytes(CrGifReader& reader, const CrGifStreamInfo& stream, bool trueColor)
+// in true colour from the first that brings others. On marked pictures a frame that may draw the
+// transparency key opaque moves it to a spare index (8 bits) or, where the indices may leave none, turns
+// the screen to colour.
+double FrameArrayBytes(CrGifReader& reader, const CrGifStreamInfo& stream, bool trueColor, bool marks)
 {
     const std::vector<CrGifFrameRecord>& frames = stream.frames;
     const int32_t width = int32_t(stream.screenWidth), height = int32_t(stream.screenHeight);
@@ -115,7 +117,7 @@ double FrameArrayBytes(CrGifReader& reader, const CrGifStreamInfo& stream, bool 
     bool turned = TrueColorScreen(trueColor, stream, first, key);
     bool moved = false;
     for (const CrGifFrameRecord& frame : frames) {
-        const bool movesKey = key >= 0 && frame.TransIndex() != key;
+        const bool movesKey = marks && key >= 0 && frame.TransIndex() != key;
         turned = turned || !CrGifCanvas::SharesColors(first, palettes.For(reader, frame)) || (movesKey && !spare);
         moved = moved || movesKey;
         bytes += turned ? rgb : moved ? keyMoved : indexed;
@@ -189,7 +191,7 @@ bool CrImageGIF::CheckFrameBudget(CrGifReader& reader, const CrGifStreamInfo& st
     if (CrImage::FitsMemoryLimit(width, height, 24) &&
         double(stream.frames.size()) * double(CrImage::ImageBytes(width, height, 24)) <= CRGIF_MAX_FRAMES_MEMORY)
         return true;
-    const double bytes = FrameArrayBytes(reader, stream, m_trueColorFrames);
+    const double bytes = FrameArrayBytes(reader, stream, m_trueColorFrames, !m_opaqueFrames);
     if (bytes <= CRGIF_MAX_FRAMES_MEMORY)
         return true;
     char text[160];

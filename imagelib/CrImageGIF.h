@@ -36,9 +36,9 @@ public:
     // palette is a grey ramp stays indexed until a frame brings other colours.
     void SetTrueColorFrames(bool on) { m_trueColorFrames = on; }
     bool GetTrueColorFrames() const { return m_trueColorFrames; }
-    // 24-bit pictures for a caller that shows them without their transparency: their transparent pixels
-    // keep the colour of the transparent entry and nothing is marked (no transparent colour has to be
-    // kept apart from the opaque ones). Indexed pictures keep their transparent index.
+    // Pictures for a caller that shows them without their transparency: their transparent pixels keep
+    // the colour of the transparent entry and nothing is marked, indexed or not (no key has to be kept
+    // apart from the opaque pixels, so a grey ramp stays 8 bits even where a frame draws its key).
     void SetOpaqueFrames(bool on) { m_opaqueFrames = on; }
     // The colour of the first frame's transparent entry, from the last decode: what every transparent
     // pixel of its pictures stands for. On a 24-bit picture the transparent colour that marks those

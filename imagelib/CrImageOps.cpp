@@ -107,13 +107,12 @@ CrRgbQuad CrImage::TransparentKey(const CrRgbQuad* colors, uint8_t key) const
         for (uint8_t index : indices)
             used[index] = true;
     }
-    bool taken[256] = {};
+    CrKeyColorChoice choice(colors[key], GetNumColors());
     for (uint32_t i = 0; i < GetNumColors(); i++)
         if (used[i] && i != key)
-            CrMarkKeyBlue(colors[i], colors[key], taken);
+            choice.Take(colors[i]);
     CrRgbQuad moved = colors[key];
-    if (taken[moved.rgbBlue])
-        CrTakeFreeKeyBlue(moved, taken);  // 255 other entries at most: one blue is always free
+    choice.Choose(moved);  // 255 other entries at most: a colour is always free
     return moved;
 }
 

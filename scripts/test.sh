@@ -101,6 +101,10 @@ if [ -f "$win_build/bench/sorvik_exit_bench.exe" ]; then
   echo "== benchmark: Sorvik's end with a long playlist under Wine (quick)"
   cmake/wine-run.sh "$win_build/bench/sorvik_exit_bench.exe" --quick || echo "sorvik_exit_bench did not finish"
 fi
+if [ -f "$win_build/bench/talvena_rows_bench.exe" ]; then
+  echo "== benchmark: Talvena's commands on a long list under Wine (quick)"
+  cmake/wine-run.sh "$win_build/bench/talvena_rows_bench.exe" --quick || echo "talvena_rows_bench did not finish"
+fi
 echo "== benchmark: Talvena against plain ffmpeg (quick)"
 timeout -k 10 300 bench/talvena_bench.sh --quick || echo "talvena_bench did not finish"
 stage_done "benchmarks"

@@ -24,6 +24,7 @@ constexpr DWORD kControlBarStyle = 0x50008000;   // child, visible, along the bo
 
 FW_BEGIN_MESSAGE_MAP(CMainFrame, COVMBFrameWnd)
     FwOnCreate(&ThisClass::OnCreate),
+    FwOnPlain(WM_CLOSE, &ThisClass::OnClose),
     FwOnPlain(WM_DESTROY, &ThisClass::OnDestroy),
     FwOnMessage(WM_DROPFILES, &ThisClass::OnDropFiles),
     FwOnMessage(WM_QUERYENDSESSION, &ThisClass::OnQueryEndSession),
@@ -113,6 +114,21 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCTW, CCreateContext* context)
     return TRUE;
 }
 
+void CMainFrame::OnClose()
+{
+    // Another close while this one waits for a worker (a window manager may send two at once) is
+    // the same wish: the first one ends the window, and once only.
+    if (m_bClosing)
+        return;
+    m_bClosing = true;
+    // Everything that waits for a worker runs while the windows are whole and shown.
+    if (g_pPlayView)
+        g_pPlayView->StopPlayback(STOP_CLOSE);
+    if (g_pPlaylistView)
+        g_pPlaylistView->PrepareToClose();
+    COVMBFrameWnd::OnClose();
+}
+
 void CMainFrame::OnDestroy()
 {
     g_pMessageWnd = nullptr;
@@ -136,6 +152,10 @@ void CMainFrame::RecalcLayout(BOOL notify)
 
 BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, bool probe)
 {
+    // Commands that come while the window closes (dispatched as it waits for a worker) are not
+    // carried out: the playlist is being kept as it is.
+    if (m_bClosing)
+        return !probe && code == CN_COMMAND;
     CView* active = GetActiveView();
     if (active && active->OnCmdMsg(id, code, extra, probe))
         return TRUE;
@@ -424,7 +444,7 @@ LRESULT CMainFrame::OnDdeExecute(WPARAM wParam, LPARAM lParam)
     ::PostMessageW(reinterpret_cast<HWND>(wParam), WM_DDE_ACK, reinterpret_cast<WPARAM>(m_hWnd),
                    ::ReuseDDElParam(lParam, WM_DDE_EXECUTE, WM_DDE_ACK, positiveAck, data));
     const CStringArray paths = DdeOpenPaths(command);
-    for (int i = 0; i < paths.GetSize(); i++)
+    for (int i = 0; i < paths.GetSize() && !m_bClosing; i++)
         FwGetApp()->OpenDocumentFile(paths[i]);
     return 0;
 }

@@ -48,6 +48,7 @@ public:
 
 protected:
     int OnCreate(LPCREATESTRUCTW cs);
+    void OnClose();
     void OnDestroy();
     LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
     LRESULT OnQueryEndSession(WPARAM wParam, LPARAM lParam);
@@ -74,6 +75,10 @@ protected:
     void OnRestoreOrMinimise();
 
 private:
+    // A close is under way: it stops the workers, waiting for them with messages dispatched
+    // meanwhile, and saves the playlist before the window goes.
+    bool m_bClosing = false;
+
     // The arrow keys belong to the playlist's grid while it has the focus.
     bool IsGridKey(const MSG* msg) const;
 };

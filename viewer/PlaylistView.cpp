@@ -5,10 +5,12 @@
 
 #include "AnimationWnd.h"
 #include "MainFrame.h"
+#include "NumberFormat.h"
 #include "PlayView.h"
 #include "PlaylistFiles.h"
 #include "PlaylistItem.h"
 #include "Settings.h"
+#include "SlowWorkNotice.h"
 #include "SorvikApp.h"
 #include "ViewerGlobals.h"
 #include "resource.h"
@@ -37,6 +39,7 @@ FW_BEGIN_MESSAGE_MAP(CPlaylistView, CGridListView)
     FwOnMessage(WM_QUEUE_ITEM_ADDED, &ThisClass::OnItemAdded),
     FwOnMessage(WM_QUEUE_ITEM_INFO, &ThisClass::OnItemInfo),
     FwOnMessage(WM_LOAD_FINISHED, &ThisClass::OnLoadFinished),
+    FwOnMessage(WM_OUT_OF_MEMORY, &ThisClass::OnOutOfMemory),
     FwOnMessage(WM_DROPFILES, &ThisClass::OnDropFiles),
     FwOnMessage(WM_DROP_FORWARDED, &ThisClass::OnDropForwarded),
 
@@ -107,6 +110,7 @@ CPlaylistView::CPlaylistView()
     m_crBackground = kBackground;
     m_nMode = m_nViewStyle;
     m_nLineHeight = kListLineHeight;
+    m_memoryReserve.reset(new char[kMemoryReserve]);
 }
 
 CPlaylistView::~CPlaylistView()
@@ -168,20 +172,49 @@ void CPlaylistView::OnInitialUpdate()
         LoadDefaultPlaylist();
 }
 
+void CPlaylistView::PrepareToClose()
+{
+    m_bClosing = true;
+    StopQueue(true);
+    // The canvas lets go of its item (and of its loading) before the items go.
+    if (g_pCanvas && g_pCanvas->GetItem() && FindItem(g_pCanvas->GetItem()) >= 0)
+        g_pCanvas->Close();
+    SaveOnClose();
+}
+
+void CPlaylistView::SaveOnClose()
+{
+    if (m_bSavedOnClose)
+        return;
+    m_bSavedOnClose = true;
+    // The thumbnails that the saved default playlist names stay for the next start; those of the
+    // viewer's own that no saved playlist names any more go. A playlist that memory could not hold
+    // whole is not saved over the one that was.
+    if (ViewerSettings().LoadLastPlaylist && !m_bOutOfMemory) {
+        CSlowWorkNotice notice(::GetTickCount());
+        SavePlaylist(CSettings::GetDefaultPlaylistPath(), 1, 0, false, [&](int saved, int count) {
+            CMainFrame* frame = GetMainFrame();
+            if (!frame || !notice.IsDue(::GetTickCount()))
+                return;
+            CString text;
+            text.Format(L"Saving the playlist: %s of %s", FormatInt64Grouped(saved).GetString(),
+                        FormatInt64Grouped(count).GetString());
+            frame->ShowHint(text);
+        });
+    }
+    DeleteTempFolder();
+}
+
 void CPlaylistView::OnDestroy()
 {
+    // A window destroyed without a close first gets here with all of it still to do.
     m_bClosing = true;
     StopQueue(true);
     if (m_nDragIndex >= 0)
         EndItemDrag(CPoint(-1, -1), true);
-    // The canvas lets go of its item (and of its loading) before the items go.
     if (g_pCanvas && g_pCanvas->GetItem() && FindItem(g_pCanvas->GetItem()) >= 0)
         g_pCanvas->Close();
-    // The thumbnails that the saved default playlist names stay for the next start; those of the
-    // viewer's own that no saved playlist names any more go.
-    if (ViewerSettings().LoadLastPlaylist)
-        SavePlaylist(CSettings::GetDefaultPlaylistPath(), 1, 0, false);
-    DeleteTempFolder();
+    SaveOnClose();
     CGridListView::OnDestroy();
 }
 
@@ -251,8 +284,9 @@ void CPlaylistView::DeleteTempFolder()
     // Only files the viewer wrote go, and of those not the ones the saved default playlist names
     // (they are read again at the next start): the folder may be one the user set by hand.
     CSettingsValues& settings = ViewerSettings();
-    settings.m_tempFiles.DeleteAllBut(settings.TempFolder,
-                                      [] { return ThumbnailFilesNamedBy(CSettings::GetDefaultPlaylistPath()); });
+    settings.m_tempFiles.DeleteAllBut(settings.TempFolder, [](std::vector<CString>& kept) {
+        return ThumbnailFilesNamedBy(CSettings::GetDefaultPlaylistPath(), kept);
+    });
 }
 
 void CPlaylistView::DeleteCell(CGridCell* cell)

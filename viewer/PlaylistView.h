@@ -8,12 +8,14 @@
 // painting the cells (Cells), keyboard, mouse and tooltips (Input), drops and drag reordering
 // (DragDrop), the queue's work (Queue), playlist files (Files) and the commands (Commands).
 #include <atomic>
+#include <memory>
 
 #include "CImageList.h"
 #include "CSync.h"
 #include "Collections.h"
 #include "Controls.h"
 #include "GridListView.h"
+#include "PlaylistFiles.h"
 #include "PlaylistLayout.h"
 #include "PlaylistQueue.h"
 
@@ -38,7 +40,16 @@ public:
     CJobList m_jobs;
     CQueueThread* m_pQueueThread = nullptr;
     std::atomic<int> m_nPlayWhenReady{-1};
+    // The window is closing: the queue does not start again, drops are refused, nothing plays.
     bool m_bClosing = false;
+    // Memory ran out while items were added: the playlist is not whole, and the one saved at the
+    // last close stays as it is.
+    std::atomic<bool> m_bOutOfMemory{false};
+    // Memory set aside while there is enough, let go when it runs out: room for saying so, for
+    // painting and for closing.
+    static constexpr size_t kMemoryReserve = size_t(32) << 20;
+    // A block that must still be had after an item is added, else memory counts as run out.
+    static constexpr size_t kRoomToKeep = size_t(16) << 20;
     std::atomic<bool> m_bModified{false};
     // While the queue thread runs its jobs: its word that ends a folder scan.
     const std::atomic<int>* m_pCutScan = nullptr;
@@ -71,7 +82,13 @@ public:
     // Each real folder once (a link back to a folder above adds nothing more); a queue stopped
     // to clear the playlist ends the scan between two files.
     int AddFolder(const CString& folder, const CString& pattern, int scanSubfolders);
+    // Hands the item to the playlist (it owns it from then on, also when that fails); its index,
+    // or -1.
     int AppendItem(CPlaylistItem* item, bool post);
+    // No more items: the queue's jobs are dropped and the user is told, once.
+    void NoteOutOfMemory();
+    // After an item is added: memory counts as run out when no large block can be had any more.
+    void CheckRoom();
 
     // ---- the playlist ----
     CPlaylistItem* GetItem(int index) const { return static_cast<CPlaylistItem*>(GetItemData(index)); }
@@ -83,10 +100,14 @@ public:
     // Appends paths queued in order (nothing plays by itself).
     void AppendPaths(const CStringArray& paths);
     int OpenPlaylist(const CString& path, bool autoplay, bool addToRecent);
-    int SavePlaylist(const CString& path, int format, int flag, bool addToRecent);
+    int SavePlaylist(const CString& path, int format, int flag, bool addToRecent,
+                     const SaveProgress& progress = SaveProgress());
     int LoadDefaultPlaylist();
     // What the user reads when a save failed: why, when the list's format cannot keep a name.
     CString SaveFailureText(int format);
+    // Before the window closes, while it is still whole: stops the queue and the item's loading,
+    // and keeps the playlist for the next start (saying so while that takes long).
+    void PrepareToClose();
     void RemoveAllItems();
     // Removes one item (closing it first when it is playing).
     void RemoveItemAt(int index);
@@ -144,6 +165,7 @@ protected:
     LRESULT OnItemAdded(WPARAM wParam, LPARAM lParam);
     LRESULT OnItemInfo(WPARAM wParam, LPARAM lParam);
     LRESULT OnLoadFinished(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOutOfMemory(WPARAM wParam, LPARAM lParam);
     LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
     LRESULT OnDropForwarded(WPARAM wParam, LPARAM lParam);
 
@@ -192,6 +214,9 @@ private:
     void ClearPlaylist();
     // The viewer's own files in the temporary folder that no saved playlist names any more.
     void DeleteTempFolder();
+    // Once, at the end: the default playlist saved (when the settings keep it) and the temporary
+    // files it does not name deleted.
+    void SaveOnClose();
     // The items' pointers, in order, in a list that the caller empties without deleting them.
     void CopyItemsTo(CPlaylist& playlist);
     // Removing stops the queue and goes on with its jobs afterwards.
@@ -262,4 +287,6 @@ private:
     int m_nTipItem = -1;
     CString m_strTip;
     char m_szTipA[256] = {};
+    bool m_bSavedOnClose = false;
+    std::unique_ptr<char[]> m_memoryReserve;
 };

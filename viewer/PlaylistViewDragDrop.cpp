@@ -25,6 +25,8 @@ void CPlaylistView::TakeDrop(HDROP drop, bool replace)
             paths.Add(path);
     }
     ::DragFinish(drop);
+    if (m_bClosing)
+        return;   // dropped while the window saves its playlist to close
     if (replace)
         ReplaceWithPaths(paths, true);
     else

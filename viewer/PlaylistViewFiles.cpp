@@ -2,6 +2,8 @@
 // recent playlists.
 #include "PlaylistView.h"
 
+#include <new>
+
 #include "CWinApp.h"
 #include "PlaylistFiles.h"
 #include "PlaylistItem.h"
@@ -39,13 +41,14 @@ int CPlaylistView::OpenPlaylist(const CString& path, bool autoplay, bool addToRe
     return 0;
 }
 
-int CPlaylistView::SavePlaylist(const CString& path, int format, int flag, bool addToRecent)
+int CPlaylistView::SavePlaylist(const CString& path, int format, int flag, bool addToRecent,
+                                const SaveProgress& progress)
 {
     if (format < 1 || format > 3)
         return -1;
     CPlaylist playlist;
     CopyItemsTo(playlist);
-    const int result = SavePlaylistFile(path, kSaveTypes[format - 1], playlist, flag != 0);
+    const int result = SavePlaylistFile(path, kSaveTypes[format - 1], playlist, flag != 0, progress);
     const int count = playlist.GetCount();
     playlist.m_items.RemoveAll();   // the items stay with the view
     if (result != 0)
@@ -86,7 +89,13 @@ int CPlaylistView::LoadDefaultPlaylist()
     if (!ViewerFiles::FileExists(path))
         return -1;
     ClearPlaylist();
-    int count = AddPlaylist(path);
+    int count = 0;
+    try {
+        count = AddPlaylist(path);
+    } catch (const std::bad_alloc&) {
+        NoteOutOfMemory();
+        count = GetItemCount();
+    }
     if (!m_pQueueThread)
         StartQueue();
     return count;

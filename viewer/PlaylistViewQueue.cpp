@@ -4,7 +4,11 @@
 
 #include <shlwapi.h>
 
+#include <memory>
+#include <new>
+
 #include "AnimationWnd.h"
+#include "CWinApp.h"
 #include "FileFilter.h"
 #include "FolderWalk.h"
 #include "PlayView.h"
@@ -43,7 +47,7 @@ int CPlaylistView::QueueLoadItem(CPlaylistItem* item)
 
 int CPlaylistView::StartQueue()
 {
-    if (m_jobs.IsEmpty())
+    if (m_jobs.IsEmpty() || m_bClosing)
         return 1;
     return StartWorker(m_pQueueThread, new CQueueThread(this));
 }
@@ -70,14 +74,52 @@ int CPlaylistView::StopQueue(bool cutScan)
 void CPlaylistView::RunQueue(const std::atomic<int>& stop, const std::atomic<int>* cutScan)
 {
     m_pCutScan = cutScan;
-    while (stop == 0) {
-        CQueueJob* job = m_jobs.RemoveHead();
+    while (stop == 0 && !m_bOutOfMemory) {
+        std::unique_ptr<CQueueJob> job(m_jobs.RemoveHead());
         if (!job)
             break;
-        ProcessJob(job);
-        delete job;
+        try {
+            ProcessJob(job.get());
+        } catch (const std::bad_alloc&) {
+            NoteOutOfMemory();
+        }
+        CheckRoom();
     }
     m_pCutScan = nullptr;
+}
+
+void CPlaylistView::CheckRoom()
+{
+    // Pictures that find no room are refused quietly (a thumbnail then comes from the GIF, a frame
+    // says what it would need), and the count of free addresses says little (they are in pieces):
+    // whether a block of them as large as a picture the viewer may still want is left decides.
+    void* block = ::VirtualAlloc(nullptr, kRoomToKeep, MEM_RESERVE, PAGE_NOACCESS);
+    if (block)
+        ::VirtualFree(block, 0, MEM_RELEASE);
+    else
+        NoteOutOfMemory();
+}
+
+void CPlaylistView::NoteOutOfMemory()
+{
+    m_jobs.RemoveAll();
+    // A folder being read stops between two files.
+    if (m_pQueueThread)
+        m_pQueueThread->m_nCutScan = 1;
+    if (m_bOutOfMemory.exchange(true))
+        return;
+    m_memoryReserve.reset();
+    PostMessage(WM_OUT_OF_MEMORY);
+}
+
+LRESULT CPlaylistView::OnOutOfMemory(WPARAM, LPARAM)
+{
+    CString text;
+    text.Format(L"There is not enough memory for more items: the playlist holds the first %d.", GetItemCount());
+    if (ViewerSettings().LoadLastPlaylist)
+        text += L"\n\nIt will not be kept for the next start; the playlist kept before stays as it was.";
+    MessageBox(text, FwGetApp()->m_strAppName, MB_OK | MB_ICONEXCLAMATION);
+    return 0;
 }
 
 int CPlaylistView::ProcessJob(CQueueJob* job)
@@ -130,12 +172,10 @@ int CPlaylistView::AddFile(const CString& path, bool named)
 {
     if (!ViewerSettings().AllowDuplicates && IsDuplicate(path))
         return -1;
-    CPlaylistItem* item = new CPlaylistItem;
-    if (item->OpenOrExplain(path) != 0 && !named) {
-        delete item;
+    auto item = std::make_unique<CPlaylistItem>();
+    if (item->OpenOrExplain(path) != 0 && !named)
         return -1;
-    }
-    return AppendItem(item, true);
+    return AppendItem(item.release(), true);
 }
 
 bool CPlaylistView::IsDuplicate(const CString& path)
@@ -160,10 +200,11 @@ int CPlaylistView::AddPlaylist(const CString& path)
     ViewerSettings().m_tempFiles.NoteInUse(thumbnails);
     for (int i = 0; i < count; i++) {
         CPlaylistItem* item = playlist.GetAt(i);
-        AppendItem(item, false);
-        QueueLoadItem(item);
+        playlist.m_items[i] = nullptr;   // the view's from now on
+        if (AppendItem(item, false) >= 0)
+            QueueLoadItem(item);
     }
-    playlist.m_items.RemoveAll();   // the items belong to the view now
+    playlist.m_items.RemoveAll();
     return count;
 }
 
@@ -174,8 +215,10 @@ int CPlaylistView::AddFolder(const CString& folder, const CString& pattern, int 
     int added = 0;
     CFolderWalk walk(m_pCutScan);
     walk.Walk(folder, scanSubfolders != 0, [&](const CString& path) {
-        if (filter.Match(path))
-            added += AddPath(path);
+        if (!filter.Match(path) || m_bOutOfMemory)
+            return;
+        added += AddPath(path);
+        CheckRoom();
     });
     return added;
 }
@@ -190,12 +233,16 @@ int CPlaylistView::AppendItem(CPlaylistItem* item, bool post)
 
 LRESULT CPlaylistView::OnQueueInsertItem(WPARAM post, LPARAM lParam)
 {
-    auto* item = reinterpret_cast<CPlaylistItem*>(lParam);
+    std::unique_ptr<CPlaylistItem> item(reinterpret_cast<CPlaylistItem*>(lParam));
     int index;
-    {
+    try {
         CSectionLock lock(m_itemLock);
-        index = InsertItem(GetItemCount(), item, true);
+        index = InsertItem(GetItemCount(), item.get(), true);
+    } catch (const std::bad_alloc&) {
+        NoteOutOfMemory();
+        return -1;
     }
+    item.release();   // a cell's now
     if (post)
         PostMessage(WM_QUEUE_ITEM_ADDED, WPARAM(index), 0);
     // While the window goes, the frame's bars and panes may be gone already.

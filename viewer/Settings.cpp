@@ -82,7 +82,7 @@ int CSettings::Load()
     InitRecentPlaylists(SaveRecentPlaylists ? MaxRecentPlaylists : 0);
     TempFolder = kProfile.ReadString(L"TempFolder", TempFolder);
     if (TempFolder.IsEmpty())
-        TempFolder = GetAppDataFolder() + L"\\Temp";
+        TempFolder = DefaultTempFolder(GetAppDataFolder());
     // What the viewer wrote there, recorded beside the default playlist that names it.
     m_tempFiles.Open(GetAppDataFolder());
     CacheFrames = kProfile.ReadBool(L"CacheFrames", CacheFrames);

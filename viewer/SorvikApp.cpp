@@ -130,6 +130,10 @@ BOOL CSorvikApp::InitInstance()
     RegisterFileTypes(1);
     if (!OpenCommandLineFiles(info))
         return FALSE;
+    // A close that came while the start waited for a worker has ended the window already; the
+    // program ends through its message loop.
+    if (!m_pMainWnd)
+        return TRUE;
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
     m_pMainWnd->DragAcceptFiles(TRUE);

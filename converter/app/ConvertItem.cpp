@@ -2,11 +2,20 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 #include "ITunes.h"
 #include "JobStates.h"
 
+uint64_t NextGeneration()
+{
+    static std::atomic<uint64_t> generations{0};
+    return ++generations;
+}
+
 void CConvertItem::Reset(int resetSettings)
 {
+    m_generation = NextGeneration();
     m_flags = 0;
     if (resetSettings)
         m_settings.Reset();

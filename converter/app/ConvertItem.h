@@ -5,6 +5,7 @@
 
 #include "CString.h"
 #include "Collections.h"
+#include "CrImage.h"
 #include "EncoderMessage.h"
 #include "MediaInfo.h"
 #include "StopFlag.h"
@@ -46,6 +47,9 @@ struct CConvertSettings {
     int32_t m_negate = 0;
 };
 
+// A number not given out before, for an item's generation.
+uint64_t NextGeneration();
+
 class CConvertItem {
 public:
     CConvertItem() = default;
@@ -63,16 +67,19 @@ public:
     // could not take it (then a later call tries again).
     int AddToITunes();
 
-    // A picture of an output that is still being checked, taken beside the check (each is a run
-    // of a sibling program); 0 when the item keeps one. The list item keeps its thumbnail; a
-    // failed check drops it.
-    virtual int GrabOutputThumbnail(const CString&, CStopFlag*) { return -1; }
-    virtual void DropOutputThumbnail() {}
+    // Where in an output its thumbnail's frame is grabbed (ms); -1 for an item that keeps no
+    // thumbnail. The list item keeps one: the frame is grabbed beside the output's check.
+    virtual int OutputThumbnailTimeMs() const { return -1; }
+    // Takes the grabbed thumbnail over.
+    virtual void SetOutputThumbnail(CrImage&) {}
 
     void SetState(int state) { m_state = static_cast<int16_t>(state); }
     int ProbeSource(CStopFlag* stop = nullptr);
     int ProbeOutput(CStopFlag* stop = nullptr);
 
+    // Not the same for two items, nor for one item before and after a Reset: what is handed to
+    // an item later (a thumbnail grabbed after its row) goes to the item it was made for.
+    uint64_t m_generation = NextGeneration();
     uint32_t m_flags = 0;
     CConvertSettings m_settings;
     CString m_outputPath;

@@ -1,7 +1,6 @@
 #include "ConvertJob.h"
 
 #include <algorithm>
-#include <cstring>
 #include <future>
 
 #include "AppGlobals.h"
@@ -14,6 +13,7 @@
 #include "FileShell.h"
 #include "JobStates.h"
 #include "JobStatusSink.h"
+#include "LateThumbnails.h"
 #include "MediaFormatInfo.h"
 #include "ModulePaths.h"
 #include "OutputCheck.h"
@@ -45,29 +45,32 @@ CString SourceEndingText(const CString& path)
 }
 
 // The source as it is now, not as it was when its row was added: 0 while it still begins as a
-// GIF, else the failed state that says why.
+// GIF (by the library's test, which took it when it was added), else the failed state that
+// says why.
 int SourceFailureNow(const CString& path)
 {
-    char signature[6] = {};
+    char signature[kGifSignatureBytes] = {};
     CrIOFile file;
-    if (!file.Open(path, L"rb") || file.Read(signature, 1, sizeof signature) != sizeof signature)
+    const uint32_t read = file.Open(path, L"rb") ? file.Read(signature, 1, sizeof signature) : 0;
+    if (read == 0)
         return JOB_SOURCE_UNREADABLE;
-    const bool gif = std::memcmp(signature, "GIF87a", 6) == 0 || std::memcmp(signature, "GIF89a", 6) == 0;
-    return gif ? 0 : JOB_SOURCE_UNSUPPORTED;
+    return GifHasSignature(signature, read) ? 0 : JOB_SOURCE_UNSUPPORTED;
 }
 
 } // namespace
 
 CConvertJob::CConvertJob(CConvertItem* item, CJobStatusSink* sink, HWND owner, CStopFlag* stop,
-                         IFileExistsPrompt* prompt, CSourceProbeAhead* ahead)
-    : m_item(item), m_statusSink(sink), m_owner(owner), m_stop(stop), m_prompt(prompt), m_ahead(ahead)
+                         IFileExistsPrompt* prompt, CSourceProbeAhead* ahead, CLateThumbnails* late)
+    : m_item(item), m_statusSink(sink), m_owner(owner), m_stop(stop), m_prompt(prompt), m_ahead(ahead), m_late(late)
 {
 }
 
+CConvertJob::~CConvertJob() = default;
+
 int RunConvertJob(CConvertItem* item, CJobStatusSink* sink, HWND owner, CStopFlag* stop, IFileExistsPrompt* prompt,
-                  CSourceProbeAhead* ahead)
+                  CSourceProbeAhead* ahead, CLateThumbnails* late)
 {
-    CConvertJob job(item, sink, owner, stop, prompt, ahead);
+    CConvertJob job(item, sink, owner, stop, prompt, ahead, late);
     return job.Execute();
 }
 
@@ -162,12 +165,24 @@ int CConvertJob::Convert()
     // code reads 0 under Wine.
     if (m_ahead)
         m_ahead->Launch(m_stop);
+    {
+        std::lock_guard<std::mutex> lock(m_checkLock);
+        m_checkedOutput = temporary.GetPath();
+    }
     const int run = Run(m_stop);
     if (m_ahead)
         m_ahead->Go();
-    if (run == 0 && WasFinishReported() && CheckOutput(temporary.GetPath()) == 0) {
-        m_completedText = SourceEndingText(settings.m_source);
-        return ReplaceOutput(temporary.GetPath());
+    const bool finished = run == 0 && WasFinishReported();
+    if (finished)
+        StartOutputCheck();
+    // Read while the output's check runs.
+    const CString ending = finished ? SourceEndingText(settings.m_source) : CString();
+    if (EndOutputCheck(finished) == 0) {
+        m_completedText = ending;
+        const int replaced = ReplaceOutput(temporary.GetPath());
+        if (replaced == 0)
+            HandThumbnailOver();
+        return replaced;
     }
     if (IsStopSet(m_stop))
         return 1;
@@ -176,26 +191,67 @@ int CConvertJob::Convert()
     return -1;
 }
 
-int CConvertJob::CheckOutput(const CString& path)
+int CConvertJob::OnFinish()
 {
-    // The description is the one the row shows afterwards: the output is probed once, here. Its
-    // thumbnail is grabbed at the same time, by a run of its own, rather than after the check.
+    if (WasFinishReported())
+        StartOutputCheck();
+    return 0;
+}
+
+void CConvertJob::StartOutputCheck()
+{
+    // Once only: on the window's thread as the finish report comes, or after the run.
+    std::lock_guard<std::mutex> lock(m_checkLock);
+    if (m_checkedOutput.IsEmpty() || m_checkStarted)
+        return;
+    m_checkStarted = true;
+    // The description is the one the row shows afterwards: the output is probed once, here.
     CConvertItem& item = *m_item;
     CStopFlag* stop = m_stop;
-    std::future<int> thumbnail =
-        std::async(std::launch::async, [&item, &path, stop] { return item.GrabOutputThumbnail(path, stop); });
-    const int64_t expected = ExpectedOutputLength(item.m_inputInfo.m_duration, m_options.m_startTime, m_options.m_duration);
-    const bool whole = item.m_outputInfo.Probe(path, m_stop) == 0 && HoldsWholeVideo(item.m_outputInfo, expected);
-    const bool grabbed = thumbnail.get() == 0;
-    if (whole) {
-        item.m_flags |= ITEM_OUTPUT_PROBED;
-        if (grabbed)
-            item.m_flags |= ITEM_OUTPUT_THUMBNAIL;
-        return 0;
+    const CString path = m_checkedOutput;
+    m_outputProbe = std::async(std::launch::async, [&item, path, stop] { return item.m_outputInfo.Probe(path, stop); });
+    // A job that waits for its thumbnail grabs it beside the probe; one that hands it over grabs
+    // it from the output in its place (see HandThumbnailOver).
+    const int grabTimeMs = item.OutputThumbnailTimeMs();
+    if (grabTimeMs >= 0 && !m_late)
+        m_outputGrab = std::make_unique<CThumbnailGrab>(path, grabTimeMs);
+}
+
+void CConvertJob::HandThumbnailOver()
+{
+    const int grabTimeMs = m_item->OutputThumbnailTimeMs();
+    if (!m_late || grabTimeMs < 0)
+        return;
+    // The thumbnail is grabbed once, whether its row waits for it or not.
+    m_item->m_flags |= ITEM_OUTPUT_THUMBNAIL;
+    m_late->Hand(m_item, m_item->m_generation, std::make_unique<CThumbnailGrab>(m_item->m_outputPath, grabTimeMs));
+}
+
+int CConvertJob::EndOutputCheck(bool wanted)
+{
+    std::future<int> probe;
+    std::unique_ptr<CThumbnailGrab> grab;
+    {
+        std::lock_guard<std::mutex> lock(m_checkLock);
+        probe = std::move(m_outputProbe);
+        grab = std::move(m_outputGrab);
     }
-    item.DropOutputThumbnail();
-    item.m_outputInfo.Reset();
-    return -1;
+    CConvertItem& item = *m_item;
+    const int64_t expected = ExpectedOutputLength(item.m_inputInfo.m_duration, m_options.m_startTime, m_options.m_duration);
+    const bool whole = wanted && probe.valid() && probe.get() == 0 && HoldsWholeVideo(item.m_outputInfo, expected);
+    if (!whole) {
+        if (probe.valid())
+            probe.wait();
+        item.m_outputInfo.Reset();
+        return -1;   // the grab, stopped, goes with its output
+    }
+    item.m_flags |= ITEM_OUTPUT_PROBED;
+    CrImage thumbnail;
+    if (grab && grab->Wait(thumbnail)) {
+        item.SetOutputThumbnail(thumbnail);
+        item.m_flags |= ITEM_OUTPUT_THUMBNAIL;
+    }
+    return 0;
 }
 
 int CConvertJob::ReplaceOutput(const CString& temporaryPath)

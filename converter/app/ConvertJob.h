@@ -5,20 +5,30 @@
 // step as a state.
 #include <windows.h>
 
+#include <future>
+#include <memory>
+#include <mutex>
+
 #include "EncodeTask.h"
 #include "OutputResolver.h"
 
 class CConvertItem;
 class CJobStatusSink;
+class CLateThumbnails;
 class CSourceProbeAhead;
+class CThumbnailGrab;
 
 class CConvertJob : public CEncodeTask, public IEncoderSink {
 public:
     // The owner's window receives the encoder's messages and owns the file-exists prompt;
     // without a prompt of the caller's, that dialog asks. A source described ahead is taken
     // from `ahead` when it was made for this item; otherwise the job probes the source itself.
+    // With `late`, the job ends once its output is checked and hands the output thumbnail's
+    // grab over to it; without, the job waits for the thumbnail too.
     CConvertJob(CConvertItem* item, CJobStatusSink* sink, HWND owner, CStopFlag* stop,
-                IFileExistsPrompt* prompt = nullptr, CSourceProbeAhead* ahead = nullptr);
+                IFileExistsPrompt* prompt = nullptr, CSourceProbeAhead* ahead = nullptr,
+                CLateThumbnails* late = nullptr);
+    ~CConvertJob() override;
 
     // States 1, then Convert's, then 100 (done) or 120 (stopped). Returns Convert's result.
     virtual int Execute();
@@ -34,11 +44,20 @@ public:
 
     int OnStart(const CEncoderProgress& progress) override;
     int OnProgress(const CEncoderProgress& progress) override;
-    int OnFinish() override { return 0; }
+    // Once the encoder has said its output is whole, the output's check begins, while the
+    // encoder is still ending.
+    int OnFinish() override;
 
 private:
-    // 0 when the encoder's output holds the whole video (see HoldsWholeVideo), else -1.
-    int CheckOutput(const CString& path);
+    // The output's probe and (for a job that waits for it) its thumbnail's grab, each a sibling
+    // run of its own, side by side.
+    void StartOutputCheck();
+    // 0 when the encoder's output holds the whole video (see HoldsWholeVideo), else -1; waits for
+    // the check when it was started. With `wanted` false its results are let go.
+    int EndOutputCheck(bool wanted);
+    // The grab of the output's thumbnail, from the output in its place, to the late thumbnails
+    // (when the job has them).
+    void HandThumbnailOver();
     int ReplaceOutput(const CString& temporaryPath);
     // The source's description, made ahead or by a probe now; 0 or -1.
     int DescribeSource();
@@ -52,8 +71,17 @@ private:
     CStopFlag* m_stop;
     IFileExistsPrompt* m_prompt;
     CSourceProbeAhead* m_ahead;
+    CLateThumbnails* m_late;
     CString m_completedText;  // the row's words once done, when the source ends early
+    // The output being checked (the temporary file) and the check's runs, started on either
+    // thread: under the lock.
+    std::mutex m_checkLock;
+    CString m_checkedOutput;
+    bool m_checkStarted = false;
+    std::future<int> m_outputProbe;
+    std::unique_ptr<CThumbnailGrab> m_outputGrab;
 };
 
 int RunConvertJob(CConvertItem* item, CJobStatusSink* sink, HWND owner, CStopFlag* stop,
-                  IFileExistsPrompt* prompt = nullptr, CSourceProbeAhead* ahead = nullptr);
+                  IFileExistsPrompt* prompt = nullptr, CSourceProbeAhead* ahead = nullptr,
+                  CLateThumbnails* late = nullptr);

@@ -15,6 +15,21 @@
 
 namespace {
 
+// A source file that reads as if it ended once the stop word is not 0: a reading cut short ends
+// at the next block, however large the GIF, rather than after all of it.
+class CStoppableFile : public CrIOFile {
+public:
+    explicit CStoppableFile(const std::atomic<int>* stop) : m_stop(stop) {}
+    bool IsStopped() const { return m_stop && m_stop->load() != 0; }
+    uint32_t Read(void* buffer, uint32_t size, uint32_t count) override
+    {
+        return IsStopped() ? 0 : CrIOFile::Read(buffer, size, count);
+    }
+    int32_t GetC() override { return IsStopped() ? -1 : CrIOFile::GetC(); }
+
+private:
+    const std::atomic<int>* m_stop;
+};
 
 CString FormatFrames(int64_t frames)
 {
@@ -62,6 +77,11 @@ void CConvertListItem::Reset(int resetSettings)
 
 int CConvertListItem::SetSource(const CString& path)
 {
+    return SetSource(path, nullptr);
+}
+
+int CConvertListItem::SetSource(const CString& path, const std::atomic<int>* stop)
+{
     // The path is kept even when it is no source, so its row can say why.
     CConvertItem::SetSource(path);
     m_sourceFailure = JOB_SOURCE_MISSING;
@@ -70,8 +90,11 @@ int CConvertListItem::SetSource(const CString& path)
     m_sourceFailure = JOB_SOURCE_UNSUPPORTED;
     m_sourceProblem.Empty();
     CrImage picture;
-    CrIOFile file;
-    if (!file.Open(path, L"rb") || !picture.Decode(&file, CRIMAGE_FORMAT_GIF)) {
+    CStoppableFile file(stop);
+    const bool decoded = file.Open(path, L"rb") && picture.Decode(&file, CRIMAGE_FORMAT_GIF);
+    if (file.IsStopped())
+        return -1;
+    if (!decoded) {
         if (picture.IsTooLarge())
             m_sourceProblem = CString::FromUtf8(picture.GetLastError());
         return -1;
@@ -89,34 +112,46 @@ int CConvertListItem::SetSource(const CString& path)
     return 0;
 }
 
-int CConvertListItem::GrabTimeMs() const
+int CConvertListItem::OutputThumbnailTimeMs() const
 {
+    // From what the probe told of the source.
     const CMediaStreamInfo* video = m_inputInfo.GetFirstVideoStream();
     return ThumbnailGrabTimeMs(m_inputInfo.m_duration, video ? video->m_frames : 0);
 }
 
-int CConvertListItem::MakeOutputThumbnail(CStopFlag* stop)
-{
-    return GrabOutputThumbnail(m_outputPath, stop);
-}
-
-int CConvertListItem::GrabOutputThumbnail(const CString& video, CStopFlag* stop)
+int GrabThumbnail(const CString& video, int timeMs, CStopFlag* stop, CrImage& thumbnail)
 {
     CTempFileGuard image(GetTempFilePath(), 1);
-    if (image.GetPath().IsEmpty() || GrabVideoFrame(video, image.GetPath(), GrabTimeMs(), 0, 0, L"image2", stop) != 0)
+    if (image.GetPath().IsEmpty() || GrabVideoFrame(video, image.GetPath(), timeMs, 0, 0, L"image2", stop) != 0)
         return -1;
-    CrImage picture, thumbnail;
-    if (!picture.Load(image.GetPath(), CRIMAGE_FORMAT_UNKNOWN) || !FitIntoThumbnailBox(picture, thumbnail))
+    CrImage picture;
+    return picture.Load(image.GetPath(), CRIMAGE_FORMAT_UNKNOWN) && FitIntoThumbnailBox(picture, thumbnail) ? 0 : -1;
+}
+
+int CConvertListItem::MakeOutputThumbnail(CStopFlag* stop)
+{
+    CrImage thumbnail;
+    if (GrabThumbnail(m_outputPath, OutputThumbnailTimeMs(), stop, thumbnail) != 0)
         return -1;
-    auto lock = LockDisplay();
-    m_outputThumbnail.Transfer(thumbnail);
+    SetOutputThumbnail(thumbnail);
     return 0;
 }
 
-void CConvertListItem::DropOutputThumbnail()
+void CConvertListItem::SetOutputThumbnail(CrImage& thumbnail)
 {
     auto lock = LockDisplay();
-    m_outputThumbnail.Destroy();
+    m_outputThumbnail.Transfer(thumbnail);
+    SetOutputResolutionText();
+}
+
+void CConvertListItem::SetOutputResolutionText()
+{
+    if (!m_outputThumbnail.IsValid())
+        return;
+    const CMediaStreamInfo* video = m_outputInfo.GetFirstVideoStream();
+    m_outputTexts[TEXT_RESOLUTION] = video && video->m_width > 0 && video->m_height > 0
+                                         ? FormatResolution(video->m_width, video->m_height)
+                                         : FormatResolution(m_outputThumbnail.GetWidth(), m_outputThumbnail.GetHeight());
 }
 
 int CConvertListItem::Finish()
@@ -140,10 +175,7 @@ int CConvertListItem::Finish()
     const CMediaStreamInfo* video = m_outputInfo.GetFirstVideoStream();
     if (video && video->m_frames > 0)
         m_outputTexts[TEXT_FRAMES] = FormatFrames(video->m_frames);
-    if (m_outputThumbnail.IsValid())
-        m_outputTexts[TEXT_RESOLUTION] = video && video->m_width > 0 && video->m_height > 0
-                                             ? FormatResolution(video->m_width, video->m_height)
-                                             : FormatResolution(m_outputThumbnail.GetWidth(), m_outputThumbnail.GetHeight());
+    SetOutputResolutionText();
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A conversion item as a row of the job list shows it: thumbnails of source and output and the
 // ready-made texts beside them.
+#include <atomic>
 #include <mutex>
 
 #include "ConvertItem.h"
@@ -15,12 +16,15 @@ public:
     // Reads the GIF for its texts and thumbnail; -1 when it is missing or no GIF, and then
     // the source failure tells which.
     int SetSource(const CString& path) override;
+    // The same, cut short (-1, as for no source) once the word is not 0 (a reading stopped).
+    int SetSource(const CString& path, const std::atomic<int>* stop);
     // After a completed conversion also the output's thumbnail (grabbed once) and texts.
     int Finish() override;
 
     int MakeOutputThumbnail(CStopFlag* stop);
-    int GrabOutputThumbnail(const CString& video, CStopFlag* stop) override;
-    void DropOutputThumbnail() override;
+    int OutputThumbnailTimeMs() const override;
+    // Also the output's resolution text, which the thumbnail's coming completes.
+    void SetOutputThumbnail(CrImage& thumbnail) override;
 
     // The conversion thread writes thumbnails and texts while the window may be drawing them:
     // both sides hold this lock.
@@ -39,8 +43,9 @@ public:
     CString m_sourceProblem;
 
 private:
-    // Where in the output its frame is grabbed, from what the probe told of the source.
-    int GrabTimeMs() const;
+    // "<w>x<h>" of the output: its video stream's size, else the thumbnail's; none without a
+    // thumbnail. Under the display lock.
+    void SetOutputResolutionText();
 
     CString m_sourceTexts[TEXT_COUNT];
     CString m_outputTexts[TEXT_COUNT];
@@ -50,5 +55,8 @@ private:
 // The picture fitted into the thumbnail box of the settings: shrunk in proportion when it is
 // larger, else copied. False when the picture cannot be had at 24 bits.
 bool FitIntoThumbnailBox(CrImage& picture, CrImage& thumbnail);
+// The frame of the video at the time (ms), fitted into the thumbnail box; 0, or -1 when it
+// cannot be grabbed or read.
+int GrabThumbnail(const CString& video, int timeMs, CStopFlag* stop, CrImage& thumbnail);
 // "<n> KB" with digit grouping.
 CString FormatKilobytes(int64_t bytes);

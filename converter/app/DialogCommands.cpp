@@ -69,6 +69,11 @@ CommandRule GetCommandRule(unsigned id, const DialogCommandState& s)
     }
 }
 
+bool RuleReadsEveryRow(unsigned id)
+{
+    return id == ID_PLAY_ALL_OUTPUTS || id == ID_COPY_ALL_OUTPUTS || id == ID_ADD_ALL_TO_ITUNES;
+}
+
 bool IsRowRemovable(int row, int currentRow, bool converting)
 {
     return !converting || row != currentRow;

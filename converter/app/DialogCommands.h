@@ -24,6 +24,9 @@ enum class CommandRule { Disabled, Enabled, NotRuled };
 
 // Whether the command is enabled; NotRuled for ids the table does not know.
 CommandRule GetCommandRule(unsigned id, const DialogCommandState& state);
+// Whether the command's rule looks at anyCompleted, the one part of the state that takes a look
+// at every row.
+bool RuleReadsEveryRow(unsigned id);
 // The rows a removal takes away: never the row being converted (-1 when none), which stays
 // until its run has ended.
 bool IsRowRemovable(int row, int currentRow, bool converting);

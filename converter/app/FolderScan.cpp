@@ -135,6 +135,7 @@ void CFolderScan::Describe(const CString& path, bool named)
 void CFolderScan::DescribeFile(const CString& path, bool named)
 {
     auto item = std::make_unique<CConvertListItem>();
-    if (item->SetSource(path) == 0 || named)
+    // A reading cut short stops inside the file too: the window's end waits for no large GIF.
+    if (item->SetSource(path, &m_dropRead) == 0 || named)
         Hand(CScannedRow{path, std::move(item)});
 }

@@ -260,15 +260,15 @@ std::vector<RowRect> CJobListCtrl::RowCells(const CRect& bounds) const
     return cells;
 }
 
-std::vector<RowRect> CJobListCtrl::RowBoundsList() const
+RowStack CJobListCtrl::Rows() const
 {
-    std::vector<RowRect> rows;
-    const int count = GetItemCount();
-    for (int row = 0; row < count; ++row) {
-        CRect bounds;
-        GetItemRect(row, &bounds, LVIR_BOUNDS);
-        rows.push_back(ToRowRect(bounds));
-    }
+    RowStack rows;
+    CRect first;
+    rows.count = GetItemCount();
+    if (rows.count > 0 && GetItemRect(0, &first, LVIR_BOUNDS))
+        rows.first = ToRowRect(first);
+    else
+        rows.count = 0;
     return rows;
 }
 

@@ -116,7 +116,8 @@ private:
     void DrawEmptyListFocus(CDC& dc);
     // The cells of a row in column order (index = column).
     std::vector<RowRect> RowCells(const CRect& bounds) const;
-    std::vector<RowRect> RowBoundsList() const;
+    // Where the rows are (a report list's rows are of one height).
+    RowStack Rows() const;
     std::vector<int> ColumnOrder() const;
     void MeasureTexts() const;
     HFONT NormalFont() const;

@@ -114,7 +114,7 @@ void CJobListCtrl::DragTo(CPoint point)
     CRect client;
     GetClientRect(&client);
     const bool inside = client.PtInRect(point) != FALSE;
-    const DropPosition drop = DropPositionAt(point.y, inside, RowBoundsList(), m_dragRow);
+    const DropPosition drop = DropPositionAt(point.y, inside, Rows(), m_dragRow);
     if (!(drop == m_drop))
         ShowDropMarker(drop);
     m_cursor = !inside ? AppCursor(CAppPaths::CURSOR_REMOVE)
@@ -126,7 +126,7 @@ void CJobListCtrl::ShowDropMarker(const DropPosition& drop)
 {
     // The drag image is drawn over the screen: it must not be painted into the list meanwhile.
     CImageList::DragShowNolock(FALSE);
-    const std::vector<RowRect> rows = RowBoundsList();
+    const RowStack rows = Rows();
     if (!m_drop.IsNone()) {
         const CRect old = ToCRect(DropMarkerRect(m_drop, rows));
         InvalidateRect(&old, FALSE);

@@ -287,36 +287,28 @@ int ProgressPercent(int64_t value, int64_t range)
     return static_cast<int>(std::clamp<int64_t>(value * 100 / range, 0, 100));
 }
 
-DropPosition DropPositionAt(int y, bool insideClient, const std::vector<RowRect>& rows, int draggedRow)
+DropPosition DropPositionAt(int y, bool insideClient, const RowStack& rows, int draggedRow)
 {
     DropPosition none;
-    if (!insideClient)
+    const int height = rows.first.Height();
+    if (!insideClient || rows.count <= 0 || height <= 0)
         return none;
-    const int last = static_cast<int>(rows.size()) - 1;
-    for (int r = 0; r <= last; ++r) {
-        const RowRect& row = rows[static_cast<size_t>(r)];
-        const int middle = row.top + row.Height() / 2;
-        DropPosition found;
-        if ((y >= row.top || r == 0) && y < middle)
-            found = {r, 0};
-        else if (y >= middle && (y < row.bottom || r == last))
-            found = {r, 1};
-        else
-            continue;
-        const int index = found.InsertIndex();
-        return index == draggedRow || index == draggedRow + 1 ? none : found;
-    }
-    return none;
+    // Above the first row counts as its upper half, below the last as its lower half.
+    const int row = y < rows.first.top ? 0 : std::min((y - rows.first.top) / height, rows.count - 1);
+    const RowRect bounds = rows.Row(row);
+    const DropPosition found{row, y < bounds.top + height / 2 ? 0 : 1};
+    const int index = found.InsertIndex();
+    return index == draggedRow || index == draggedRow + 1 ? none : found;
 }
 
-RowRect DropMarkerRect(const DropPosition& position, const std::vector<RowRect>& rows)
+RowRect DropMarkerRect(const DropPosition& position, const RowStack& rows)
 {
-    if (position.IsNone() || position.row >= static_cast<int>(rows.size()))
+    if (position.IsNone() || position.row >= rows.count)
         return {};
-    const RowRect& row = rows[static_cast<size_t>(position.row)];
+    const RowRect row = rows.Row(position.row);
     if (!position.after)
         return {row.left, position.row == 0 ? row.top : row.top - 1, row.right, row.top + 1};
-    const bool lastRow = position.row == static_cast<int>(rows.size()) - 1;
+    const bool lastRow = position.row == rows.count - 1;
     return {row.left, row.bottom - 1, row.right, lastRow ? row.bottom : row.bottom + 1};
 }
 

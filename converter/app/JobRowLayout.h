@@ -128,10 +128,20 @@ struct DropPosition {
     int InsertIndex() const { return row + after; }
     bool operator==(const DropPosition& other) const { return row == other.row && after == other.after; }
 };
-// Rows are given by their vertical bounds (top, bottom), in list order.
-DropPosition DropPositionAt(int y, bool insideClient, const std::vector<RowRect>& rows, int draggedRow);
+// The rows of a report list, one under the other and all of one height: the first row's bounds
+// and how many there are. Where a row is follows from them, however long the list.
+struct RowStack {
+    RowRect first;
+    int count = 0;
+    RowRect Row(int row) const
+    {
+        const int shift = row * first.Height();
+        return {first.left, first.top + shift, first.right, first.bottom + shift};
+    }
+};
+DropPosition DropPositionAt(int y, bool insideClient, const RowStack& rows, int draggedRow);
 // The red strip that marks a drop position.
-RowRect DropMarkerRect(const DropPosition& position, const std::vector<RowRect>& rows);
+RowRect DropMarkerRect(const DropPosition& position, const RowStack& rows);
 
 // Moving a row: where the copy goes, where the old row then is, and where the row ends up;
 // no move when it would land where it is, or when it is being converted.

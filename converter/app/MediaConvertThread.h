@@ -17,6 +17,8 @@ constexpr UINT WM_ROW_BEGIN = WM_APP + 0x1C1;
 enum : WPARAM { ROW_BEGIN_FIRST = 0, ROW_BEGIN_NEXT = 1 };
 // Sent by the run with a job's new state: 0 / the row's item. The window shows it in one go.
 constexpr UINT WM_ROW_STATUS = WM_APP + 0x1C2;
+// Posted when an output thumbnail grabbed after its row is there, and sent by the run at its end.
+constexpr UINT WM_LATE_THUMBNAILS = WM_APP + 0x1C3;
 
 class CMediaConvertThread : public CWinThread {
 public:

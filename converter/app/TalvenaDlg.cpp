@@ -64,6 +64,7 @@ FW_BEGIN_MESSAGE_MAP(CTalvenaDlg, CFrameDlg)
     FwOnMessage(WM_SCANNED_PATHS, &ThisClass::OnScannedPaths),
     FwOnMessage(WM_ROW_BEGIN, &ThisClass::OnRowBegin),
     FwOnMessage(WM_ROW_STATUS, &ThisClass::OnRowStatus),
+    FwOnMessage(WM_LATE_THUMBNAILS, &ThisClass::OnLateThumbnails),
 
     FwOnCommand(IDC_CONVERT, &ThisClass::OnConvert),
     FwOnCommand(IDC_STOP, &ThisClass::OnStop),
@@ -232,6 +233,7 @@ BOOL CTalvenaDlg::OnInitDialog()
     if (g_pAppPaths)
         g_pAppPaths->CreateFonts(GetFont());
     AllowCopyDataMessages();
+    m_lateThumbnails.SetWindow(m_hWnd, WM_LATE_THUMBNAILS);
     SetClassLongPtrW(m_hWnd, GCL_STYLE, GetClassLongPtrW(m_hWnd, GCL_STYLE) | CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS);
     m_accelerators = LoadAcceleratorsW(FwGetResourceHandle(), MAKEINTRESOURCEW(IDR_DIALOG_ACCELERATORS));
 
@@ -405,6 +407,8 @@ void CTalvenaDlg::OnDestroy()
 {
     m_closing = 1;
     m_folderScan.reset();
+    // No thumbnail is handed to a row from here on.
+    m_lateThumbnails.Clear();
     KillTimer(kActivityTimer);
     {
         ListLockGuard lock;

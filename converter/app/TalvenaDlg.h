@@ -19,6 +19,7 @@
 #include "FrameDlg.h"
 #include "JobListCtrl.h"
 #include "JobStatusSink.h"
+#include "LateThumbnails.h"
 #include "PathComboBoxEx.h"
 #include "SkinButton.h"
 #include "SkinCheckBox.h"
@@ -63,6 +64,8 @@ public:
     // The list's row and its item go; the row being converted stays until its run has ended
     // (whether the remove button, a command or a drag out of the list asked).
     void RemoveRow(int row) override;
+    // The rows and their items go at once (but the row being converted).
+    void RemoveRows(const std::vector<int>& rows);
 
     // 0 started, 1 already running, -1 refused (no output folder, it cannot be made, or the
     // thread cannot be started; the user has been told why).
@@ -89,8 +92,9 @@ public:
     void SetStatusText(const CString& text) override;
 
     CConvertListItem* GetItem(int row) const;
-    // What the enabling rules of the commands look at, as things stand.
-    DialogCommandState GetCommandState() const;
+    // What the enabling rules of the commands look at, as things stand; anyCompleted only when
+    // `everyRow` (it takes a look at each row).
+    DialogCommandState GetCommandState(bool everyRow = true) const;
 
     HACCEL m_accelerators = nullptr;
     CToolBar m_listToolBar;
@@ -161,6 +165,8 @@ protected:
     LRESULT OnScannedPaths(WPARAM, LPARAM);
     LRESULT OnRowBegin(WPARAM, LPARAM);
     LRESULT OnRowStatus(WPARAM, LPARAM);
+    // The output thumbnails grabbed after their rows, handed to the rows that are still theirs.
+    LRESULT OnLateThumbnails(WPARAM, LPARAM);
 
     void OnConvert();
     void OnStop();
@@ -274,6 +280,8 @@ private:
     int m_exitCode = 0;
     // Reads folders on a thread of its own (made at the first folder) and stops at WM_DESTROY.
     std::unique_ptr<CFolderScan> m_folderScan;
+    // The output thumbnails still being grabbed after their rows (see CLateThumbnails).
+    CLateThumbnails m_lateThumbnails;
     // The command line's folders are still being read: the unattended start waits for them.
     bool m_startAfterScan = false;
     // The Convert command posted for the command line's files has not come yet.

@@ -82,8 +82,7 @@ void CTalvenaDlg::OnShutdownWhenDone()
 
 void CTalvenaDlg::OnSelectAll()
 {
-    for (int row = 0; row < m_list.GetItemCount(); ++row)
-        m_list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    m_list.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
 }
 
 void CTalvenaDlg::OnMinimizeRestore()
@@ -138,26 +137,26 @@ bool CTalvenaDlg::IsRowSelected(int row) const
     return (m_list.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) != 0;
 }
 
-DialogCommandState CTalvenaDlg::GetCommandState() const
+DialogCommandState CTalvenaDlg::GetCommandState(bool everyRow) const
 {
     DialogCommandState s;
     s.converting = IsConverting();
     s.rows = m_list.GetItemCount();
+    // The selection as the list keeps it: the commands are updated whenever the window is idle,
+    // and a look at every row each time would keep a long list from answering.
+    s.selected = s.rows > 0 ? static_cast<int>(m_list.GetSelectedCount()) : 0;
     const int current = g_nConvertRow;
-    int first = -1;
-    for (int row = 0; row < s.rows; ++row) {
+    const int first = s.selected > 0 ? m_list.GetNextItem(-1, LVNI_SELECTED) : -1;
+    if (first >= 0) {
+        const CConvertListItem* item = GetItem(first);
+        s.firstSelectedCompleted = item && item->m_state == JOB_COMPLETED;
+        s.firstSelectedIsCurrent = s.converting && first == current;
+        // Of two selected rows at least one is not the row being converted.
+        s.selectedOtherThanCurrent = s.selected > 1 || IsRowRemovable(first, current, s.converting);
+    }
+    for (int row = 0; everyRow && row < s.rows && !s.anyCompleted; ++row) {
         const CConvertListItem* item = GetItem(row);
-        const bool completed = item && item->m_state == JOB_COMPLETED;
-        s.anyCompleted = s.anyCompleted || completed;
-        if (!IsRowSelected(row))
-            continue;
-        ++s.selected;
-        if (first < 0) {
-            first = row;
-            s.firstSelectedCompleted = completed;
-            s.firstSelectedIsCurrent = s.converting && row == current;
-        }
-        s.selectedOtherThanCurrent = s.selectedOtherThanCurrent || IsRowRemovable(row, current, s.converting);
+        s.anyCompleted = item && item->m_state == JOB_COMPLETED;
     }
     s.sameAsInput = m_sameAsInput != 0;
     s.hasFormat = m_currentFormat != nullptr;
@@ -167,7 +166,7 @@ DialogCommandState CTalvenaDlg::GetCommandState() const
 
 void CTalvenaDlg::OnUpdateRule(CCmdUI* cmdUI)
 {
-    const CommandRule rule = GetCommandRule(cmdUI->m_nID, GetCommandState());
+    const CommandRule rule = GetCommandRule(cmdUI->m_nID, GetCommandState(RuleReadsEveryRow(cmdUI->m_nID)));
     if (rule != CommandRule::NotRuled)
         cmdUI->Enable(rule == CommandRule::Enabled);
     else if (cmdUI->m_nID >= 0x8000)

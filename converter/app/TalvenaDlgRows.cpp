@@ -3,6 +3,10 @@
 
 #include "TalvenaDlg.h"
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "AppGlobals.h"
 #include "ConvertListItem.h"
 #include "ConverterPaths.h"
@@ -14,12 +18,54 @@
 
 void CTalvenaDlg::RemoveRow(int row)
 {
-    if (!IsRowRemovable(row, g_nConvertRow, IsConverting()))
+    RemoveRows({row});
+}
+
+void CTalvenaDlg::RemoveRows(const std::vector<int>& rows)
+{
+    const bool converting = IsConverting();
+    std::vector<int> removed;
+    for (int row : rows)
+        if (row >= 0 && IsRowRemovable(row, g_nConvertRow, converting))
+            removed.push_back(row);
+    if (removed.empty())
         return;
-    ListLockGuard lock;
-    CConvertListItem* item = GetItem(row);
-    m_list.DeleteItem(row);
-    delete item;
+    // From the last up, so the rows still to go keep their places.
+    std::sort(removed.begin(), removed.end(), std::greater<int>());
+    removed.erase(std::unique(removed.begin(), removed.end()), removed.end());
+    std::vector<CConvertListItem*> items;
+    items.reserve(removed.size());
+    {
+        ListLockGuard lock;
+        const int count = m_list.GetItemCount();
+        // The list is drawn once, when every row has gone: a list that draws itself and its
+        // scroll bar again after each of thousands of rows keeps the window from answering.
+        m_list.SetRedraw(FALSE);
+        if (static_cast<int>(removed.size()) == count) {
+            for (int row : removed)
+                items.push_back(GetItem(row));
+            m_list.DeleteAllItems();
+        } else {
+            // A focused row that goes would hand the focus on, and bring it into view, at every
+            // row removed: the focus goes first and comes back once, where the rows were.
+            const int focused = m_list.GetNextItem(-1, LVNI_FOCUSED);
+            const bool focusGoes = std::find(removed.begin(), removed.end(), focused) != removed.end();
+            if (focusGoes)
+                m_list.SetItemState(focused, 0, LVIS_FOCUSED);
+            for (int row : removed) {
+                if (row >= count)
+                    continue;
+                items.push_back(GetItem(row));
+                m_list.DeleteItem(row);
+            }
+            if (focusGoes && m_list.GetItemCount() > 0)
+                m_list.SetItemState(std::min(removed.back(), m_list.GetItemCount() - 1), LVIS_FOCUSED, LVIS_FOCUSED);
+        }
+        m_list.SetRedraw(TRUE);
+    }
+    for (CConvertListItem* item : items)
+        delete item;
+    m_list.Invalidate();
     ShowRowCount();
 }
 
@@ -27,19 +73,19 @@ void CTalvenaDlg::OnRemove()
 {
     // The list stays as the user leaves it: a reading still going on stops.
     CancelScan();
-    const bool converting = IsConverting();
-    for (int row = m_list.GetItemCount() - 1; row >= 0; --row)
-        if (IsRowSelected(row) && IsRowRemovable(row, g_nConvertRow, converting))
-            RemoveRow(row);
+    std::vector<int> selected;
+    for (int row = m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = m_list.GetNextItem(row, LVNI_SELECTED))
+        selected.push_back(row);
+    RemoveRows(selected);
 }
 
 void CTalvenaDlg::OnRemoveAll()
 {
     CancelScan();
-    const bool converting = IsConverting();
-    for (int row = m_list.GetItemCount() - 1; row >= 0; --row)
-        if (IsRowRemovable(row, g_nConvertRow, converting))
-            RemoveRow(row);
+    std::vector<int> rows(static_cast<size_t>(m_list.GetItemCount()));
+    for (size_t row = 0; row < rows.size(); ++row)
+        rows[row] = static_cast<int>(row);
+    RemoveRows(rows);
 }
 
 void CTalvenaDlg::OnListItemInserted(NMHDR* header, LRESULT*)

@@ -49,8 +49,13 @@ void CTalvenaDlg::OnConvert()
 {
     const bool automatic = m_autoStartPending;
     m_autoStartPending = false;
-    if (m_list.GetItemCount() == 0)
+    if (m_list.GetItemCount() == 0) {
+        // The command line's rows went before their run could start (Remove All while they
+        // came): the unattended run ends as one with nothing to convert does.
+        if (automatic && m_closeWhenDone)
+            CloseWhenDone();
         return;
+    }
     m_convertButton.EnableWindow(FALSE);
     const int started = StartConversion();
     m_convertButton.EnableWindow(TRUE);
@@ -265,9 +270,12 @@ int CTalvenaDlg::ConvertAll(CStopFlag* stop)
         if (begun == 0)
             continue;
         ahead.Plan(start.nextItem, start.nextSource);
-        RunConvertJob(start.item, this, m_hWnd, stop, nullptr, &ahead);
+        RunConvertJob(start.item, this, m_hWnd, stop, nullptr, &ahead, &m_lateThumbnails);
         SendMessage(WM_CONVERT_ROW_DONE, static_cast<WPARAM>(start.row), reinterpret_cast<LPARAM>(start.item));
     }
+    // The run ends with every row's thumbnail in place.
+    m_lateThumbnails.WaitAll();
+    SendMessage(WM_LATE_THUMBNAILS);
     m_runPastRows = true;
     g_nConvertRow = -1;
     // Where there is no iTunes its box is hidden: a choice stored elsewhere fails quietly.
@@ -371,6 +379,23 @@ void CTalvenaDlg::OnStatus(CConvertItem* item)
         SendMessage(WM_ROW_STATUS, 0, reinterpret_cast<LPARAM>(item));
     else
         CJobStatusSink::OnStatus(item);
+}
+
+LRESULT CTalvenaDlg::OnLateThumbnails(WPARAM, LPARAM)
+{
+    for (CLateThumbnails::Done& done : m_lateThumbnails.TakeDone()) {
+        LVFINDINFOW find{};
+        find.flags = LVFI_PARAM;
+        find.lParam = reinterpret_cast<LPARAM>(done.item);
+        const int row = done.made ? ListView_FindItem(m_list.m_hWnd, -1, &find) : -1;
+        // Found in the list, the item is alive: it must still be the one the picture was made for.
+        CConvertListItem* item = row >= 0 ? GetItem(row) : nullptr;
+        if (!item || item->m_generation != done.generation)
+            continue;
+        item->SetOutputThumbnail(done.thumbnail);
+        m_list.RedrawCell(row, JOB_COLUMN_OUTPUT);
+    }
+    return 0;
 }
 
 LRESULT CTalvenaDlg::OnRowStatus(WPARAM, LPARAM lParam)

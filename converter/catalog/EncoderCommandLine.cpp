@@ -41,17 +41,12 @@ void AddVideoArguments(CCommandLineBuilder& line, CEncodeOptions& o)
     }
 }
 
-bool IsQuarterTurn(int degrees)
-{
-    return degrees == 90 || degrees == 270;
-}
-
-// A picture stood on its side no longer has the frame's proportions, and the final scale to the
-// fixed size would stretch it: it is fitted into the frame with bars instead. The frame itself
-// stays as given, since codecs, discs and devices take only some sizes (H.263 and DV refuse the
-// swapped ones). The box is the frame as it is shown, at its display aspect (an even width), so
-// that the scale to the stored size and the aspect bring the picture back to its own proportions.
-CString QuarterTurnFit(const CEncodeOptions& o)
+// "-s" alone would stretch the picture to the frame's shape: it is fitted into the frame with
+// bars instead, whichever way it is turned. The frame itself stays as given, since codecs, discs
+// and devices take only some sizes (H.263 and DV refuse others). The box is the frame as it is
+// shown, at its display aspect (an even width), so that the scale to the stored size and the
+// aspect bring the picture back to its own proportions.
+CString FitIntoFrame(const CEncodeOptions& o)
 {
     int boxWidth = o.m_width;
     if (o.m_aspectNum > 0 && o.m_aspectDen > 0) {
@@ -92,8 +87,8 @@ CString VideoFilterChain(const CEncodeOptions& o)
     if (o.m_negate)
         add(L"negate");
     // Last, so that the bars stay black whatever was done to the picture.
-    if (IsQuarterTurn(o.m_rotation) && o.m_width > 0 && o.m_height > 0)
-        add(QuarterTurnFit(o));
+    if (o.m_width > 0 && o.m_height > 0)
+        add(FitIntoFrame(o));
     return chain;
 }
 

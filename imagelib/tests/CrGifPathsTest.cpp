@@ -1,7 +1,7 @@
 // The colours the composed frames keep on every decoding path: what a transparent pixel stands for,
-// which pixels are transparent once a picture is raised to 24 bits, indices past a colour table, and
-// every GIF of the test data read alike by the true-colour path, the indexed path and the first frame
-// alone.
+// which pixels are transparent once a picture is raised to 24 bits, indices past a colour table, full
+// tables, and every GIF of the test data read alike by the true-colour path, the indexed path and the
+// first frame alone.
 #include "CrImageGIF.h"
 #include "CrMemFile.h"
 #include "GifColourFixtures.h"
@@ -122,7 +122,7 @@ TEST(GifColours, RaisedToTrueColourOnlyUncoveredPixelsAreTransparent)
     }
 }
 
-TEST(GifColours, AnIndexPastTheTableIsOpaqueBlack)
+TEST(GifColours, AnIndexPastTheTableIsOpaqueBlackUnlessItIsTheTransparentOne)
 {
     const std::string black = "(0,0,0)", green = "(0,255,0)";
     struct Case {
@@ -133,9 +133,10 @@ TEST(GifColours, AnIndexPastTheTableIsOpaqueBlack)
     const Case cases[] = {
         {"2-colour table", PastShortTableGif(-1), {green + black + black + green}},
         {"2-colour table, index 0 transparent", PastShortTableGif(0), {green + black + black + green}},
+        {"2-colour table, index 2 transparent", PastShortTableGif(2), {green + "-" + black + green}},
         {"past the table in a transparent frame", PastTableInTransparentFrameGif(),
          {black + Text(Colors(128)[2]) + black + Text(Colors(128)[7])}},
-        {"transparent index past the table", KeyPastTableGif(), {black + black + black + Text(Colors(4)[2])}},
+        {"transparent index past the table", KeyPastTableGif(), {black + black + "-" + Text(Colors(4)[2])}},
     };
     for (const Case& c : cases) {
         for (bool trueColor : {false, true}) {
@@ -145,10 +146,69 @@ TEST(GifColours, AnIndexPastTheTableIsOpaqueBlack)
             EXPECT_EQ(Seen(Raised(*gif->GetFrame(-1))), c.last);
         }
     }
-    // A transparent index that names no colour of the table makes nothing transparent.
+    // What the table lacks stands for black.
     auto gif = DecodeAll(KeyPastTableGif(), true);
     ASSERT_TRUE(gif);
-    EXPECT_FALSE(gif->GetFrame(0)->IsTransparent());
+    EXPECT_EQ(Colour(gif->GetTransparentEntryColor()), black);
+}
+
+TEST(GifColours, AFullTableKeepsTheFirstFramesTransparency)
+{
+    // Every frame keeps the pixels no frame covered transparent, although 256 entries leave the key no
+    // spare index and no free blue beside its colour: it takes a free colour next to it instead.
+    const std::string key = "(10,20,128)";
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::vector<std::vector<std::string>> frames;  // as they are seen
+    };
+    const Case cases[] = {
+        {"blue line full", FullBlueLineGif(),
+         {{"--(10,20,50)(10,20,60)", "--(10,20,70)(10,20,80)"},
+          {key + key + key + "(10,20,3)", "--(10,20,70)(10,20,80)"}}},
+        {"twin of the transparent entry", FullTableTwinGif(),
+         {{"-" + key + "(10,20,50)(10,20,60)", "--(10,20,70)(10,20,80)"},
+          {"(10,20,5)" + key + "(10,20,9)(10,20,5)", "--(10,20,70)(10,20,80)"}}},
+    };
+    for (const Case& c : cases) {
+        for (bool trueColor : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (trueColor ? ", true colour" : ", indexed"));
+            auto gif = DecodeAll(c.bytes, trueColor);
+            ASSERT_TRUE(gif);
+            ASSERT_EQ(gif->GetNumFrames(), int32_t(c.frames.size()));
+            EXPECT_EQ(Colour(gif->GetTransparentEntryColor()), key);
+            for (size_t i = 0; i < c.frames.size(); ++i) {
+                const CrImage raised = Raised(*gif->GetFrame(int32_t(i)));
+                EXPECT_EQ(Seen(raised), c.frames[i]) << "frame " << i;
+                // The key stays next to the colour it stands for.
+                const CrRgbQuad k = raised.GetTransColor();
+                const int dr = k.rgbRed - 10, dg = k.rgbGreen - 20, db = k.rgbBlue - 128;
+                EXPECT_LE(dr * dr + dg * dg + db * db, 1) << "frame " << i << ": key " << Colour(k);
+            }
+        }
+    }
+}
+
+TEST(GifColours, PicturesShownWithoutTransparencyMarkNothing)
+{
+    // 256 greys stay 8 bits; the transparent grey shows as itself, even where a frame draws it opaque.
+    auto gif = std::make_unique<CrImageGIF>();
+    gif->SetRetrieveAllFrames(true);
+    gif->SetTrueColorFrames(true);
+    gif->SetOpaqueFrames(true);
+    std::vector<uint8_t> bytes = EveryGreyUsedGif();
+    CrMemFile file(bytes.data(), uint32_t(bytes.size()));
+    ASSERT_TRUE(gif->Decode(&file));
+    ASSERT_EQ(gif->GetNumFrames(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const CrImage& frame = *gif->GetFrame(i);
+        EXPECT_EQ(frame.GetBpp(), 8u) << i;
+        EXPECT_FALSE(frame.IsTransparent()) << i;
+        for (int p = 0; p < 256; ++p) {
+            const uint8_t grey = uint8_t(i == 1 && p == 0 ? 128 : p);
+            ASSERT_TRUE(At(frame, p % 16, p / 16) == (CrRgbColor{grey, grey, grey})) << i << ": " << p;
+        }
+    }
 }
 
 TEST(GifColours, AStillTooLargeForTrueColourStaysIndexed)

@@ -303,13 +303,15 @@ TEST(GifDecode, TransparentPixelsLeaveTheScreen)
     EXPECT_TRUE(At(picker, 2, 0) == table[1]);
 }
 
-TEST(GifDecode, TransparentIndexOutsideTheTableIsNoTransparency)
+TEST(GifDecode, ATransparentIndexPastTheTableLeavesTheScreenAsItWas)
 {
     auto table = Colors(4);
     const CrRgbColor black{0, 0, 0};
-    // The second frame marks index 6 transparent, which its four colours do not have.
+    // The second frame marks index 6 transparent, which its four colours do not have; index 5, just as
+    // far past them, is opaque black.
     for (const std::vector<CrRgbColor>& local : {std::vector<CrRgbColor>{}, Colors(4, 9)}) {
-        ImageSpec second = Spec(0, 0, 3, 1, {6, 3, 6});
+        SCOPED_TRACE(local.empty() ? "global table" : "local table");
+        ImageSpec second = Spec(0, 0, 3, 1, {6, 3, 5});
         second.local = local;
         GifBytes g;
         g.Header(3, 1, table).Image(Spec(0, 0, 3, 1, {1, 1, 1})).Control(0, 0, 6).Image(second).Trailer();
@@ -318,16 +320,19 @@ TEST(GifDecode, TransparentIndexOutsideTheTableIsNoTransparency)
         const CrImage* f = decoded->GetFrame(1);
         ASSERT_NE(f, nullptr);
         const auto& colors = local.empty() ? table : local;
-        EXPECT_EQ(Picture(*f), (std::vector<std::string>{Text(black) + Text(colors[3]) + Text(black)}));
+        EXPECT_EQ(Picture(*f), (std::vector<std::string>{Text(table[1]) + Text(colors[3]) + Text(black)}));
     }
 
-    // A still whose transparent index is past its table: opaque, on the header's background.
+    // A still whose transparent index is past its table: transparent there and wherever it draws
+    // nothing, standing for black, the colour past the table.
     GifBytes still;
     still.Header(2, 2, table, 2).Control(0, 0, 200).Image(Spec(0, 0, 2, 1, {1, 200})).Trailer();
     CrImageGIF gif;
     ASSERT_TRUE(DecodeInto(gif, still.b));
-    EXPECT_EQ(gif.GetTransIndex(), -1);
-    EXPECT_EQ(Picture(gif), (std::vector<std::string>{Text(table[1]) + Text(black), Text(table[2]) + Text(table[2])}));
+    EXPECT_EQ(gif.GetTransIndex(), 200);
+    EXPECT_EQ(Seen(gif), (std::vector<std::string>{Text(table[1]) + "-", "--"}));
+    const CrRgbQuad standsFor = gif.GetTransparentEntryColor();
+    EXPECT_EQ(Text(CrRgbColor{standsFor.rgbRed, standsFor.rgbGreen, standsFor.rgbBlue}), Text(black));
 }
 
 TEST(GifDecode, SmallLocalTablesAreNeverReadPastTheirEnd)

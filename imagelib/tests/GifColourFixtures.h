@@ -1,6 +1,7 @@
 #pragma once
 // Small GIFs whose colours are easy to get wrong: a transparent entry whose colour opaque pixels
-// share, transparency that moves from index to index, indices past a short colour table. The image
+// share, transparency that moves from index to index, indices past a short colour table, full tables
+// that leave the transparency key no spare index or neighbouring blue. The image
 // library's tests, its fuzzers' comparison of the decoding paths and the viewer's tests use them.
 #include "GifTestStream.h"
 
@@ -114,6 +115,58 @@ inline std::vector<uint8_t> KeyPastTableGif()
     return g.Trailer().b;
 }
 
+// 256 entries (10, 20, blue) with every blue: the transparent entry's blue line is full. The first
+// frame is transparent (index 128) on its left half; the second draws entry 128 opaque on the top row.
+inline std::vector<uint8_t> FullBlueLineGif()
+{
+    std::vector<CrRgbColor> table(256);
+    for (int i = 0; i < 256; ++i)
+        table[size_t(i)] = CrRgbColor{10, 20, uint8_t(i)};
+    GifBytes g;
+    g.Header(4, 2, table)
+        .Control(1, 10, 128)
+        .Image(Spec(0, 0, 4, 2, {128, 128, 50, 60, 128, 128, 70, 80}))
+        .Control(1, 10)
+        .Image(Spec(0, 0, 4, 1, {128, 128, 128, 3}));
+    return g.Trailer().b;
+}
+
+// A full table whose entry 5 is a twin of the transparent entry 128, (10, 20, 128); every other entry
+// is (10, 20, its index). The first frame is transparent on its left half and draws the twin; the
+// second brings the full blue line as a table of its own and draws entries 5 and 128 opaque on the top
+// row: the key leaves the twin's colour, then the blue line altogether.
+inline std::vector<uint8_t> FullTableTwinGif()
+{
+    std::vector<CrRgbColor> table(256);
+    for (int i = 0; i < 256; ++i)
+        table[size_t(i)] = CrRgbColor{10, 20, uint8_t(i == 5 ? 128 : i)};
+    std::vector<CrRgbColor> line(256);
+    for (int i = 0; i < 256; ++i)
+        line[size_t(i)] = CrRgbColor{10, 20, uint8_t(i)};
+    ImageSpec second = Spec(0, 0, 4, 1, {5, 128, 9, 5});
+    second.local = line;
+    GifBytes g;
+    g.Header(4, 2, table)
+        .Control(1, 10, 128)
+        .Image(Spec(0, 0, 4, 2, {128, 5, 50, 60, 128, 128, 70, 80}))
+        .Control(1, 10)
+        .Image(second);
+    return g.Trailer().b;
+}
+
+// 256 greys, every one of them drawn: 16 x 16 pixels, pixel i of index i, 128 transparent. The second
+// frame draws grey 128 opaque over the top left pixel.
+inline std::vector<uint8_t> EveryGreyUsedGif()
+{
+    std::vector<uint8_t> pixels(256);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint8_t(i);
+    GifBytes g;
+    g.Header(16, 16, GreyRamp()).Control(1, 10, 128).Image(Spec(0, 0, 16, 16, pixels)).Control(1, 10).Image(
+        Spec(0, 0, 1, 1, {128}));
+    return g.Trailer().b;
+}
+
 inline std::vector<ColourFixture> ColourFixtures()
 {
     return {
@@ -126,6 +179,10 @@ inline std::vector<ColourFixture> ColourFixtures()
         {"indices past a 2-colour table, index 0 transparent", PastShortTableGif(0)},
         {"indices past the table in a transparent frame", PastTableInTransparentFrameGif()},
         {"transparent index past the table", KeyPastTableGif()},
+        {"2-colour table, index 2 transparent", PastShortTableGif(2)},
+        {"full table, the transparent entry's blue line full", FullBlueLineGif()},
+        {"full table with a twin of the transparent entry", FullTableTwinGif()},
+        {"256 greys, every one drawn, 128 transparent", EveryGreyUsedGif()},
     };
 }
 

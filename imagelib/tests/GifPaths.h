@@ -5,10 +5,13 @@
 // every frame in true colour without transparency (as the viewer loads). Each picture is read as what
 // it shows: per pixel its colour and whether it is marked transparent, a transparent pixel standing
 // for the colour of the transparent entry. The paths must agree on every pixel, and succeed or fail
-// alike; the viewer's, which marks nothing, on every colour.
+// alike; the viewer's, which marks nothing, on every colour. On every path a pixel that no later frame
+// has touched looks as it did in the first frame, transparent or not, however the key had to move.
+#include "CrGifStream.h"
 #include "CrImageGIF.h"
 #include "CrMemFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -126,6 +129,61 @@ inline std::string Difference(const char* a, const Path& pa, const char* b, cons
     return "";
 }
 
+// Per frame, the pixels (top row first) that a frame after the first, or the first one's disposal,
+// may have changed since the first frame was drawn.
+inline std::vector<std::vector<bool>> Touched(const std::vector<uint8_t>& bytes)
+{
+    std::vector<std::vector<bool>> touched;
+    std::vector<uint8_t> copy = bytes;
+    CrMemFile file(copy.data(), uint32_t(copy.size()));
+    CrGifStreamInfo stream;
+    if (!GifReadStream(file, stream))
+        return touched;
+    const size_t w = stream.screenWidth, h = stream.screenHeight;
+    std::vector<bool> mask(w * h, false);
+    auto touch = [&](const CrGifFrameRecord& f) {
+        for (size_t y = size_t(f.top); y < std::min(h, size_t(f.top) + size_t(f.height)); ++y)
+            for (size_t x = size_t(f.left); x < std::min(w, size_t(f.left) + size_t(f.width)); ++x)
+                mask[y * w + x] = true;
+    };
+    for (size_t i = 0; i < stream.frames.size(); ++i) {
+        const uint8_t disposal = stream.frames[i].Disposal();
+        if (i > 0 || disposal == 2 || disposal == 3)
+            touch(stream.frames[i]);
+        touched.push_back(i == 0 ? std::vector<bool>(w * h, false) : mask);
+    }
+    return touched;
+}
+
+// The first pixel of a frame that no frame after the first touched and that looks other than it did in
+// the first frame, or ""; without `marks` only the colours count.
+inline std::string UntouchedDifference(const char* name, const Path& path,
+                                       const std::vector<std::vector<bool>>& touched, bool marks = true)
+{
+    const uint32_t mask = marks ? ~0u : ~kTransparent;
+    if (!path.ok || path.frames.empty())
+        return "";
+    const Look& first = path.frames[0];
+    for (size_t i = 1; i < path.frames.size() && i < touched.size(); ++i) {
+        const Look& look = path.frames[i];
+        for (size_t p = 0; p < look.size() && p < first.size() && p < touched[i].size(); ++p)
+            if (!touched[i][p] && (look[p] & mask) != (first[p] & mask))
+                return std::string(name) + " frame " + std::to_string(i) + " pixel " + std::to_string(p) +
+                       " untouched since the first frame: " + PixelText(look[p]) + ", first " + PixelText(first[p]);
+    }
+    return "";
+}
+
+// The first pixel of a path that is marked transparent, or "".
+inline std::string Marked(const char* name, const Path& path)
+{
+    for (size_t i = 0; i < path.frames.size(); ++i)
+        for (size_t p = 0; p < path.frames[i].size(); ++p)
+            if (path.frames[i][p] & kTransparent)
+                return std::string(name) + " frame " + std::to_string(i) + " pixel " + std::to_string(p) + " is marked";
+    return "";
+}
+
 // "" when the paths agree.
 inline std::string Compare(const std::vector<uint8_t>& bytes)
 {
@@ -141,6 +199,13 @@ inline std::string Compare(const std::vector<uint8_t>& bytes)
         d = Difference("first frame alone", first, "every frame", indexed, 1);
     if (d.empty())
         d = Difference("true colour shown", shown, "indexed", indexed, shown.frames.size(), false);
+    if (d.empty())
+        d = Marked("true colour shown", shown);
+    const std::vector<std::vector<bool>> touched = Touched(bytes);
+    if (d.empty())
+        d = UntouchedDifference("true colour", colour, touched);
+    if (d.empty())
+        d = UntouchedDifference("indexed", indexed, touched);
     return d;
 }
 

@@ -13,6 +13,7 @@
 
 #include "GifTiming.h"
 #include "ProbeTranslation.h"
+#include "RunTimes.h"
 #include "UnixChild.h"
 
 namespace {
@@ -83,6 +84,7 @@ bool RunFfprobe(const std::vector<std::string>& arguments, std::string& output, 
 
 int wmain(int argc, wchar_t** argv)
 {
+    CRunTimes times("Harrowin");
     CString input, xmlPath;
     if (!ReadArguments(argc, argv, input, xmlPath)) {
         Report("usage: Harrowin INPUT -o XMLPATH");
@@ -94,8 +96,10 @@ int wmain(int argc, wchar_t** argv)
         return 1;
     }
     std::string xml;
+    times.SetRole("gif");
     if (DescribeGifFile(input, xml))
         return WriteDescription(xmlPath, xml) ? 0 : 1;
+    times.SetRole("ffprobe");
     std::string described, failure;
     bool started = false;
     if (!RunFfprobe({"-print_format", "xml", "-show_format", "-show_streams", "-count_packets", unixInput}, described,

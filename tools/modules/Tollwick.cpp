@@ -2,7 +2,8 @@
 // the system's ffmpeg (run through the unixrun helper beside it), reports start and progress to
 // the window named after -callbackwindow and finish once every output is complete, not empty and
 // holds frames. It stops when a progress answer asks so or when that window is gone (the
-// converter was ended), and then leaves none of its output behind.
+// converter was ended), and then leaves none of its output behind; so it does with output whose
+// finish report the window has not taken within a minute.
 // Exit codes (EncoderExitCodes.h): 0 done, 1 stopped, 2 bad command line or encoding failed,
 // 3 cannot run ffmpeg, 4 the output's disk is full, 5 the output's folder cannot be written,
 // 6 no frame could be read from the input.
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,9 @@
 #include "FailureCause.h"
 #include "FfmpegProgress.h"
 #include "GifTiming.h"
+#include "OggVideoEnd.h"
 #include "OutputFiles.h"
+#include "RunTimes.h"
 #include "UnixChild.h"
 
 namespace {
@@ -29,6 +33,9 @@ constexpr DWORD kPollPeriod = 100;
 // Progress goes out at least this often, so an answer asking to stop comes soon.
 constexpr DWORD kProgressPeriod = 250;
 constexpr UINT kSendTimeout = 10000;
+// The finish report is offered again for this long to a window that does not answer (busy, or
+// taken for hung); a window that has not taken it by then never will, and the run ends without it.
+constexpr DWORD kFinishReportLimit = 60000;
 
 void Report(const CString& text)
 {
@@ -45,24 +52,38 @@ public:
     // The converter named a window and it is gone: nobody waits for this run any more.
     bool IsWindowGone() const { return m_window.IsGone(); }
 
-    // A report that must arrive (the finish, without which the output is not taken) is sent
-    // until the window has answered it; others are let go when the window does not answer.
-    int Send(int32_t kind, const CEncoderProgress& progress, bool mustArrive = false) const
+    // A report that is let go when the window does not answer; the window's answer, or continue.
+    int Send(int32_t kind, const CEncoderProgress& progress) const
     {
-        if (!m_window.Exists())
-            return ENCODER_ANSWER_CONTINUE;
+        CEncoderMessage message = Message(kind, progress);
+        COPYDATASTRUCT data{kEncoderMessageId, kEncoderMessageSize, &message};
+        DWORD_PTR answer = 0;
+        const bool answered = m_window.Exists() && m_window.SendCopyData(data, kSendTimeout, answer);
+        return answered ? static_cast<int>(answer) : ENCODER_ANSWER_CONTINUE;
+    }
+    // A report that must arrive (the finish, without which the output is not taken): sent until
+    // the window has answered it, or given up (see kFinishReportLimit). True when it arrived, or
+    // when no window was named (a run nobody watches).
+    bool SendUntilTaken(int32_t kind, const CEncoderProgress& progress) const
+    {
+        if (!m_window.IsNamed())
+            return true;
+        CEncoderMessage message = Message(kind, progress);
+        COPYDATASTRUCT data{kEncoderMessageId, kEncoderMessageSize, &message};
+        DWORD_PTR answer = 0;
+        return m_window.SendCopyDataUntilAnswered(data, kSendTimeout, kFinishReportLimit, answer);
+    }
+
+private:
+    CEncoderMessage Message(int32_t kind, const CEncoderProgress& progress) const
+    {
         CEncoderMessage message{};
         message.m_context = m_context;
         message.m_kind = kind;
         message.m_progress = progress;
-        COPYDATASTRUCT data{kEncoderMessageId, kEncoderMessageSize, &message};
-        DWORD_PTR answer = 0;
-        const bool answered = mustArrive ? m_window.SendCopyDataUntilAnswered(data, kSendTimeout, answer)
-                                         : m_window.SendCopyData(data, kSendTimeout, answer);
-        return answered ? static_cast<int>(answer) : ENCODER_ANSWER_CONTINUE;
+        return message;
     }
 
-private:
     CCallbackWindow& m_window;
     uint32_t m_context;
 };
@@ -139,6 +160,67 @@ std::string PresetFile(const CString& name)
     return unixPath;
 }
 
+// Whether the file is a GIF of a version ffmpeg refuses (see IsGifFfmpegRefuses). The files of
+// the hand-over are read and written by the system's calls, not the C runtime's: under Wine a
+// C runtime file opened and closed after the job folder's lock is taken has been seen to take
+// that lock with it, and the helper then finds its caller gone.
+bool IsRefusedGifVersion(const CString& path)
+{
+    char head[kFfmpegGifSignatureBytes] = {};
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD read = 0;
+    const bool ok = ReadFile(file, head, sizeof head, &read, nullptr) != FALSE;
+    CloseHandle(file);
+    return ok && IsGifFfmpegRefuses(head, read);
+}
+
+// The copy of a GIF with the signature ffmpeg reads.
+bool CopyWithFfmpegSignature(const CString& from, const CString& to)
+{
+    if (!CopyFileW(from, to, FALSE))
+        return false;
+    HANDLE file = CreateFileW(to, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool ok = WriteFile(file, kFfmpegGifSignature, kFfmpegGifSignatureBytes, &written, nullptr) &&
+                    written == kFfmpegGifSignatureBytes;
+    CloseHandle(file);
+    return ok;
+}
+
+// The inputs that the converter took for GIFs (as the image library does) and that ffmpeg would
+// refuse for their version, by their index among the plan's arguments; `windowsPaths` gives each
+// Unix path of the plan its Windows one.
+std::map<size_t, CString> RefusedGifInputs(const CEncoderPlan& plan, const std::map<std::string, CString>& windowsPaths)
+{
+    std::map<size_t, CString> refused;
+    for (size_t i = 0; i + 1 < plan.m_arguments.size(); ++i) {
+        if (plan.m_arguments[i] != "-i")
+            continue;
+        const auto found = windowsPaths.find(plan.m_arguments[++i]);
+        if (found != windowsPaths.end() && IsRefusedGifVersion(found->second))
+            refused[i] = found->second;
+    }
+    return refused;
+}
+
+// Such inputs go to ffmpeg as copies in the job's folder that say 89a; the rest of their bytes
+// are as they were. 0, or -1 when a copy cannot be made.
+int HandOverGifInputs(const std::map<size_t, CString>& refused, CEncoderPlan& plan, const CUnixChild& child)
+{
+    int copies = 0;
+    for (const auto& input : refused) {
+        const std::string name = "input" + std::to_string(++copies) + ".gif";
+        if (!CopyWithFfmpegSignature(input.second, child.JobFile(CString::FromUtf8(name.c_str()))))
+            return -1;
+        plan.m_arguments[input.first] = child.UnixJobFile(name.c_str());
+    }
+    return 0;
+}
+
 // Reports the run to the converter's window from what ffmpeg writes: start once the input is
 // known, then each progress block as it comes (at least every 250 ms, so that an answer asking
 // to stop comes soon), and at the end the whole length done.
@@ -186,14 +268,15 @@ public:
     int64_t FramesWritten() const { return m_record.m_frames; }
 
     // Said only of a run whose outputs are whole: the converter takes nothing else for done.
-    void Finish()
+    // False when the converter's window did not take it.
+    bool Finish()
     {
         if (!m_started)
             m_messenger.Send(ENCODER_MESSAGE_START, m_record);
         // ffmpeg's last time is that of the last packet; the output is whole now.
         m_record.m_time = std::max(m_record.m_time, m_record.m_duration);
         m_messenger.Send(ENCODER_MESSAGE_PROGRESS, m_record);
-        m_messenger.Send(ENCODER_MESSAGE_FINISH, m_record, true);
+        return m_messenger.SendUntilTaken(ENCODER_MESSAGE_FINISH, m_record);
     }
 
 private:
@@ -249,25 +332,54 @@ int RunExitCode(const CUnixChild& child, const CEncoderPlan& plan, int64_t frame
     return ENCODER_EXIT_DONE;
 }
 
+// A Theora video repeats the last frame of its GIF as empty packets, which ffmpeg loses at the
+// end of an Ogg file: they are put back, so that the last frame keeps its delay.
+void MendOggVideoEnd(const CEncoderPlan& plan)
+{
+    if (plan.m_oggVideoFrames <= 0)
+        return;
+    FILE* file = _wfopen(plan.m_outputs.front(), L"r+b");
+    const bool mended = file && EndOggVideoAfter(file, plan.m_oggVideoFrames);
+    if (file)
+        std::fclose(file);
+    if (!mended)
+        Report(L"the Ogg video's last frame could not be given its whole length");
+}
+
 } // namespace
 
 int wmain(int count, wchar_t** args)
 {
+    CRunTimes times("Tollwick");
     CEncoderPlan plan;
-    if (PlanEncoderRun(std::vector<CString>(args + std::min(count, 1), args + count), CUnixChild::ToUnixPath, PresetFile,
+    std::map<std::string, CString> windowsPaths;
+    const UnixPathMapper mapPath = [&windowsPaths](const CString& path, std::string& unixPath) {
+        if (!CUnixChild::ToUnixPath(path, unixPath))
+            return false;
+        windowsPaths[unixPath] = path;
+        return true;
+    };
+    if (PlanEncoderRun(std::vector<CString>(args + std::min(count, 1), args + count), mapPath, PresetFile,
                        ReadInputTiming, plan) != 0) {
         Report(plan.m_error);
         return ENCODER_EXIT_FAILED;
     }
+    const std::map<size_t, CString> refused = RefusedGifInputs(plan, windowsPaths);
     CUnixChild child;
     if (child.Create() != 0) {
         Report(child.GetError());
         return ENCODER_EXIT_CANNOT_RUN;
     }
+    if (HandOverGifInputs(refused, plan, child) != 0) {
+        Report(L"cannot copy the input for ffmpeg");
+        return ENCODER_EXIT_FAILED;
+    }
     std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-progress",
                                      child.UnixJobFile("progress"), "-stats_period", "0.1"};
     argv.insert(argv.end(), plan.m_arguments.begin(), plan.m_arguments.end());
     const std::vector<FILETIME> before = WriteTimes(plan.m_outputs);
+    times.SetRole(plan.m_callbackWindow ? "encode" : "grab");
+    times.Mark("ffmpeg-start");
     if (child.Start(argv, plan.m_unixOutputs) != 0) {
         Report(child.GetError());
         return ENCODER_EXIT_CANNOT_RUN;
@@ -280,6 +392,7 @@ int wmain(int count, wchar_t** args)
         run.Poll();
         child.WaitDone(kPollPeriod);
     }
+    times.Mark("ffmpeg-end");
     run.Poll();  // the last progress block
     const int exitCode = run.IsStopping() ? ENCODER_EXIT_STOPPED : RunExitCode(child, plan, run.FramesWritten());
     if (exitCode != ENCODER_EXIT_DONE) {
@@ -288,6 +401,14 @@ int wmain(int count, wchar_t** args)
             ReportFailure(child);
         return exitCode;
     }
-    run.Finish();
+    MendOggVideoEnd(plan);
+    // Output that nobody took is no one's: it goes, as that of a stopped run does.
+    times.Mark("report");
+    const bool taken = run.Finish();
+    times.Mark("reported");
+    if (!taken) {
+        RemoveOutputs(plan.m_outputs, before);
+        return ENCODER_EXIT_STOPPED;
+    }
     return ENCODER_EXIT_DONE;
 }

@@ -13,6 +13,10 @@ constexpr int kAutoCloseSeconds = 20;
 // they have passed; with 0 it is a plain message box.
 int TimedMessageBox(HWND owner, const CString& text, const CString& caption, UINT type, int seconds);
 
+// The answer of the box's default button (MB_DEFBUTTON1 to 4 of its buttons), which a box that
+// cannot count down gives at once.
+int DefaultButtonAnswer(UINT type);
+
 // The countdown line for the seconds left: "Auto close within 00:20".
 CString CountdownLine(int secondsLeft);
 // The box's text with its countdown line for the seconds left.

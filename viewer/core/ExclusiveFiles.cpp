@@ -1,6 +1,8 @@
 #include "ExclusiveFiles.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -12,38 +14,66 @@
 #include <unistd.h>
 #endif
 
-namespace {
+// ---- CFileHandle ----
 
 #ifdef _WIN32
-bool WriteWhole(HANDLE handle, const std::string& bytes)
+
+void CFileHandle::Reset(Native handle)
+{
+    Close();
+    m_handle = handle == INVALID_HANDLE_VALUE ? kNone : handle;
+}
+
+void CFileHandle::Close()
+{
+    if (IsOpen())
+        ::CloseHandle(m_handle);
+    m_handle = kNone;
+}
+
+bool CFileHandle::Write(const std::string& bytes)
 {
     size_t done = 0;
-    while (done < bytes.size()) {
+    while (IsOpen() && done < bytes.size()) {
         DWORD written = 0;
         const DWORD chunk = DWORD(std::min<size_t>(bytes.size() - done, 1 << 20));
-        if (!::WriteFile(handle, bytes.data() + done, chunk, &written, nullptr) || written == 0)
+        if (!::WriteFile(m_handle, bytes.data() + done, chunk, &written, nullptr) || written == 0)
             return false;
         done += written;
     }
-    return true;
+    return IsOpen();
 }
+
 #else
-bool WriteWhole(int fd, const std::string& bytes)
+
+void CFileHandle::Reset(Native handle)
+{
+    Close();
+    m_handle = handle < 0 ? kNone : handle;
+}
+
+void CFileHandle::Close()
+{
+    if (IsOpen())
+        ::close(m_handle);
+    m_handle = kNone;
+}
+
+bool CFileHandle::Write(const std::string& bytes)
 {
     size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+    while (IsOpen() && done < bytes.size()) {
+        const ssize_t written = ::write(m_handle, bytes.data() + done, bytes.size() - done);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
             return false;
         done += size_t(written);
     }
-    return true;
+    return IsOpen();
 }
-#endif
 
-} // namespace
+#endif
 
 // ---- CHeldFile ----
 
@@ -57,40 +87,18 @@ CHeldFile::Hold CHeldFile::Take(const CString& path, bool make)
                                   make ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return ::GetLastError() == ERROR_SHARING_VIOLATION ? TAKEN : FAILED;
-    m_handle = handle;
+    m_file.Reset(handle);
     m_strPath = path;
     return HELD;
 }
 
-bool CHeldFile::IsHeld() const { return m_handle != nullptr; }
-
-bool CHeldFile::ReadAll(std::string& bytes)
+void CHeldFile::ReleaseAndRemove()
 {
-    bytes.clear();
-    if (!m_handle || ::SetFilePointer(m_handle, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
-        return false;
-    char buffer[65536];
-    DWORD got = 0;
-    while (::ReadFile(m_handle, buffer, sizeof buffer, &got, nullptr) && got > 0)
-        bytes.append(buffer, got);
-    return true;
-}
-
-bool CHeldFile::WriteFrom(bool end, const std::string& bytes)
-{
-    LARGE_INTEGER none{};
-    return m_handle && ::SetFilePointerEx(m_handle, none, nullptr, end ? FILE_END : FILE_BEGIN) &&
-           WriteWhole(m_handle, bytes);
-}
-
-bool CHeldFile::Rewrite(const std::string& bytes) { return WriteFrom(false, bytes) && ::SetEndOfFile(m_handle); }
-
-void CHeldFile::Release()
-{
-    if (m_handle)
-        ::CloseHandle(m_handle);
-    m_handle = nullptr;
-    m_strPath.Empty();
+    const CString path = m_strPath;
+    Release();
+    // Fails while another holder has opened it since: holders do not share deleting.
+    if (!path.IsEmpty())
+        ::DeleteFileW(path);
 }
 
 #else
@@ -98,54 +106,114 @@ void CHeldFile::Release()
 CHeldFile::Hold CHeldFile::Take(const CString& path, bool make)
 {
     Release();
-    const int fd = ::open(path.ToUtf8().c_str(), O_RDWR | (make ? O_CREAT : 0), 0644);
-    if (fd < 0)
-        return FAILED;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool taken = errno == EWOULDBLOCK;
-        ::close(fd);
-        return taken ? TAKEN : FAILED;
+    // A holder that removes the file lets go of it afterwards: one taken after that is no longer
+    // the file of that name, and the name is tried again.
+    for (int attempt = 0; attempt < 3; attempt++) {
+        CFileHandle file;
+        file.Reset(::open(path.ToUtf8().c_str(), O_RDWR | (make ? O_CREAT : 0), 0644));
+        if (!file.IsOpen())
+            return FAILED;
+        if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0)
+            return errno == EWOULDBLOCK ? TAKEN : FAILED;
+        struct stat held{}, named{};
+        if (::fstat(file.Get(), &held) == 0 && ::stat(path.ToUtf8().c_str(), &named) == 0 &&
+            held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
+            m_file.Reset(file.Detach());
+            m_strPath = path;
+            return HELD;
+        }
     }
-    m_fd = fd;
-    m_strPath = path;
-    return HELD;
+    return FAILED;
 }
 
-bool CHeldFile::IsHeld() const { return m_fd >= 0; }
-
-bool CHeldFile::ReadAll(std::string& bytes)
+void CHeldFile::ReleaseAndRemove()
 {
-    bytes.clear();
-    if (m_fd < 0 || ::lseek(m_fd, 0, SEEK_SET) < 0)
-        return false;
-    char buffer[65536];
-    ssize_t got;
-    while ((got = ::read(m_fd, buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, size_t(got));
-    return got == 0;
-}
-
-bool CHeldFile::WriteFrom(bool end, const std::string& bytes)
-{
-    return m_fd >= 0 && ::lseek(m_fd, 0, end ? SEEK_END : SEEK_SET) >= 0 && WriteWhole(m_fd, bytes);
-}
-
-bool CHeldFile::Rewrite(const std::string& bytes)
-{
-    return WriteFrom(false, bytes) && ::ftruncate(m_fd, off_t(bytes.size())) == 0;
-}
-
-void CHeldFile::Release()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
-    m_strPath.Empty();
+    // Removed while still held: whoever takes the name next takes a new file.
+    if (IsHeld())
+        ::unlink(m_strPath.ToUtf8().c_str());
+    Release();
 }
 
 #endif
 
-bool CHeldFile::Append(const std::string& bytes) { return WriteFrom(true, bytes); }
+void CHeldFile::Release()
+{
+    m_file.Close();
+    m_strPath.Empty();
+}
+
+// ---- CSharedText ----
+
+namespace {
+
+// A reader that has the text open keeps it from being replaced for that moment.
+constexpr int kReplaceAttempts = 10;
+constexpr int kReplaceWaitMs = 10;
+
+} // namespace
+
+bool CSharedText::Replace(const CString& path, const std::string& bytes)
+{
+    Close();
+    m_strPath = path;
+    bool replaced = false;
+    for (int attempt = 0; attempt < kReplaceAttempts && !replaced; attempt++) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(kReplaceWaitMs));
+        replaced = ViewerFiles::WriteReplacing(path, bytes) == 0;
+    }
+    return OpenForAppending() && replaced;
+}
+
+#ifdef _WIN32
+
+bool CSharedText::OpenForAppending()
+{
+    m_file.Reset(::CreateFileW(m_strPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    return m_file.IsOpen();
+}
+
+bool CSharedText::Read(const CString& path, std::string& bytes)
+{
+    bytes.clear();
+    CFileHandle file;
+    file.Reset(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsOpen())
+        return false;
+    char buffer[65536];
+    DWORD got = 0;
+    bool ok;
+    while ((ok = ::ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr) != 0) && got > 0)
+        bytes.append(buffer, got);
+    return ok;
+}
+
+#else
+
+bool CSharedText::OpenForAppending()
+{
+    m_file.Reset(::open(m_strPath.ToUtf8().c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644));
+    return m_file.IsOpen();
+}
+
+bool CSharedText::Read(const CString& path, std::string& bytes)
+{
+    bytes.clear();
+    CFileHandle file;
+    file.Reset(::open(path.ToUtf8().c_str(), O_RDONLY));
+    if (!file.IsOpen())
+        return false;
+    char buffer[65536];
+    ssize_t got;
+    while ((got = ::read(file.Get(), buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+        if (got > 0)
+            bytes.append(buffer, size_t(got));
+    return got == 0;
+}
+
+#endif
 
 // ---- CNewFile ----
 
@@ -153,50 +221,28 @@ bool CHeldFile::Append(const std::string& bytes) { return WriteFrom(true, bytes)
 
 bool CNewFile::Make(const CString& path)
 {
-    Close();
-    HANDLE handle = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
+    m_file.Reset(::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!m_file.IsOpen())
         return false;
-    m_handle = handle;
     FILETIME written{};
-    ::GetFileTime(handle, nullptr, nullptr, &written);
+    ::GetFileTime(m_file.Get(), nullptr, nullptr, &written);
     m_made.size = 0;
     m_made.time = ViewerFiles::StampTime(written.dwHighDateTime, written.dwLowDateTime);
     return true;
-}
-
-bool CNewFile::Write(const std::string& bytes) { return m_handle && WriteWhole(m_handle, bytes); }
-
-void CNewFile::Close()
-{
-    if (m_handle)
-        ::CloseHandle(m_handle);
-    m_handle = nullptr;
 }
 
 #else
 
 bool CNewFile::Make(const CString& path)
 {
-    Close();
-    const int fd = ::open(path.ToUtf8().c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0)
+    m_file.Reset(::open(path.ToUtf8().c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644));
+    if (!m_file.IsOpen())
         return false;
-    m_fd = fd;
     struct stat info{};
-    ::fstat(fd, &info);
+    ::fstat(m_file.Get(), &info);
     m_made.size = 0;
     m_made.time = ViewerFiles::StampTime(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
     return true;
-}
-
-bool CNewFile::Write(const std::string& bytes) { return m_fd >= 0 && WriteWhole(m_fd, bytes); }
-
-void CNewFile::Close()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
 }
 
 #endif

@@ -1,11 +1,10 @@
 #include "PlaylistFiles.h"
 
-#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include <pugixml.hpp>
 
-#include "CrImage.h"
 #include "ListText.h"
 #include "PlaylistItem.h"
 #include "SettingsValues.h"
@@ -162,15 +161,10 @@ void ForgetImplausibleFacts(CPlaylistItem& item)
     item.State = ITEM_NEW;
 }
 
-// The image as JPEG in a new file of the viewer's own; empty when it cannot be written.
-CString WriteJpegFile(CrImage& image)
+// The thumbnail as JPEG in a new file of the viewer's own; empty when it cannot be written.
+CString WriteJpegFile(const CCompactThumbnail& thumbnail)
 {
-    uint8_t* buffer = nullptr;
-    int32_t size = 0;
-    std::string bytes;
-    if (image.Encode(&buffer, &size, CRIMAGE_FORMAT_JPG) && buffer && size > 0)
-        bytes.assign(reinterpret_cast<const char*>(buffer), size_t(size));
-    free(buffer);
+    const std::string bytes = thumbnail.Jpeg();
     return bytes.empty() ? CString() : ViewerSettings().WriteTempFile(bytes);
 }
 
@@ -268,13 +262,14 @@ int LoadPlaylistFile(const CString& path, CPlaylist& playlist)
     return -1;
 }
 
-int SavePlaylistFile(const CString& path, const CString& type, CPlaylist& playlist, bool embed)
+int SavePlaylistFile(const CString& path, const CString& type, CPlaylist& playlist, bool embed,
+                     const SaveProgress& progress)
 {
     CString kind = type;
     kind.MakeLower();
     kind.TrimLeft(L'.');
     if (kind == L"playlist")
-        return SaveXmlPlaylist(path, playlist, embed);
+        return SaveXmlPlaylist(path, playlist, embed, progress);
     if (kind == L"m3u")
         return SaveM3uPlaylist(path, playlist);
     if (kind == L"pls")
@@ -282,15 +277,23 @@ int SavePlaylistFile(const CString& path, const CString& type, CPlaylist& playli
     return -1;
 }
 
-std::vector<CString> ThumbnailFilesNamedBy(const CString& path)
+bool ThumbnailFilesNamedBy(const CString& path, std::vector<CString>& files)
 {
-    std::vector<CString> files;
-    CPlaylist playlist;
-    if (ViewerFiles::FileExists(path) && LoadXmlPlaylist(path, playlist) == 0)
+    if (!ViewerFiles::PathExists(path))
+        return true;
+    try {
+        std::string bytes;
+        if (!ViewerFiles::ReadAll(path, bytes))
+            return false;
+        CPlaylist playlist;
+        ReadXmlPlaylist(std::move(bytes), playlist);
         for (int i = 0; i < playlist.GetCount(); i++)
             if (!playlist.GetAt(i)->ThumbnailFile.IsEmpty())
                 files.push_back(playlist.GetAt(i)->ThumbnailFile);
-    return files;
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;   // a list too large to read now names files all the same
+    }
 }
 
 // ---- ".playlist" ----
@@ -311,6 +314,9 @@ int ReadXmlPlaylist(std::string bytes, CPlaylist& playlist)
     pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size(), options);
     if (MaskNulUnits(bytes, parsed.encoding))
         parsed = document.load_buffer(bytes.data(), bytes.size(), options, parsed.encoding);
+    // A list too large for the memory left is no damaged file: whoever reads it must know.
+    if (parsed.status == pugi::status_out_of_memory)
+        throw std::bad_alloc();
     pugi::xml_node list = document.child("Playlists").child("Playlist");
     if (!parsed || !list)
         return -1;
@@ -359,7 +365,7 @@ int ReadXmlPlaylist(std::string bytes, CPlaylist& playlist)
     return 0;
 }
 
-int SaveXmlPlaylist(const CString& path, CPlaylist& playlist, bool embed)
+int SaveXmlPlaylist(const CString& path, CPlaylist& playlist, bool embed, const SaveProgress& progress)
 {
     pugi::xml_document document;
     pugi::xml_node declaration = document.append_child(pugi::node_declaration);
@@ -381,9 +387,12 @@ int SaveXmlPlaylist(const CString& path, CPlaylist& playlist, bool embed)
         return -1;
     if (!playlist.ArtworkFile.IsEmpty() && !AddTextChild(list, "ArtworkFile", playlist.ArtworkFile))
         return -1;
-    for (int i = 0; i < playlist.GetCount(); i++)
+    for (int i = 0; i < playlist.GetCount(); i++) {
         if (!WriteItem(list, *playlist.GetAt(i), embed))
             return -1;
+        if (progress)
+            progress(i + 1, playlist.GetCount());
+    }
     StringWriter writer;
     document.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
     return ViewerFiles::WriteReplacing(path, writer.bytes);
@@ -523,34 +532,29 @@ size_t Base64Decode(const char* text, size_t length, uint8_t* output)
     return out;
 }
 
-int EncodeThumbnail(CrImage& image, CString& text)
+int EncodeThumbnail(const CCompactThumbnail& thumbnail, CString& text)
 {
     text.Empty();
-    if (!image.IsValid())
+    const std::string jpeg = thumbnail.Jpeg();
+    if (jpeg.empty())
         return -1;
-    uint8_t* buffer = nullptr;
-    int32_t size = 0;
-    if (!image.Encode(&buffer, &size, CRIMAGE_FORMAT_JPG) || !buffer || size <= 0) {
-        free(buffer);
-        return -1;
-    }
-    std::string encoded((size_t(size) + 2) / 3 * 4, '\0');
-    encoded.resize(Base64Encode(buffer, size_t(size), &encoded[0]));
-    free(buffer);
+    std::string encoded((jpeg.size() + 2) / 3 * 4, '\0');
+    encoded.resize(Base64Encode(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size(), &encoded[0]));
     if (encoded.empty())
         return -1;
     text = CString::FromUtf8(encoded.c_str());
     return 0;
 }
 
-int DecodeThumbnail(const CString& text, CrImage& image)
+int DecodeThumbnail(const CString& text, CCompactThumbnail& thumbnail)
 {
     if (text.IsEmpty())
         return -1;
     std::string narrow = text.ToUtf8();
-    std::vector<uint8_t> bytes(narrow.size() * 6 / 8 + 8);
-    size_t size = Base64Decode(narrow.data(), narrow.size(), bytes.data());
-    if (size == 0 || size > 0x7FFFFFFF)
+    std::string bytes(narrow.size() * 6 / 8 + 8, '\0');
+    bytes.resize(Base64Decode(narrow.data(), narrow.size(), reinterpret_cast<uint8_t*>(&bytes[0])));
+    if (bytes.empty())
         return -1;
-    return image.Decode(bytes.data(), uint32_t(size), CRIMAGE_FORMAT_JPG) ? 0 : -1;
+    // Stored as JPEG; within the largest thumbnail size it is kept as it is.
+    return thumbnail.KeepStored(bytes, kThumbnailWidthMax, kThumbnailHeightMax) ? 0 : -1;
 }

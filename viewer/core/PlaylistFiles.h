@@ -2,14 +2,15 @@
 // Playlists in the viewer's own XML format (".playlist"), as M3U and as PLS (portable).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "CString.h"
 #include "Collections.h"
 
+class CCompactThumbnail;
 class CPlaylistItem;
-class CrImage;
 
 // The items that the readers fill and the writers store, with the list's own facts.
 class CPlaylist {
@@ -32,27 +33,33 @@ public:
     virtual void DeleteAll();
 };
 
+// Told after each item written: how many of how many.
+using SaveProgress = std::function<void(int saved, int count)>;
+
 bool IsPlaylistFile(const CString& path);
 // 0, or -1 for a missing file, an unknown extension or a file the reader cannot use.
 int LoadPlaylistFile(const CString& path, CPlaylist& playlist);
 // `type` is an extension with or without its dot; `embed` stores thumbnails inside ".playlist"
 // files. 0, or -1 when the file could not be written (an older file then stays as it was).
-int SavePlaylistFile(const CString& path, const CString& type, CPlaylist& playlist, bool embed);
+int SavePlaylistFile(const CString& path, const CString& type, CPlaylist& playlist, bool embed,
+                     const SaveProgress& progress = SaveProgress());
 
-// The thumbnail files that a ".playlist" file names; none when it cannot be read.
-std::vector<CString> ThumbnailFilesNamedBy(const CString& path);
+// Adds the thumbnail files that a ".playlist" file names to `files` (none when there is no such
+// file, or it holds no playlist). False when the file is there but cannot be read.
+bool ThumbnailFilesNamedBy(const CString& path, std::vector<CString>& files);
 // The first item path that the system code page cannot hold, which an ".m3u" or ".pls" file could
 // not keep; empty when it holds them all.
 CString FirstPathOutsideCodePage(CPlaylist& playlist);
 
 int LoadXmlPlaylist(const CString& path, CPlaylist& playlist);
-int SaveXmlPlaylist(const CString& path, CPlaylist& playlist, bool embed);
+int SaveXmlPlaylist(const CString& path, CPlaylist& playlist, bool embed, const SaveProgress& progress = SaveProgress());
 int LoadM3uPlaylist(const CString& path, CPlaylist& playlist);
 int SaveM3uPlaylist(const CString& path, CPlaylist& playlist);
 int LoadPlsPlaylist(const CString& path, CPlaylist& playlist);
 int SavePlsPlaylist(const CString& path, CPlaylist& playlist);
 
 // The readers over a file's bytes; entries relative to the list are joined to `listPath`'s folder.
+// Where memory runs out they throw std::bad_alloc (the items read so far stay in the playlist).
 // An entry that cannot be a path (a NUL, bytes that are no text, control characters, too long) is
 // left out, and the rest of the file still counts.
 int ReadXmlPlaylist(std::string bytes, CPlaylist& playlist);
@@ -65,5 +72,5 @@ size_t Base64Encode(const uint8_t* bytes, size_t length, char* output);
 // Decodes until the first "=" or character outside the alphabet; the output needs
 // length * 6 / 8 + 1 bytes. Returns the bytes written.
 size_t Base64Decode(const char* text, size_t length, uint8_t* output);
-int EncodeThumbnail(CrImage& image, CString& text);
-int DecodeThumbnail(const CString& text, CrImage& image);
+int EncodeThumbnail(const CCompactThumbnail& thumbnail, CString& text);
+int DecodeThumbnail(const CString& text, CCompactThumbnail& thumbnail);

@@ -4,6 +4,7 @@
 
 #include "NumberFormat.h"
 #include "SettingsValues.h"
+#include "ShownPictures.h"
 #include "ViewerFiles.h"
 #include "ViewGeometry.h"
 
@@ -27,11 +28,11 @@ void CFrameArray::ResetSlots()
 
 void ShowOpaque(CrImage& image)
 {
-    if (image.IsIndexed() && image.IsGrayScale())
-        return;
-    // Cleared first, the transparent index shows its entry's colour once raised.
+    // Cleared, the transparent index shows its entry's colour, raised or not: a grey ramp keeps its
+    // 8 bits and shows it in every place as the true-colour pictures do.
     image.SetTransIndex(-1);
-    image.IncreaseBpp(24);
+    if (!(image.IsIndexed() && image.IsGrayScale()))
+        image.IncreaseBpp(24);
 }
 
 void NormaliseFrame(CrImage& frame)
@@ -68,6 +69,7 @@ CPlaylistItem::CPlaylistItem() = default;
 CPlaylistItem::~CPlaylistItem()
 {
     CancelLoading();
+    DropShownPictures();
     m_slots.DeleteAll();
 }
 
@@ -166,7 +168,9 @@ int CPlaylistItem::ReadInfo(bool force)
                         m_nBackColor = int(uint32_t(c.rgbRed) | uint32_t(c.rgbGreen) << 8 | uint32_t(c.rgbBlue) << 16);
                     }
                     ShowOpaque(image);
-                    ScaleToThumbnailSize(image, m_thumbnail);
+                    CrImage scaled;
+                    ScaleToThumbnailSize(image, scaled);
+                    m_thumbnail.Keep(scaled);
                     State = ITEM_READY;
                     return 0;
                 }
@@ -194,9 +198,12 @@ int CPlaylistItem::EnsureThumbnail()
 {
     if (m_thumbnail.IsValid())
         return 1;
-    if (!ThumbnailFile.IsEmpty() && ViewerFiles::FileExists(ThumbnailFile) &&
-        (m_thumbnail.Load(ThumbnailFile, CRIMAGE_FORMAT_BMP) || m_thumbnail.Load(ThumbnailFile, CRIMAGE_FORMAT_UNKNOWN))) {
-        m_display.Copy(m_thumbnail);
+    // A file far larger than any thumbnail is none of the viewer's.
+    const int64_t size = ThumbnailFile.IsEmpty() ? -1 : ViewerFiles::FileSize(ThumbnailFile);
+    std::string bytes;
+    if (size > 0 && size <= kLargestThumbnailFile && ViewerFiles::ReadAll(ThumbnailFile, bytes) &&
+        m_thumbnail.KeepStored(bytes, kThumbnailWidthMax, kThumbnailHeightMax)) {
+        DropShownPictures();
         return 0;
     }
     return LoadInfo(true);
@@ -215,8 +222,7 @@ int CPlaylistItem::UpdateDescription()
     m_strFrameCount.Format(L"%d frames", FrameCount);
     m_strResolution.Format(L"%dx%d", Width, Height);
     m_strDuration = Duration > 0 ? FormatDuration(Duration, false, false, false) : CString();
-    m_display.Copy(m_thumbnail);
-    m_icon.Destroy();
+    DropShownPictures();
     m_slots.DeleteAll();
     int slots = FrameCount > 0 && FrameCount <= kMaxStoredFrameCount ? FrameCount : 0;
     for (int i = 0; i < slots; i++)
@@ -231,9 +237,8 @@ void CPlaylistItem::Reset()
     Size = 0;
     m_nBackColor = -1;
     Comment.Empty();
-    m_thumbnail.Destroy();
-    m_display.Destroy();
-    m_icon.Destroy();
+    m_thumbnail.Clear();
+    DropShownPictures();
     m_strName.Empty();
     m_strResolution.Empty();
     m_strFrameCount.Empty();
@@ -369,41 +374,73 @@ void CPlaylistItem::ApplyFilters(CrImage& image) const
     ApplyImageFilters(image, FlipHorz, FlipVert, RotateLeft, RotateRight, Negate, GrayScale);
 }
 
+bool CPlaylistItem::MakeThumbnailPicture()
+{
+    return m_thumbnailPicture.IsValid() || m_thumbnail.Decode(m_thumbnailPicture);
+}
+
+void CPlaylistItem::NoteShown()
+{
+    CShownPictures::Instance().Touch(this, size_t(m_thumbnailPicture.GetSize()) + m_display.GetSize() + m_icon.GetSize());
+}
+
+void CPlaylistItem::FreeShownPictures()
+{
+    m_thumbnailPicture.Destroy();
+    m_display.Destroy();
+    m_icon.Destroy();
+}
+
+void CPlaylistItem::DropShownPictures()
+{
+    // Forgotten first: the list may be letting them go right now, and is done with that then.
+    CShownPictures::Instance().Forget(this);
+    FreeShownPictures();
+}
+
+CrImage& CPlaylistItem::MakeDisplayImage()
+{
+    if (!m_display.IsValid()) {
+        const CSettingsValues& settings = ViewerSettings();
+        if (settings.ThumbnailCx < m_thumbnailPicture.GetWidth() || settings.ThumbnailCy < m_thumbnailPicture.GetHeight()) {
+            CrImage copy(m_thumbnailPicture);
+            ScaleToThumbnailSize(copy, m_display);
+        }
+        if (HasFilters()) {
+            if (!m_display.IsValid())
+                m_display.Copy(m_thumbnailPicture);
+            ApplyFilters(m_display);
+        }
+    }
+    return m_display.IsValid() ? m_display : m_thumbnailPicture;
+}
+
+CrImage& CPlaylistItem::MakeIcon(CrImage& display)
+{
+    if (!m_icon.IsValid()) {
+        if (display.GetWidth() > 24 || display.GetHeight() > 24) {
+            ViewSize fitted = FitIcon(ViewSize{display.GetWidth(), display.GetHeight()}, 24);
+            display.Thumbnail(fitted.cx, fitted.cy, CrRgbQuad{0, 0, 0, 0}, &m_icon);
+        } else {
+            m_icon.Copy(display);
+        }
+    }
+    return m_icon;
+}
+
 CrImage* CPlaylistItem::GetImage(int type)
 {
-    switch (type) {
-    case 0:
-        return &m_thumbnail;
-    case 1:
-        if (!m_display.IsValid() && m_thumbnail.IsValid()) {
-            const CSettingsValues& settings = ViewerSettings();
-            if (settings.ThumbnailCx < m_thumbnail.GetWidth() || settings.ThumbnailCy < m_thumbnail.GetHeight()) {
-                CrImage copy(m_thumbnail);
-                ScaleToThumbnailSize(copy, m_display);
-            }
-            if (HasFilters()) {
-                if (!m_display.IsValid())
-                    m_display.Copy(m_thumbnail);
-                ApplyFilters(m_display);
-            }
-        }
-        return m_display.IsValid() ? &m_display : &m_thumbnail;
-    case 2:
-        if (!m_icon.IsValid()) {
-            CrImage& source = m_display.IsValid() ? m_display : m_thumbnail;
-            if (!source.IsValid())
-                return &m_icon;
-            if (source.GetWidth() > 24 || source.GetHeight() > 24) {
-                ViewSize fitted = FitIcon(ViewSize{source.GetWidth(), source.GetHeight()}, 24);
-                source.Thumbnail(fitted.cx, fitted.cy, CrRgbQuad{0, 0, 0, 0}, &m_icon);
-            } else {
-                m_icon.Copy(source);
-            }
-        }
-        return &m_icon;
-    default:
+    if (type < 0 || type > 2)
         return nullptr;
-    }
+    if (!MakeThumbnailPicture())
+        return &m_thumbnailPicture;
+    CrImage* image = &m_thumbnailPicture;
+    if (type >= 1)
+        image = &MakeDisplayImage();
+    if (type == 2)
+        image = &MakeIcon(*image);
+    NoteShown();
+    return image;
 }
 
 void CPlaylistItem::ResetFilters()
@@ -415,8 +452,7 @@ void CPlaylistItem::ResetFilters()
         delete slot->m_pFiltered;
         slot->m_pFiltered = nullptr;
     }
-    m_display.Destroy();
-    m_icon.Destroy();
+    DropShownPictures();
     SetResolutionText();
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CString.h"
+#include "CompactThumbnail.h"
 #include "CrImageGIFEx.h"
 #include "FileProblem.h"
 
@@ -38,6 +39,8 @@ enum : int {
 // Largest frame count and side length taken from a playlist file without checking the GIF.
 constexpr int kMaxStoredFrameCount = 100000;
 constexpr int kMaxStoredSide = 65535;
+// Largest thumbnail file read: anything larger is no thumbnail of the viewer's.
+constexpr int64_t kLargestThumbnailFile = int64_t(16) << 20;
 
 class CFrameSlot {
 public:
@@ -77,7 +80,11 @@ public:
     int m_nBackColor = -1;  // COLORREF, -1 none
     CString Comment;
     int Reverse = 0, FlipHorz = 0, FlipVert = 0, RotateLeft = 0, RotateRight = 0, GrayScale = 0, Negate = 0;
-    CrImage m_thumbnail;
+    // The first frame scaled to the thumbnail size, kept compact; the pictures decoded from it to
+    // show it (the thumbnail itself, the display image with the filters, the icon) are made when
+    // asked for and let go by CShownPictures when others were shown since.
+    CCompactThumbnail m_thumbnail;
+    CrImage m_thumbnailPicture;
     CrImage m_display;
     CrImage m_icon;
     CString m_strName, m_strResolution, m_strFrameCount, m_strDuration, m_strSize;
@@ -112,7 +119,10 @@ public:
     CrImage* GetSourceFrame(int index) const;
     CrImage* GetImage(int type);
     void ResetFilters();
-    void FreeDisplayImage() { m_display.Destroy(); }
+    // The pictures shown go; they are made anew (at the thumbnail size of then) when next asked for.
+    void FreeDisplayImage() { DropShownPictures(); }
+    // For CShownPictures, which has already forgotten them.
+    void FreeShownPictures();
     // A stored fact that is impossible (negative, or beyond the bounds above).
     bool HasImplausibleFacts() const;
     bool HasFilters() const { return FlipHorz || FlipVert || RotateLeft || RotateRight || GrayScale || Negate; }
@@ -129,6 +139,14 @@ public:
     int WaitLoadThread();
 
 private:
+    // The thumbnail decoded, made when missing; false when there is none.
+    bool MakeThumbnailPicture();
+    // The display image, or the thumbnail picture when it needs none; made when missing.
+    CrImage& MakeDisplayImage();
+    CrImage& MakeIcon(CrImage& display);
+    // The pictures decoded from the thumbnail are counted by CShownPictures as shown just now.
+    void NoteShown();
+    void DropShownPictures();
     void ApplyFilters(CrImage& image) const;
     void ScaleToThumbnailSize(CrImage& source, CrImage& target) const;
     void SetResolutionText();
@@ -156,8 +174,8 @@ public:
     int OnLoadFinished(CrImageGIF* gif, GifLoadInfo* info) override;
 };
 
-// The image shown without transparency, at 24 bits per pixel, its transparent pixels in their
-// entry's colour; a grey-scale palette image stays as it is.
+// The image shown without transparency, its transparent pixels in their entry's colour: at 24 bits
+// per pixel, or at its own depth when its palette is a grey ramp.
 void ShowOpaque(CrImage& image);
 // The frame prepared for showing (ShowOpaque); a delay of 0 becomes 10.
 void NormaliseFrame(CrImage& frame);

@@ -1,6 +1,6 @@
 #include "TempFiles.h"
 
-#include <cwctype>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int kLastNumber = 99999999;
+constexpr int kLastSubfolder = 99999;
 // Records beside the playlist: one a viewer running at the same time.
 constexpr int kMaxRecords = 64;
 // A file is noted as made (empty) before its bytes go in. A file that holds the bytes noted has
@@ -16,12 +17,12 @@ constexpr int kMaxRecords = 64;
 // and noting leaves no later time to check.
 constexpr int64_t kWritingSeconds = 60;
 
-// Record lines, UTF-8, the path last:
+// Record lines, UTF-8, the path last, each ended by a line end:
 //   F <tab> size <tab> write time when made <tab> path     a file the viewer made
-//   D <tab> path                                          a folder the viewer made
 //   U <tab> path                                          a file the viewer reads
-// Any other line (a record of an older version is one path a line) is not the viewer's to act on.
-const char kMadeFile = 'F', kMadeFolder = 'D', kUsedFile = 'U';
+// Any other line (a record of an older version is one path a line, or names folders it made) is
+// not the viewer's to act on.
+const char kMadeFile = 'F', kUsedFile = 'U';
 
 // Paths compare as the file system does: letter case and the kind of slash do not count.
 std::wstring PathKey(const CString& path)
@@ -34,38 +35,54 @@ std::wstring PathKey(const CString& path)
 
 std::wstring KindKey(char kind, const CString& path) { return std::wstring(1, wchar_t(kind)) + PathKey(path); }
 
-CString RecordName(int n)
+// Record n's file of the kind ("txt" its lines, "lock" held while its viewer runs) in the folder.
+CString RecordFile(const CString& folder, int n, const wchar_t* kind)
 {
-    if (n == 1)
-        return L"TempFiles.txt";
     CString name;
-    name.Format(L"TempFiles.%d.txt", n);
-    return name;
+    if (n == 1)
+        name.Format(L"TempFiles.%ls", kind);
+    else
+        name.Format(L"TempFiles.%d.%ls", n, kind);
+    return ViewerFiles::JoinPath(folder, name);
 }
 
-bool IsRecordName(const CString& name)
+bool IsDigits(const CString& text, int from, int count)
 {
-    CString lower = name;
-    lower.MakeLower();
-    if (lower == L"tempfiles.txt")
-        return true;
-    if (lower.Left(10) != L"tempfiles." || lower.Right(4) != L".txt" || lower.GetLength() <= 14)
+    if (text.GetLength() != from + count)
         return false;
-    for (int i = 10; i < lower.GetLength() - 4; i++)
-        if (!iswdigit(lower[i]))
+    for (int i = from; i < text.GetLength(); i++)
+        if (text[i] < L'0' || text[i] > L'9')
             return false;
     return true;
 }
 
 // A name the viewer gives its files: eight digits.
-bool IsViewersName(const CString& name)
+bool IsViewersName(const CString& name) { return IsDigits(name, 0, 8); }
+
+// A name the viewer gives its folders inside the temporary folder: "Thumbs." and five digits.
+const wchar_t kSubfolderPrefix[] = L"thumbs.";
+constexpr int kSubfolderPrefixLength = 7;
+
+CString SubfolderName(int n)
 {
-    if (name.GetLength() != 8)
-        return false;
-    for (int i = 0; i < 8; i++)
-        if (name[i] < L'0' || name[i] > L'9')
-            return false;
-    return true;
+    CString name;
+    name.Format(L"Thumbs.%05d", n);
+    return name;
+}
+
+bool IsSubfolderName(const CString& name)
+{
+    CString lower = name;
+    lower.MakeLower();
+    return lower.Left(kSubfolderPrefixLength) == kSubfolderPrefix && IsDigits(lower, kSubfolderPrefixLength, 5);
+}
+
+// A folder of the viewer's kind of name directly inside the temporary folder, and no link to
+// somewhere else.
+bool IsViewersSubfolder(const CString& folder, const CString& tempFolder)
+{
+    return IsSubfolderName(ViewerFiles::FileNamePart(folder)) &&
+           PathKey(ViewerFiles::FolderPart(folder)) == PathKey(tempFolder) && !ViewerFiles::IsLink(folder);
 }
 
 struct RecordLine {
@@ -74,13 +91,14 @@ struct RecordLine {
     CString path;
 };
 
+// False for anything but digits, and for a number too large for the 64 bits it is read into.
 bool ParseNumber(const std::string& text, int64_t& value)
 {
-    if (text.empty() || text.size() > 19)
+    if (text.empty())
         return false;
     value = 0;
     for (char c : text) {
-        if (c < '0' || c > '9')
+        if (c < '0' || c > '9' || value > (std::numeric_limits<int64_t>::max() - (c - '0')) / 10)
             return false;
         value = value * 10 + (c - '0');
     }
@@ -107,24 +125,21 @@ bool ParseLine(const std::string& line, RecordLine& out)
     out.path = CString::FromUtf8(fields.back().data(), int(fields.back().size()));
     if (out.kind == kMadeFile)
         return ParseNumber(fields[1], out.size) && ParseNumber(fields[2], out.made);
-    return out.kind == kMadeFolder || out.kind == kUsedFile;
+    return out.kind == kUsedFile;
 }
 
+// The lines with a line end: one still being added when the record was read has none yet.
 std::vector<RecordLine> ParseRecord(const std::string& bytes)
 {
     std::vector<RecordLine> lines;
     size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string::npos)
-            end = bytes.size();
+    for (size_t end; (end = bytes.find('\n', start)) != std::string::npos; start = end + 1) {
         std::string line = bytes.substr(start, end - start);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         RecordLine parsed;
         if (ParseLine(line, parsed))
             lines.push_back(parsed);
-        start = end + 1;
     }
     return lines;
 }
@@ -135,21 +150,29 @@ std::string MadeLine(int64_t size, int64_t made, const CString& path)
            path.ToUtf8() + "\n";
 }
 
-std::string PathLine(char kind, const CString& path) { return std::string(1, kind) + "\t" + path.ToUtf8() + "\n"; }
+std::string UsedLine(const CString& path) { return std::string(1, kUsedFile) + "\t" + path.ToUtf8() + "\n"; }
+
+// A viewer of an older version holds its record's text itself while it runs.
+bool IsHeldByOlderViewer(const CString& text)
+{
+    CHeldFile probe;
+    return probe.Take(text, false) == CHeldFile::TAKEN;
+}
 
 } // namespace
+
+CString DefaultTempFolder(const CString& dataFolder) { return ViewerFiles::JoinPath(dataFolder, L"Temp"); }
 
 CTempFiles::~CTempFiles()
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    if (!m_record.IsHeld())
+    if (!m_held.IsHeld())
         return;
     // A record with nothing left in it goes with the run.
-    const CString path = m_record.GetPath();
-    const bool empty = m_made.empty() && m_folders.empty();
-    m_record.Release();
-    if (empty)
-        ViewerFiles::RemoveFile(path);
+    m_record.Close();
+    if (m_made.empty())
+        ViewerFiles::RemoveFile(m_strRecordText);
+    m_held.ReleaseAndRemove();
 }
 
 void CTempFiles::Open(const CString& folder)
@@ -159,16 +182,19 @@ void CTempFiles::Open(const CString& folder)
     if (folder.IsEmpty() || (!ViewerFiles::FolderExists(folder) && !ViewerFiles::CreateFolderTree(folder)))
         return;
     for (int n = 1; n <= kMaxRecords; n++) {
-        const CHeldFile::Hold taken = m_record.Take(ViewerFiles::JoinPath(folder, RecordName(n)), true);
-        if (taken == CHeldFile::TAKEN)
+        const CString text = RecordFile(folder, n, L"txt");
+        if (m_held.Take(RecordFile(folder, n, L"lock"), true) != CHeldFile::HELD)
             continue;
-        if (taken == CHeldFile::HELD) {
-            // Left by a viewer that ended: its files are this one's now; its reading is over.
-            std::string bytes;
-            m_record.ReadAll(bytes);
-            Adopt(bytes, false);
-            WriteRecord();
+        // Left by a viewer that ended, its files are this one's now (what it read is over); one that
+        // cannot be read whole is left for later.
+        std::string bytes;
+        if (IsHeldByOlderViewer(text) || (ViewerFiles::PathExists(text) && !CSharedText::Read(text, bytes))) {
+            m_held.Release();
+            continue;
         }
+        m_strRecordText = text;
+        Adopt(bytes, false);
+        WriteRecord();
         return;
     }
 }
@@ -176,17 +202,14 @@ void CTempFiles::Open(const CString& folder)
 CString CTempFiles::GetRecordPath() const
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    return m_record.GetPath();
+    return m_held.IsHeld() ? m_strRecordText : CString();
 }
 
 void CTempFiles::Adopt(const std::string& bytes, bool laterOnly)
 {
-    for (const RecordLine& line : ParseRecord(bytes)) {
+    for (const RecordLine& line : ParseRecord(bytes))
         if (line.kind == kMadeFile)
             NoteMade(MadeFile{line.path, line.size, line.made}, laterOnly);
-        else if (line.kind == kMadeFolder)
-            NoteFolder(line.path);
-    }
 }
 
 void CTempFiles::NoteMade(const MadeFile& made, bool laterOnly)
@@ -206,12 +229,6 @@ void CTempFiles::NoteMade(const MadeFile& made, bool laterOnly)
         }
 }
 
-void CTempFiles::NoteFolder(const CString& folder)
-{
-    if (m_known.insert(KindKey(kMadeFolder, folder)).second)
-        m_folders.push_back(folder);
-}
-
 bool CTempFiles::NoteUsed(const CString& path)
 {
     if (path.IsEmpty() || !m_known.insert(KindKey(kUsedFile, path)).second)
@@ -220,47 +237,61 @@ bool CTempFiles::NoteUsed(const CString& path)
     return true;
 }
 
-bool CTempFiles::MakeFolder(const CString& folder)
+bool CTempFiles::NextSubfolder(const CString& tempFolder)
 {
-    if (ViewerFiles::FolderExists(folder))
+    if (PathKey(tempFolder) != PathKey(m_strWriteFolder)) {
+        m_strWriteFolder = tempFolder;
+        m_nNextSubfolder = 0;
+    }
+    m_strSubfolder.Empty();
+    // Only a folder made now is written into: one that is there already is someone else's, or
+    // holds the thumbnails an earlier run kept.
+    for (; m_nNextSubfolder <= kLastSubfolder; m_nNextSubfolder++) {
+        const CString folder = ViewerFiles::JoinPath(tempFolder, SubfolderName(m_nNextSubfolder));
+        if (ViewerFiles::PathExists(folder))
+            continue;
+        if (!ViewerFiles::CreateNewFolder(folder)) {
+            if (ViewerFiles::PathExists(folder))
+                continue;   // another viewer made it a moment ago
+            return false;
+        }
+        m_madeFolders[PathKey(folder)] = folder;
+        m_strSubfolder = folder;
+        m_nInSubfolder = 0;
+        m_nNextSubfolder++;
         return true;
-    if (!ViewerFiles::CreateFolderTree(folder))
-        return false;
-    NoteFolder(folder);
-    if (m_record.IsHeld())
-        m_record.Append(PathLine(kMadeFolder, folder));
-    return true;
+    }
+    return false;
 }
 
-CString CTempFiles::WriteNewFile(const CString& folder, const std::string& bytes)
+CString CTempFiles::WriteNewFile(const CString& tempFolder, const std::string& bytes)
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    if (folder.IsEmpty() || !MakeFolder(folder))
+    if (tempFolder.IsEmpty())
         return CString();
-    if (PathKey(folder) != PathKey(m_strLastFolder)) {
-        m_strLastFolder = folder;
-        m_nNext = 0;
+    if (!ViewerFiles::FolderExists(tempFolder)) {
+        if (!ViewerFiles::CreateFolderTree(tempFolder))
+            return CString();
+        m_madeFolders[PathKey(tempFolder)] = tempFolder;
     }
-    bool madeAgain = false;
-    for (int n = m_nNext; n <= kLastNumber; n++) {
+    if (PathKey(tempFolder) != PathKey(m_strWriteFolder))
+        m_strSubfolder.Empty();
+    for (;;) {
+        if ((m_strSubfolder.IsEmpty() || m_nInSubfolder >= kFilesPerFolder) && !NextSubfolder(tempFolder))
+            return CString();
         CString name;
-        name.Format(L"%08d", n);
-        const CString path = ViewerFiles::JoinPath(folder, name);
+        name.Format(L"%08d", m_nInSubfolder++);
+        const CString path = ViewerFiles::JoinPath(m_strSubfolder, name);
         CNewFile file;
         if (!file.Make(path)) {
-            if (ViewerFiles::PathExists(path))
-                continue;   // someone's file, or one of an earlier run
-            // Another viewer's clean-up may have found the folder empty a moment ago.
-            if (madeAgain || ViewerFiles::FolderExists(folder) || !MakeFolder(folder))
-                return CString();   // the folder takes no files
-            madeAgain = true;
-            n--;
+            // Gone (another viewer's clean-up found it empty a moment ago): the next folder.
+            if (!ViewerFiles::FolderExists(m_strSubfolder))
+                m_strSubfolder.Empty();
             continue;
         }
-        m_nNext = n + 1;
         const MadeFile made{path, int64_t(bytes.size()), file.MadeStamp().time};
         NoteMade(made);
-        if (m_record.IsHeld())
+        if (m_held.IsHeld())
             m_record.Append(MadeLine(made.size, made.made, path));
         if (!file.Write(bytes)) {
             file.Close();
@@ -269,7 +300,6 @@ CString CTempFiles::WriteNewFile(const CString& folder, const std::string& bytes
         }
         return path;
     }
-    return CString();
 }
 
 void CTempFiles::NoteInUse(const std::vector<CString>& paths)
@@ -278,53 +308,60 @@ void CTempFiles::NoteInUse(const std::vector<CString>& paths)
     std::string lines;
     for (const CString& path : paths)
         if (NoteUsed(path))
-            lines += PathLine(kUsedFile, path);
-    if (m_record.IsHeld() && !lines.empty())
+            lines += UsedLine(path);
+    if (m_held.IsHeld() && !lines.empty())
         m_record.Append(lines);
 }
 
-std::set<std::wstring> CTempFiles::TakeOverEndedRecords()
+bool CTempFiles::TakeOverEndedRecords(std::set<std::wstring>& spared)
 {
-    std::set<std::wstring> spared;
-    if (!m_record.IsHeld())
-        return spared;
-    // Held until their lines are in this record: a viewer starting meanwhile takes none of them.
-    std::vector<std::unique_ptr<CHeldFile>> ended;
-    for (const CString& name : ViewerFiles::FileNames(m_strRecordFolder)) {
-        const CString path = ViewerFiles::JoinPath(m_strRecordFolder, name);
-        if (!IsRecordName(name) || PathKey(path) == PathKey(m_record.GetPath()))
+    if (!m_held.IsHeld())
+        return true;
+    struct Ended {
+        std::unique_ptr<CHeldFile> lock;   // held until its lines are in this record: a viewer
+        CString text;                      // starting meanwhile takes none of them
+    };
+    std::vector<Ended> ended;
+    bool whole = true;
+    for (int n = 1; n <= kMaxRecords; n++) {
+        const CString text = RecordFile(m_strRecordFolder, n, L"txt");
+        const CString lockPath = RecordFile(m_strRecordFolder, n, L"lock");
+        if (PathKey(text) == PathKey(m_strRecordText) ||
+            (!ViewerFiles::PathExists(text) && !ViewerFiles::PathExists(lockPath)))
             continue;
-        auto other = std::make_unique<CHeldFile>();
+        auto lock = std::make_unique<CHeldFile>();
+        const CHeldFile::Hold hold = lock->Take(lockPath, true);
+        const bool running = hold != CHeldFile::HELD || IsHeldByOlderViewer(text);
         std::string bytes;
-        if (other->Take(path, false) == CHeldFile::HELD) {
-            other->ReadAll(bytes);
-            Adopt(bytes, true);
-            ended.push_back(std::move(other));
-        } else if (ViewerFiles::ReadAll(path, bytes)) {
+        const bool read = hold != CHeldFile::FAILED && CSharedText::Read(text, bytes);
+        if (running) {
+            // What a running viewer made or reads stays; unless that cannot be known.
+            whole = whole && read;
             for (const RecordLine& line : ParseRecord(bytes))
-                if (line.kind == kMadeFile || line.kind == kUsedFile)
-                    spared.insert(PathKey(line.path));
+                spared.insert(PathKey(line.path));
+        } else if (!ViewerFiles::PathExists(text)) {
+            lock->ReleaseAndRemove();   // left without lines
+        } else if (read) {
+            Adopt(bytes, true);
+            ended.push_back(Ended{std::move(lock), text});
         }
     }
     if (ended.empty())
-        return spared;
+        return whole;
     WriteRecord();
-    for (auto& other : ended) {
-        // Emptied first: one that cannot be deleted now (someone reads it) hands nothing on twice.
-        const CString path = other->GetPath();
-        other->Rewrite(std::string());
-        other->Release();
-        ViewerFiles::RemoveFile(path);
+    for (Ended& record : ended) {
+        ViewerFiles::RemoveFile(record.text);
+        record.lock->ReleaseAndRemove();
     }
-    return spared;
+    return whole;
 }
 
-bool CTempFiles::IsInViewersPlace(const CString& path, const CString& tempFolder) const
+bool CTempFiles::IsInViewersPlace(const CString& path, const CString& tempFolder)
 {
     if (!ViewerFiles::IsAbsolutePath(path) || !IsViewersName(ViewerFiles::FileNamePart(path)))
         return false;
     const CString folder = ViewerFiles::FolderPart(path);
-    return PathKey(folder) == PathKey(tempFolder) || m_known.count(KindKey(kMadeFolder, folder)) != 0;
+    return PathKey(folder) == PathKey(tempFolder) || IsViewersSubfolder(folder, tempFolder);
 }
 
 bool CTempFiles::IsAsWritten(const MadeFile& made)
@@ -338,62 +375,64 @@ bool CTempFiles::IsAsWritten(const MadeFile& made)
     return untouched || written;
 }
 
-void CTempFiles::DeleteAllBut(const CString& tempFolder, const std::function<std::vector<CString>()>& keep)
+void CTempFiles::DeleteAllBut(const CString& tempFolder, const KeepList& keep)
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    std::set<std::wstring> spared = TakeOverEndedRecords();
-    // Asked only now: a viewer that ended meanwhile saved its playlist before it let go of its record.
-    for (const CString& path : keep())
+    std::set<std::wstring> spared;
+    // Asked only after the take-over: a viewer that ended meanwhile saved its playlist before it
+    // let go of its record.
+    std::vector<CString> kept;
+    if (!TakeOverEndedRecords(spared) || !keep(kept))
+        return;
+    for (const CString& path : kept)
         spared.insert(PathKey(path));
     std::vector<MadeFile> made;
+    std::map<std::wstring, CString> emptied;   // the folders files were deleted from
     for (const MadeFile& file : m_made) {
         if (!IsInViewersPlace(file.path, tempFolder))
             continue;   // no file the viewer makes: forgotten, never deleted
-        if (spared.count(PathKey(file.path)))
-            made.push_back(file);
-        else if (IsAsWritten(file) && !ViewerFiles::RemoveFile(file.path))
-            made.push_back(file);   // held open somewhere: deleted another time
-    }
-    // Folders last, once their files are gone: the temporary folder when empty, if the viewer made
-    // it. Another stays known while files the viewer keeps are in it.
-    std::set<std::wstring> holding;
-    for (const MadeFile& file : made)
-        holding.insert(PathKey(ViewerFiles::FolderPart(file.path)));
-    std::vector<CString> folders;
-    for (const CString& folder : m_folders) {
-        const bool temporary = ViewerFiles::IsAbsolutePath(folder) && PathKey(folder) == PathKey(tempFolder);
-        if (!ViewerFiles::FolderExists(folder) || (temporary && ViewerFiles::RemoveEmptyFolder(folder)))
-            continue;
-        if (temporary || holding.count(PathKey(folder)))
-            folders.push_back(folder);
+        if (spared.count(PathKey(file.path)) || (IsAsWritten(file) && !ViewerFiles::RemoveFile(file.path)))
+            made.push_back(file);   // kept, or held open somewhere: deleted another time
+        else
+            emptied[PathKey(ViewerFiles::FolderPart(file.path))] = ViewerFiles::FolderPart(file.path);
     }
     std::vector<CString> used;
     for (const CString& path : m_used)
         if (ViewerFiles::PathExists(path))
             used.push_back(path);
     m_made.clear();
-    m_folders.clear();
     m_used.clear();
     m_known.clear();
     for (const MadeFile& file : made)
         NoteMade(file);
-    for (const CString& folder : folders)
-        NoteFolder(folder);
     for (const CString& path : used)
         NoteUsed(path);
+    RemoveEmptyFolders(tempFolder, emptied);
     WriteRecord();
+}
+
+void CTempFiles::RemoveEmptyFolders(const CString& tempFolder, std::map<std::wstring, CString> folders)
+{
+    // The viewer's folders inside the temporary folder that files were deleted from or that this
+    // run made, once empty; then the temporary folder itself when it is the viewer's own.
+    folders.insert(m_madeFolders.begin(), m_madeFolders.end());
+    const std::wstring temporary = PathKey(tempFolder);
+    for (const auto& folder : folders)
+        if (ViewerFiles::IsAbsolutePath(folder.second) && IsViewersSubfolder(folder.second, tempFolder))
+            ViewerFiles::RemoveEmptyFolder(folder.second);
+    const bool own = m_madeFolders.count(temporary) || temporary == PathKey(DefaultTempFolder(m_strRecordFolder));
+    if (own && ViewerFiles::IsAbsolutePath(tempFolder))
+        ViewerFiles::RemoveEmptyFolder(tempFolder);
 }
 
 void CTempFiles::WriteRecord()
 {
-    if (!m_record.IsHeld())
+    if (!m_held.IsHeld())
         return;
     std::string bytes;
-    for (const CString& folder : m_folders)
-        bytes += PathLine(kMadeFolder, folder);
     for (const MadeFile& file : m_made)
         bytes += MadeLine(file.size, file.made, file.path);
     for (const CString& path : m_used)
-        bytes += PathLine(kUsedFile, path);
-    m_record.Rewrite(bytes);
+        bytes += UsedLine(path);
+    m_record.Replace(m_strRecordText, bytes);
 }

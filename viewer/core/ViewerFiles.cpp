@@ -128,6 +128,23 @@ bool CreateFolderTree(const CString& path)
 #endif
 }
 
+bool CreateNewFolder(const CString& path)
+{
+    std::error_code error;
+    return !path.IsEmpty() && fs::create_directory(ToFsPath(path), error) && !error;
+}
+
+bool IsLink(const CString& path)
+{
+#ifdef _WIN32
+    const DWORD attributes = ::GetFileAttributesW(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+#else
+    std::error_code error;
+    return fs::is_symlink(ToFsPath(path), error);
+#endif
+}
+
 bool RemoveFile(const CString& path)
 {
     std::error_code error;

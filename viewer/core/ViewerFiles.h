@@ -48,6 +48,10 @@ CString JoinPath(const CString& folder, const CString& name);
 // Lower-cased extension with its dot, empty when there is none.
 CString LowerExtension(const CString& path);
 bool CreateFolderTree(const CString& path);
+// One new folder in an existing one: false when the path is there already or cannot be made.
+bool CreateNewFolder(const CString& path);
+// A link to somewhere else (a symbolic link or a junction), not a folder of its own.
+bool IsLink(const CString& path);
 bool RemoveFile(const CString& path);
 bool RemoveEmptyFolder(const CString& path);
 // Names (not paths) of the regular files directly in a folder.

@@ -398,7 +398,7 @@ TEST_F(PlaylistThumbnailTest, EmbeddedThumbnailsRoundTrip)
     CPlaylist back;
     ASSERT_EQ(LoadXmlPlaylist(Path("t.playlist"), back), 0);
     ASSERT_EQ(back.GetCount(), 1);
-    CrImage& thumb = back.GetAt(0)->m_thumbnail;
+    CrImage& thumb = *back.GetAt(0)->GetImage(0);
     ASSERT_TRUE(thumb.IsValid());
     EXPECT_EQ(thumb.GetWidth(), 40);
     EXPECT_EQ(thumb.GetHeight(), 30);
@@ -413,7 +413,7 @@ TEST_F(PlaylistThumbnailTest, SeparateThumbnailsGoToTheTemporaryFolder)
     CPlaylistItem* item = list.AddNew(Path("a.gif"));
     ASSERT_NE(item, nullptr);
     ASSERT_EQ(SaveXmlPlaylist(Path("t.playlist"), list, false), 0);
-    EXPECT_EQ(item->ThumbnailFile, ViewerFiles::JoinPath(m_settings.TempFolder, L"00000000"));
+    EXPECT_EQ(item->ThumbnailFile, ViewerFiles::JoinPath(ViewerFiles::JoinPath(m_settings.TempFolder, L"Thumbs.00000"), L"00000000"));
     EXPECT_GT(ViewerFiles::FileSize(item->ThumbnailFile), 0);
     CPlaylist back;
     ASSERT_EQ(LoadXmlPlaylist(Path("t.playlist"), back), 0);
@@ -448,7 +448,8 @@ TEST_F(PlaylistThumbnailTest, AStoredThumbnailPathElsewhereIsNeverWritten)
         if (c.keptAsItIs) {
             EXPECT_EQ(item->ThumbnailFile, c.stored);
         } else {
-            EXPECT_EQ(ViewerFiles::FolderPart(item->ThumbnailFile), m_settings.TempFolder) << item->ThumbnailFile.ToUtf8();
+            EXPECT_EQ(ViewerFiles::FolderPart(ViewerFiles::FolderPart(item->ThumbnailFile)), m_settings.TempFolder)
+                << item->ThumbnailFile.ToUtf8();
             EXPECT_NE(item->ThumbnailFile, c.stored);
             EXPECT_GT(ViewerFiles::FileSize(item->ThumbnailFile), 0) << c.stored.ToUtf8();
         }
@@ -479,7 +480,7 @@ TEST_F(PlaylistThumbnailTest, AStoredThumbnailElsewhereIsReadOnlyWhenItIsAnImage
 
 TEST(ThumbnailText, EmptyOrBrokenTextsAreRefused)
 {
-    CrImage image;
+    CCompactThumbnail image;
     CString text;
     EXPECT_EQ(DecodeThumbnail(L"", image), -1);
     EXPECT_EQ(DecodeThumbnail(L"@@@@", image), -1);

@@ -28,11 +28,11 @@ protected:
     }
 };
 
-// What the play view shows of a frame: a grey-ramp frame keeps its transparent index, and its
-// transparent pixels show the automatic background, the colour of that index.
+// What the play view shows of a frame (and copies and saves): the frame's own colours, marked
+// transparent where it is, which no frame or thumbnail of the viewer ever is.
 gifpaths::Look Shown(const CrImage& frame)
 {
-    return gifpaths::LookOf(gifpaths::Flattened(frame), nullptr, CrRgbQuad{0, 0, 0, 0});
+    return gifpaths::LookOf(frame, nullptr, CrRgbQuad{0, 0, 0, 0});
 }
 
 // The decoder's reports, with a cancel request at a chosen frame.
@@ -71,7 +71,7 @@ TEST_F(PlaylistItemTest, OpenReadsTheFactsOfTheFirstFrame)
     // 200 x 200 thumbnails: a 400 x 100 picture becomes 200 x 50.
     EXPECT_EQ(item.m_thumbnail.GetWidth(), 200);
     EXPECT_EQ(item.m_thumbnail.GetHeight(), 50);
-    EXPECT_EQ(item.m_thumbnail.GetBpp(), 24u);
+    EXPECT_EQ(item.GetImage(0)->GetBpp(), 24u);
 }
 
 TEST_F(PlaylistItemTest, SmallPicturesAreTheirOwnThumbnail)
@@ -449,7 +449,7 @@ TEST_F(PlaylistItemTest, IconsAreAtMost24Pixels)
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->GetWidth(), 24);
     EXPECT_EQ(icon->GetHeight(), 6);
-    EXPECT_EQ(item.GetImage(0), &item.m_thumbnail);
+    EXPECT_EQ(item.GetImage(0), &item.m_thumbnailPicture);
     EXPECT_EQ(item.GetImage(7), nullptr);
 }
 

@@ -275,13 +275,14 @@ TEST_F(PlaylistQueueTest, AnEmptiedPlaylistDeletesOnlyThumbnailFilesTheViewerWro
     // Saved with thumbnail files: the first item gets one of the viewer's, the second keeps the user's.
     ASSERT_EQ(m_list->SavePlaylist(Path("saved.playlist"), 1, 0, false), 2);
     const CString written = m_list->GetItem(0)->ThumbnailFile;
-    EXPECT_EQ(written, ViewerFiles::JoinPath(Path("temp"), L"00000000"));
+    EXPECT_EQ(written, ViewerFiles::JoinPath(Path("temp\\Thumbs.00000"), L"00000000"));
     EXPECT_EQ(m_list->GetItem(1)->ThumbnailFile, Path("mine.jpg"));
     ASSERT_TRUE(ViewerFiles::FileExists(written));
 
     m_list->RemoveAllItems();
     EXPECT_EQ(m_list->GetItemCount(), 0);
     EXPECT_FALSE(ViewerFiles::FileExists(written));
+    EXPECT_FALSE(ViewerFiles::PathExists(ViewerFiles::FolderPart(written))) << "the folder it made for it, empty now";
     EXPECT_TRUE(ViewerFiles::FileExists(Path("temp/00000001")));
     EXPECT_TRUE(ViewerFiles::FileExists(Path("mine.jpg")));
 }

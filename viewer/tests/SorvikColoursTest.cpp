@@ -1,6 +1,7 @@
 // Sorvik.exe showing GIFs whose colours are easy to get wrong, as a user meets them: transparent pixels
-// whose colour opaque ones share, on the screen and in a frame saved with Ctrl+F; a still too large
-// for true colour; an animation just under the memory limit, which must fit in the 32-bit program.
+// whose colour opaque ones share, or of a grey ramp whose every entry is used, on the screen, in the
+// thumbnail and in a frame saved with Ctrl+F; a still too large for true colour; an animation just
+// under the memory limit, which must fit in the 32-bit program.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -52,6 +53,8 @@ protected:
         SorvikProcessTest::SetUp();
         ASSERT_TRUE(WriteSorvikSetting(L"Repeat", 1));
         ASSERT_TRUE(WriteSorvikSetting(L"AutoAdvance", 0));
+        // Black: a transparent pixel shown as such would read black, not as its entry's colour.
+        ASSERT_TRUE(WriteSorvikSetting(L"BackgroundTheme", 2));
     }
     void Open(const std::string& name, const std::vector<uint8_t>& bytes)
     {
@@ -65,32 +68,40 @@ protected:
         ASSERT_NE(m_main, nullptr) << "no window named " << title.ToUtf8();
         MakeForeground(m_main);
     }
-    // The colours at the middle of each quarter of the picture, centred on the canvas.
+    // The colours at the middle of each quarter of a picture centred at `centre` on the screen.
+    static Quadrants QuadrantsAround(POINT centre)
+    {
+        const int x = centre.x, y = centre.y, dx = kWidth / 4, dy = kHeight / 4;
+        ScreenShot shot(RECT{x - dx, y - dy, x + dx + 1, y + dy + 1});
+        return Quadrants{shot.At(x - dx, y - dy), shot.At(x + dx, y - dy), shot.At(x - dx, y + dy), shot.At(x + dx, y + dy)};
+    }
+    // The picture on the canvas, centred on it.
     Quadrants Shown() const
     {
         RECT r{};
         ::GetWindowRect(SorvikCanvas(m_main), &r);
-        ScreenShot shot(r);
-        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2, dx = kWidth / 4, dy = kHeight / 4;
-        return Quadrants{shot.At(x - dx, y - dy), shot.At(x + dx, y - dy), shot.At(x - dx, y + dy), shot.At(x + dx, y + dy)};
+        return QuadrantsAround(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    }
+    // The first cell's thumbnail, centred in its box.
+    Quadrants Thumbnail() const { return QuadrantsAround(PlaylistCellCentre(SorvikPane(m_main, 1), 0)); }
+    static bool Near(const Quadrants& s, const Quadrants& q)
+    {
+        return NearColour(s.topLeft, q.topLeft, 2) && NearColour(s.topRight, q.topRight, 2) &&
+               NearColour(s.bottomLeft, q.bottomLeft, 2) && NearColour(s.bottomRight, q.bottomRight, 2);
     }
     bool WaitForShown(const Quadrants& q, DWORD ms = 30000) const
     {
-        return WaitFor([&] {
-            const Quadrants s = Shown();
-            return NearColour(s.topLeft, q.topLeft, 2) && NearColour(s.topRight, q.topRight, 2) &&
-                   NearColour(s.bottomLeft, q.bottomLeft, 2) && NearColour(s.bottomRight, q.bottomRight, 2);
-        }, ms);
+        return WaitFor([&] { return Near(Shown(), q); }, ms);
     }
-    std::string ShownText() const
+    static std::string Text(const Quadrants& s)
     {
-        const Quadrants s = Shown();
         std::string text;
         for (COLORREF c : {s.topLeft, s.topRight, s.bottomLeft, s.bottomRight})
             text += "(" + std::to_string(GetRValue(c)) + "," + std::to_string(GetGValue(c)) + "," +
                     std::to_string(GetBValue(c)) + ")";
         return text;
     }
+    std::string ShownText() const { return Text(Shown()); }
     // Ctrl+F and a name typed into the save dialog, as a user saves the frame on the screen.
     void SaveFrameAs(const CString& path)
     {
@@ -110,14 +121,16 @@ COLORREF SavedPixel(const CrImage& image, int x, int y)
     return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
 }
 
-TEST_F(SorvikColoursTest, TransparentPixelsShowTheTransparentColourOnTheScreenAndInASavedFrame)
+TEST_F(SorvikColoursTest, TransparentPixelsShowTheTransparentColourOnTheScreenInTheThumbnailAndInASavedFrame)
 {
-    // Each GIF ends on a frame that stays ten minutes, with pixels no frame covered; the colour of
-    // its transparent entry is also drawn opaque, so the key marking those pixels had to move.
+    // Each GIF ends on a frame that stays ten minutes, with pixels no frame covered: they show the
+    // colour of the transparent entry, whether the key marking them had to move (its colour drawn
+    // opaque too) or had nowhere to go (every entry of a grey ramp used).
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
-        Quadrants last;  // the last frame: the uncovered bottom left shows the transparent colour
+        Quadrants first;  // the first frame, as the thumbnail shows it
+        Quadrants last;   // the last frame: the uncovered bottom left shows the transparent colour
     };
     // White, white, red: index 1 is transparent, index 0 the same white drawn opaque.
     GifBytes white;
@@ -135,9 +148,20 @@ TEST_F(SorvikColoursTest, TransparentPixelsShowTheTransparentColourOnTheScreenAn
         .Control(1, 60000, 3)
         .Image(Spec(0, 0, 1, 1, {3}))
         .Trailer();
+    // 256 greys, every one drawn (the top rows run through them all), grey 128 transparent on the left.
+    std::vector<uint8_t> everyGrey = QuadrantPixels(128, 60, 128, 90);
+    for (size_t i = 0; i < 256; i++)
+        everyGrey[i] = uint8_t(i);
+    GifBytes ramp;
+    ramp.Header(kWidth, kHeight, giftest::GreyRamp())
+        .Control(1, 60000, 128)
+        .Image(Spec(0, 0, kWidth, kHeight, everyGrey))
+        .Trailer();
+    const Quadrants whiteLook{RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(200, 0, 0)};
     const Case cases[] = {
-        {"white.gif", white.b, {RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(200, 0, 0)}},
-        {"grey.gif", grey.b, {Grey(200), Grey(200), Grey(200), Grey(90)}},
+        {"white.gif", white.b, whiteLook, whiteLook},
+        {"grey.gif", grey.b, {Grey(200), Grey(60), Grey(200), Grey(90)}, {Grey(200), Grey(200), Grey(200), Grey(90)}},
+        {"every-grey.gif", ramp.b, {Grey(128), Grey(60), Grey(128), Grey(90)}, {Grey(128), Grey(60), Grey(128), Grey(90)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,6 +181,13 @@ TEST_F(SorvikColoursTest, TransparentPixelsShowTheTransparentColourOnTheScreenAn
         EXPECT_EQ(SavedPixel(back, x1, y0), c.last.topRight);
         EXPECT_EQ(SavedPixel(back, x0, y1), c.last.bottomLeft);
         EXPECT_EQ(SavedPixel(back, x1, y1), c.last.bottomRight);
+        // Stopped, the viewer shows the playlist, whose cell shows the item's thumbnail: the first frame.
+        TypeKeyInto(m_main, 'S', VK_CONTROL);
+        HWND list = SorvikPane(m_main, 1);
+        ASSERT_TRUE(WaitFor([&] { return list && ::IsWindowVisible(list) && !::IsWindowVisible(SorvikCanvas(m_main)); },
+                            10000))
+            << "Ctrl+S did not stop and show the playlist";
+        EXPECT_TRUE(WaitFor([&] { return Near(Thumbnail(), c.first); }, 20000)) << "the thumbnail: " << Text(Thumbnail());
         EXPECT_TRUE(m_sorvik.Close(m_main));
     }
 }

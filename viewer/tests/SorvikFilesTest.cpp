@@ -5,12 +5,16 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <random>
 #include <set>
 
-#include <shlobj.h>
 
 #include "PlaylistFiles.h"
+#include "GuiDriving.h"
 #include "PlaylistItem.h"
+#include "SettingsValues.h"
+#include "SlowWorkNotice.h"
 #include "SorvikProcessTest.h"
 #include "UnixLinks.h"
 #include "ViewerFiles.h"
@@ -20,14 +24,7 @@ namespace {
 
 const TestFrame kColours[] = {{230, 40, 40, 100}, {40, 210, 60, 100}, {230, 210, 40, 100}, {200, 60, 210, 100}};
 
-// The viewer's per-user data folder, where the last playlist, its record of the files it wrote and
-// its default temporary folder are.
-std::filesystem::path DataFolder()
-{
-    wchar_t appData[MAX_PATH] = L"";
-    ::SHGetSpecialFolderPathW(nullptr, appData, CSIDL_APPDATA, FALSE);
-    return std::filesystem::path(appData) / L"Brenmoor" / L"Sorvik";
-}
+std::filesystem::path DataFolder() { return SorvikDataFolder(); }
 
 void ForgetLastRun()
 {
@@ -165,10 +162,10 @@ TEST_F(SorvikFilesTest, TheUsersFilesInATemporaryFolderSetByHandStay)
         for (const char* name : {"mine/20240101", "mine/00000000", "mine/notes.txt"})
             EXPECT_TRUE(Exists(name)) << name << " is gone after " << c.what;
     }
-    // The thumbnail it kept there is one of its own, beside the user's files.
+    // The thumbnail it kept there is one of its own, in a folder of its own beside the user's files.
     const std::vector<SavedItem> saved = LastPlaylist();
     ASSERT_EQ(saved.size(), 1u);
-    EXPECT_EQ(saved[0].thumbnailFile, Path("mine\\00000001"));
+    EXPECT_EQ(saved[0].thumbnailFile, Path("mine\\Thumbs.00000\\00000000"));
     EXPECT_TRUE(ViewerFiles::FileExists(saved[0].thumbnailFile));
 }
 
@@ -306,25 +303,137 @@ TEST_F(SorvikFilesTest, AViewerClosingBesideAnotherDeletesNothingTheOtherReadsOr
     EXPECT_FALSE(ViewerFiles::FileExists(second[0].thumbnailFile)) << "the thumbnail of the viewer that ended stayed";
 }
 
-TEST_F(SorvikFilesTest, AWindowClosedWithFiveThousandItemsEndsAndKeepsThemAll)
+// The hint window of the process while it says that the playlist is being saved; null otherwise.
+HWND SavingHintOf(DWORD processId)
+{
+    return FindTopWindow([&](HWND window) {
+        wchar_t text[128] = L"";
+        ::GetWindowTextW(window, text, 128);
+        return WindowProcess(window) == processId && ::IsWindowVisible(window) &&
+               std::wstring(text).rfind(L"Saving the playlist", 0) == 0;
+    });
+}
+
+// Ten thousand new items, each thumbnail written when the window closes, in
+// folders of a bounded number of files (every new name once cost a look at every name before it
+// in one folder, so that the end took minutes), and once the close has taken a second the viewer
+// says that it is saving.
+TEST_F(SorvikFilesTest, AWindowClosedWithTenThousandNewItemsSaysItIsSavingAndKeepsThemAll)
 {
     ASSERT_TRUE(WriteSorvikSetting(L"LoadLastPlaylist", 1));
     ASSERT_TRUE(WriteTestGif(Path("a.gif"), 16, 12, ColourFrames(2, 100)));
-    constexpr int kItems = 5000;
-    HWND main = StartInFolder(kItems);
+    constexpr int kItems = 10000;
+    for (int i = 0; i < kItems; i++) {
+        const std::string folder = "items\\" + std::to_string(i / 1000);
+        if (i % 1000 == 0)
+            std::filesystem::create_directories(m_folder / folder);
+        ASSERT_TRUE(::CreateHardLinkW(Path(folder + "\\" + std::to_string(i) + ".gif"), Path("a.gif"), nullptr));
+    }
+    ASSERT_TRUE(Start(Path("items")));
+    HWND main = WaitForSorvikWindow(L"0.gif - ", m_process.dwProcessId, 60000);
     ASSERT_NE(main, nullptr);
-    // Every thumbnail is written at the end. How long that takes against plain writing is
-    // sorvik_exit_bench's to tell; on a machine busy with other work it takes many times its
-    // seconds, so the wait is only for the end.
+    ASSERT_TRUE(WaitFor([&] { return WindowText(main).Right(6) == L"/10000"; }, 300000)) << WindowText(main).ToUtf8();
+
+    // How long the end takes against plain writing is sorvik_exit_bench's to tell; on a machine
+    // busy with other work it takes many times its seconds, so the wait is only for the end.
+    ::PostMessageW(main, WM_CLOSE, 0, 0);
     const DWORD closed = ::GetTickCount();
-    ASSERT_TRUE(CloseAndEnd(main, 300000)) << "the process did not end in " << (::GetTickCount() - closed) << " ms";
+    DWORD firstHint = 0;
+    CString hint;
+    while (::WaitForSingleObject(m_process.hProcess, 10) == WAIT_TIMEOUT && ::GetTickCount() - closed < 300000) {
+        HWND shown = SavingHintOf(m_process.dwProcessId);
+        if (shown && !firstHint) {
+            firstHint = ::GetTickCount() - closed;
+            hint = WindowText(shown);
+        }
+    }
+    const DWORD ended = ::GetTickCount() - closed;
+    ASSERT_EQ(::WaitForSingleObject(m_process.hProcess, 0), WAIT_OBJECT_0) << "the process did not end in " << ended << " ms";
+    // Once it has saved for a second it says so, and how far it has come, in its next quarter of a
+    // second at the latest; never before.
+    if (ended > CSlowWorkNotice::kQuietMs + 2 * CSlowWorkNotice::kEveryMs) {
+        EXPECT_NE(firstHint, 0u) << "the end took " << ended << " ms and said nothing";
+    }
+    if (firstHint) {
+        EXPECT_GE(firstHint, CSlowWorkNotice::kQuietMs) << "said before a second had passed: " << hint.ToUtf8();
+        EXPECT_NE(hint.Find(L" of 10"), -1) << hint.ToUtf8();
+    }
+
     const std::vector<SavedItem> saved = LastPlaylist();
     ASSERT_EQ(saved.size(), size_t(kItems));
     std::set<std::wstring> thumbnails;
-    for (const SavedItem& item : saved)
+    std::map<std::wstring, int> inFolder;
+    for (const SavedItem& item : saved) {
         thumbnails.insert(item.thumbnailFile.str());
+        inFolder[ViewerFiles::FolderPart(item.thumbnailFile).str()]++;
+    }
     EXPECT_EQ(thumbnails.size(), size_t(kItems));
-    EXPECT_TRUE(ViewerFiles::FileExists(saved.back().thumbnailFile));
+    for (const auto& folder : inFolder)
+        EXPECT_LE(folder.second, CTempFiles::kFilesPerFolder) << CString(folder.first.c_str()).ToUtf8();
+    for (const SavedItem& item : {saved.front(), saved.back()})
+        EXPECT_TRUE(ViewerFiles::FileExists(item.thumbnailFile)) << item.thumbnailFile.ToUtf8();
+}
+
+// A visible message box of the process, and the text it says; null when there is none.
+HWND MessageBoxOf(DWORD processId, std::wstring* text = nullptr)
+{
+    HWND box = FindTopWindow([&](HWND window) {
+        return WindowProcess(window) == processId && ::IsWindowVisible(window) && WindowClass(window) == L"#32770";
+    });
+    if (box && text)
+        ::EnumChildWindows(
+            box,
+            [](HWND child, LPARAM found) WINAPI -> BOOL {
+                wchar_t words[512] = L"";
+                ::GetWindowTextW(child, words, 512);
+                if (WindowClass(child) == L"Static" && words[0])
+                    *reinterpret_cast<std::wstring*>(found) = words;
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(text));
+    return box;
+}
+
+// A playlist kept from the last run whose thumbnails do not fit: 30,000 of the largest size, of
+// noise, which JPEG cannot make small (some 110 KB each, 3 GB in all). Memory runs out as they are
+// read back: the viewer says so, keeps answering and ends, and the playlist stays as it was saved,
+// for the next start.
+TEST_F(SorvikFilesTest, WhereMemoryRunsOutTheViewerSaysSoAndTheSavedPlaylistStays)
+{
+    ASSERT_TRUE(WriteSorvikSetting(L"LoadLastPlaylist", 1));
+    ASSERT_TRUE(Gif("a.gif"));
+    CrImage noise(kThumbnailWidthMax, kThumbnailHeightMax, 24);
+    std::mt19937 random(3);
+    for (int y = 0; y < noise.GetHeight(); y++)
+        for (int x = 0; x < noise.GetWidth(); x++)
+            noise.SetPixelColor(x, y, CrRgbQuad{uint8_t(random()), uint8_t(random()), uint8_t(random()), 0});
+    ASSERT_TRUE(noise.Save(Path("noise.jpg"), CRIMAGE_FORMAT_JPG));
+    const std::string item = "<Item State=\"2\" Width=\"64\" Height=\"48\" FrameCount=\"2\" Duration=\"200\" Size=\"" +
+                             std::to_string(ViewerFiles::FileSize(Path("a.gif"))) + "\" LoopCount=\"0\"><File>" +
+                             Path("a.gif").ToUtf8() + "</File><ThumbnailFile>" + Path("noise.jpg").ToUtf8() +
+                             "</ThumbnailFile></Item>\n";
+    std::string list = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Playlists Version=\"1.2.0\"><Playlist>\n";
+    for (int i = 0; i < 30000; i++)
+        list += item;
+    list += "</Playlist></Playlists>\n";
+    std::filesystem::create_directories(DataFolder());
+    ASSERT_TRUE(bool(std::ofstream(DataFolder() / L"Default.playlist", std::ios::binary) << list));
+
+    HWND main = StartAndWait(L"", L"Sorvik");
+    ASSERT_NE(main, nullptr);
+    std::wstring said;
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = MessageBoxOf(m_process.dwProcessId, &said)) != nullptr; }, 300000))
+        << "nothing was said";
+    EXPECT_NE(said.find(L"not enough memory"), std::wstring::npos) << CString(said.c_str()).ToUtf8();
+    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+    DWORD_PTR answer = 0;
+    EXPECT_TRUE(::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 20000, &answer)) << "the window does not answer";
+    EXPECT_TRUE(CloseAndEnd(main, 120000));
+    std::string kept;
+    ViewerFiles::ReadAll(FromFsPath(DataFolder() / L"Default.playlist"), kept);
+    EXPECT_TRUE(kept == list) << "the saved playlist changed: " << kept.size() << " bytes of " << list.size();
+    EXPECT_TRUE(Exists("noise.jpg"));
 }
 
 TEST_F(SorvikFilesTest, ThumbnailsOfARunEndedWhileWritingThemGoAtTheNext)
@@ -333,17 +442,23 @@ TEST_F(SorvikFilesTest, ThumbnailsOfARunEndedWhileWritingThemGoAtTheNext)
     ASSERT_TRUE(Touch("temp/20240101"));
     ASSERT_TRUE(WriteSorvikString(L"TempFolder", Path("temp")));
     ASSERT_TRUE(WriteTestGif(Path("a.gif"), 16, 12, ColourFrames(2, 100)));
-    HWND main = StartInFolder(2000);
+    HWND main = StartInFolder(5000);
     ASSERT_NE(main, nullptr);
     ::PostMessageW(main, WM_CLOSE, 0, 0);
-    // Ended from outside while it writes the thumbnails.
+    // Ended from outside while it writes the thumbnails: the files of the folder, by their paths
+    // inside it.
+    const std::filesystem::path temp = m_folder / "temp";
     auto files = [&] {
         std::set<std::wstring> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_folder / "temp"))
-            names.insert(entry.path().filename().wstring());
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(temp))
+            if (entry.is_regular_file())
+                names.insert(std::filesystem::relative(entry.path(), temp).wstring());
         return names;
     };
-    ASSERT_TRUE(WaitFor([&] { return files().size() > 10; }, 60000));
+    const DWORD closed = ::GetTickCount();
+    while (files().size() <= 10 && ::GetTickCount() - closed < 60000)
+        ::Sleep(1);
+    ASSERT_GT(files().size(), 10u);
     ::TerminateProcess(m_process.hProcess, 9);
     ASSERT_EQ(::WaitForSingleObject(m_process.hProcess, 20000), WAIT_OBJECT_0);
 
@@ -355,7 +470,7 @@ TEST_F(SorvikFilesTest, ThumbnailsOfARunEndedWhileWritingThemGoAtTheNext)
     // still empty: the end may come between making a file and noting it.
     std::set<std::wstring> expected{L"20240101"};
     for (const SavedItem& item : LastPlaylist())
-        expected.insert(ViewerFiles::FileNamePart(item.thumbnailFile).str());
+        expected.insert(std::filesystem::relative(ToFsPath(item.thumbnailFile), temp).wstring());
     const std::set<std::wstring> left = files();
     std::vector<std::wstring> unknown;
     for (const std::wstring& name : left)
@@ -365,7 +480,7 @@ TEST_F(SorvikFilesTest, ThumbnailsOfARunEndedWhileWritingThemGoAtTheNext)
         EXPECT_TRUE(left.count(name)) << "gone: " << CString(name.c_str()).ToUtf8();
     EXPECT_LE(unknown.size(), 1u) << "files of the viewer's stayed";
     for (const std::wstring& name : unknown)
-        EXPECT_EQ(std::filesystem::file_size(m_folder / "temp" / name), 0u) << "a thumbnail written whole stayed";
+        EXPECT_EQ(std::filesystem::file_size(temp / name), 0u) << "a thumbnail written whole stayed";
 }
 
 TEST_F(SorvikFilesTest, AFolderThatLinksBackToItselfIsWalkedOnce)

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "TempFiles.h"
 #include "ViewerFiles.h"
@@ -9,6 +15,39 @@
 namespace {
 
 constexpr int64_t kMinute = 60 * ViewerFiles::kStampTicksPerSecond;
+
+// Keeps a file from being read for a while: another program has it open alone (natively, where
+// nothing refuses a reader, a folder stands in its place meanwhile).
+class UnreadableFile {
+public:
+    explicit UnreadableFile(const std::filesystem::path& path) : m_path(path)
+    {
+#ifdef _WIN32
+        // Its writer may keep writing; nobody else may read it.
+        m_handle = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+#else
+        std::filesystem::rename(path, Aside());
+        std::filesystem::create_directory(path);
+#endif
+    }
+    ~UnreadableFile()
+    {
+#ifdef _WIN32
+        ::CloseHandle(m_handle);
+#else
+        std::filesystem::remove(m_path);
+        std::filesystem::rename(Aside(), m_path);
+#endif
+    }
+
+private:
+    std::filesystem::path m_path;
+#ifdef _WIN32
+    HANDLE m_handle;
+#else
+    std::filesystem::path Aside() const { return m_path.string() + ".aside"; }
+#endif
+};
 
 class TempFilesTest : public ScratchFolderTest {
 protected:
@@ -20,7 +59,14 @@ protected:
     bool Exists(const std::string& name) const { return std::filesystem::exists(m_folder / name); }
     // A thumbnail as the playlist writer makes one.
     static CString Write(CTempFiles& files, const CString& folder) { return files.WriteNewFile(folder, "jpeg"); }
-    static std::vector<CString> None() { return {}; }
+    static bool None(std::vector<CString>&) { return true; }
+    static CTempFiles::KeepList Keep(const CString& path)
+    {
+        return [path](std::vector<CString>& kept) {
+            kept.push_back(path);
+            return true;
+        };
+    }
     // Where the records are: beside the default playlist.
     CString Data() const { return Path("data"); }
     std::string Record(const char* name = "TempFiles.txt") const
@@ -28,6 +74,11 @@ protected:
         std::string bytes;
         ViewerFiles::ReadAll(ViewerFiles::JoinPath(Data(), CString::FromUtf8(name)), bytes);
         return bytes;
+    }
+    void WriteRecord(const char* name, const std::string& lines)
+    {
+        std::filesystem::create_directories(m_folder / "data");
+        std::ofstream(m_folder / "data" / name, std::ios::binary) << lines;
     }
     // A line of the record for a file the viewer made, empty, at `made` and then wrote `size` bytes into.
     static std::string MadeLine(const CString& path, int64_t size, int64_t made)
@@ -40,26 +91,55 @@ protected:
         ViewerFiles::StampOf(path, stamp);
         return stamp;
     }
+    // The line of the record that notes the file as it is now.
+    static std::string LineOf(const CString& path) { return MadeLine(path, Stamp(path).size, Stamp(path).time); }
+    static CString In(const CString& folder, const CString& name) { return ViewerFiles::JoinPath(folder, name); }
 };
 
-TEST_F(TempFilesTest, NewNamesSkipTheOnesInUseAndThoseGivenBefore)
+TEST_F(TempFilesTest, FilesGoIntoFoldersOfTheirOwnThatStaySmall)
 {
-    CTempFiles files;
-    const CString folder = Path("temp");
-    ASSERT_TRUE(ViewerFiles::CreateFolderTree(folder));
-    Touch("temp/00000000");
-    Touch("temp/00000001");
-    const CString made = Write(files, folder);
-    EXPECT_EQ(made, ViewerFiles::JoinPath(folder, L"00000002"));
-    EXPECT_EQ(ViewerFiles::FileSize(made), 4);
-    EXPECT_EQ(Write(files, folder), ViewerFiles::JoinPath(folder, L"00000003"));
+    const CString temp = Path("temp");
+    const int perFolder = CTempFiles::kFilesPerFolder;
+    CString lastOfFolder;
+    lastOfFolder.Format(L"%08d", perFolder - 1);
+    struct Case {
+        const char* what;
+        std::vector<const char*> there;   // before the run
+        int files;
+        const wchar_t* folderOfLast;
+        CString nameOfLast;
+    } const cases[] = {
+        {"the first file", {}, 1, L"Thumbs.00000", L"00000000"},
+        {"a full folder", {}, perFolder, L"Thumbs.00000", lastOfFolder},
+        {"one more begins the next", {}, perFolder + 1, L"Thumbs.00001", L"00000000"},
+        {"a folder of that name is there already", {"Thumbs.00000/00000007", "Thumbs.00001/x"}, 1, L"Thumbs.00002",
+         L"00000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(m_folder / "temp");
+        for (const char* name : c.there)
+            Touch(std::string("temp/") + name, "someone's");
+        CTempFiles files;
+        CString last;
+        for (int i = 0; i < c.files; i++)
+            last = Write(files, temp);
+        EXPECT_EQ(last, In(In(temp, c.folderOfLast), c.nameOfLast));
+        EXPECT_EQ(ViewerFiles::FileSize(last), 4);
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder / "temp")) {
+            const auto count = std::distance(std::filesystem::directory_iterator(entry.path()), {});
+            EXPECT_LE(count, perFolder) << entry.path().filename();
+        }
+        for (const char* name : c.there)
+            EXPECT_TRUE(Exists(std::string("temp/") + name)) << name;
+    }
 }
 
 TEST_F(TempFilesTest, MissingFoldersAreMade)
 {
     CTempFiles files;
     const CString folder = Path("a/b/c");
-    EXPECT_EQ(Write(files, folder), ViewerFiles::JoinPath(folder, L"00000000"));
+    EXPECT_EQ(Write(files, folder), In(In(folder, L"Thumbs.00000"), L"00000000"));
     EXPECT_TRUE(ViewerFiles::FolderExists(folder));
     EXPECT_TRUE(Write(files, CString()).IsEmpty());
 }
@@ -70,46 +150,57 @@ TEST_F(TempFilesTest, OnlyFilesTheViewerWroteAreDeleted)
     Touch("00000000", "the user's");
     Touch("20240101", "the user's");
     Touch("notes.txt", "the user's");
+    Touch("Thumbs.00000/00000000", "the user's, in a folder of the viewer's kind of name");
     CTempFiles files;
     const CString one = Write(files, Folder()), two = Write(files, Folder());
-    EXPECT_EQ(ViewerFiles::FileNamePart(one), CString(L"00000001"));
+    EXPECT_EQ(ViewerFiles::FolderPart(one), In(Folder(), L"Thumbs.00001"));
     files.DeleteAllBut(Folder(), None);
     EXPECT_FALSE(ViewerFiles::PathExists(one));
     EXPECT_FALSE(ViewerFiles::PathExists(two));
-    for (const char* name : {"00000000", "20240101", "notes.txt"})
+    EXPECT_FALSE(Exists("Thumbs.00001")) << "the folder it made for them, empty now";
+    for (const char* name : {"00000000", "20240101", "notes.txt", "Thumbs.00000/00000000"})
         EXPECT_TRUE(Exists(name)) << name;
     EXPECT_TRUE(ViewerFiles::FolderExists(Folder())) << "a folder the viewer did not make stays";
 }
 
 TEST_F(TempFilesTest, FilesASavedListNamesStayAndTheRecordCarriesThemToTheNextRun)
 {
-    const CString folder = Path("temp");
-    CString named, stale;
-    {
-        CTempFiles run;
-        run.Open(Data());
-        named = Write(run, folder);
-        stale = Write(run, folder);
-        run.DeleteAllBut(folder, [&] { return std::vector<CString>{named}; });
-        EXPECT_TRUE(ViewerFiles::FileExists(named));
-        EXPECT_FALSE(ViewerFiles::PathExists(stale));
+    // The temporary folder by default beside the record, or one set by hand.
+    for (const bool byDefault : {true, false}) {
+        SCOPED_TRACE(byDefault ? "the default folder" : "a folder set by hand");
+        std::filesystem::remove_all(m_folder / "data");
+        const CString folder = byDefault ? DefaultTempFolder(Data()) : Path("temp");
+        CString named, stale;
+        {
+            CTempFiles run;
+            run.Open(Data());
+            named = Write(run, folder);
+            stale = Write(run, folder);
+            run.DeleteAllBut(folder, Keep(named));
+            EXPECT_TRUE(ViewerFiles::FileExists(named));
+            EXPECT_FALSE(ViewerFiles::PathExists(stale));
+        }
+        // Between two runs the user puts a file of such a name there: it is not the viewer's.
+        const CString users = In(folder, L"00000005");
+        ASSERT_TRUE(bool(std::ofstream(ToFsPath(users)) << "the user's"));
+        {
+            CTempFiles next;
+            next.Open(Data());
+            next.DeleteAllBut(folder, Keep(named));
+            EXPECT_TRUE(ViewerFiles::FileExists(named)) << "still named by the saved list";
+            next.DeleteAllBut(folder, None);
+            EXPECT_FALSE(ViewerFiles::PathExists(named));
+            EXPECT_FALSE(ViewerFiles::PathExists(ViewerFiles::FolderPart(named))) << "its folder, empty now";
+            EXPECT_TRUE(ViewerFiles::FileExists(users));
+            EXPECT_TRUE(ViewerFiles::FolderExists(folder)) << "not empty, so it stays";
+            std::filesystem::remove(ToFsPath(users));
+            next.DeleteAllBut(folder, None);
+            EXPECT_EQ(ViewerFiles::PathExists(folder), !byDefault)
+                << "a folder set by hand stays: that an earlier run made it is only the record's word";
+        }
+        EXPECT_FALSE(Exists("data/TempFiles.txt")) << "nothing left to remember";
+        EXPECT_FALSE(Exists("data/TempFiles.lock"));
     }
-    // Between two runs the user puts a file of such a name there: it is not the viewer's.
-    Touch("temp/00000005", "the user's");
-    {
-        CTempFiles next;
-        next.Open(Data());
-        next.DeleteAllBut(folder, [&] { return std::vector<CString>{named}; });
-        EXPECT_TRUE(ViewerFiles::FileExists(named)) << "still named by the saved list";
-        next.DeleteAllBut(folder, None);
-        EXPECT_FALSE(ViewerFiles::PathExists(named));
-        EXPECT_TRUE(Exists("temp/00000005"));
-        EXPECT_TRUE(ViewerFiles::FolderExists(folder)) << "the folder it made is not empty, so it stays";
-        std::filesystem::remove(m_folder / "temp" / "00000005");
-        next.DeleteAllBut(folder, None);
-        EXPECT_FALSE(ViewerFiles::PathExists(folder));
-    }
-    EXPECT_FALSE(Exists("data/TempFiles.txt")) << "nothing left to remember";
 }
 
 TEST_F(TempFilesTest, FilesOfARunThatEndedHalfwayAreKnownToTheNext)
@@ -127,23 +218,32 @@ TEST_F(TempFilesTest, FilesOfARunThatEndedHalfwayAreKnownToTheNext)
     next.DeleteAllBut(Path("temp"), None);
     EXPECT_FALSE(ViewerFiles::PathExists(first));
     EXPECT_FALSE(ViewerFiles::PathExists(second));
-    EXPECT_FALSE(Exists("temp"));
+    EXPECT_FALSE(Exists("temp/Thumbs.00000"));
 }
 
-TEST_F(TempFilesTest, AFolderTheViewerMadeGoesOnceEmpty)
+TEST_F(TempFilesTest, TheTemporaryFolderGoesOnceEmptyOnlyWhenItIsTheViewersOwn)
 {
+    // An earlier run made the folder set by hand and kept a file there, which the next one deletes.
     {
         CTempFiles run;
         run.Open(Data());
         const CString file = Write(run, Path("made/temp"));
-        run.DeleteAllBut(Path("made/temp"), [&] { return std::vector<CString>{file}; });
+        run.DeleteAllBut(Path("made/temp"), Keep(file));
     }
-    EXPECT_TRUE(Exists("made/temp/00000000"));
-    CTempFiles next;
-    next.Open(Data());
-    next.DeleteAllBut(Path("made/temp"), None);
-    EXPECT_FALSE(Exists("made/temp")) << "the folder it made, empty now";
-    EXPECT_TRUE(Exists("made")) << "its parent was made on the way, but is not the temporary folder";
+    {
+        CTempFiles next;
+        next.Open(Data());
+        next.DeleteAllBut(Path("made/temp"), None);
+    }
+    EXPECT_FALSE(Exists("made/temp/Thumbs.00000")) << "the viewer's folder inside it, empty now";
+    EXPECT_TRUE(Exists("made/temp")) << "only the record said that the viewer made it";
+    // Made in this run, it goes; its parent, made on the way, is not the temporary folder.
+    CTempFiles run;
+    run.Open(Data());
+    Write(run, Path("fresh/temp"));
+    run.DeleteAllBut(Path("fresh/temp"), None);
+    EXPECT_FALSE(Exists("fresh/temp"));
+    EXPECT_TRUE(Exists("fresh"));
 }
 
 // A record of an earlier run names a thumbnail the user has since deleted (Temp emptied); the
@@ -152,11 +252,9 @@ TEST_F(TempFilesTest, AFolderTheViewerMadeGoesOnceEmpty)
 TEST_F(TempFilesTest, AFileMadeAgainUnderANameOfTheRecordIsKnownAsMadeNow)
 {
     const CString temp = Path("temp");
-    const CString name = ViewerFiles::JoinPath(temp, L"00000000");
-    ASSERT_TRUE(ViewerFiles::CreateFolderTree(temp));
-    Touch("temp/00000000", "jpeg");
+    const CString name = In(In(temp, L"Thumbs.00000"), L"00000000");
+    Touch("temp/Thumbs.00000/00000000", "jpeg");
     const ViewerFiles::FileStamp old = Stamp(name);
-    std::filesystem::remove(m_folder / "temp" / "00000000");
     enum Then { CLEANED_UP, KEPT_THROUGH_A_CLEAN_UP, ENDED_BEFORE_ITS_CLEAN_UP };
     struct Case {
         const char* what;
@@ -168,8 +266,8 @@ TEST_F(TempFilesTest, AFileMadeAgainUnderANameOfTheRecordIsKnownAsMadeNow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::create_directories(m_folder / "data");
-        std::ofstream(m_folder / "data" / "TempFiles.txt", std::ios::binary) << MadeLine(name, 4, old.time - 10 * kMinute);
+        std::filesystem::remove_all(m_folder / "temp");
+        WriteRecord("TempFiles.txt", MadeLine(name, 4, old.time - 10 * kMinute));
         {
             CTempFiles run;
             run.Open(Data());
@@ -177,7 +275,7 @@ TEST_F(TempFilesTest, AFileMadeAgainUnderANameOfTheRecordIsKnownAsMadeNow)
             if (c.then == CLEANED_UP)
                 run.DeleteAllBut(temp, None);
             if (c.then == KEPT_THROUGH_A_CLEAN_UP)
-                run.DeleteAllBut(temp, [&] { return std::vector<CString>{name}; });
+                run.DeleteAllBut(temp, Keep(name));
         }
         if (c.then != CLEANED_UP) {
             EXPECT_TRUE(ViewerFiles::FileExists(name));
@@ -187,7 +285,6 @@ TEST_F(TempFilesTest, AFileMadeAgainUnderANameOfTheRecordIsKnownAsMadeNow)
         }
         EXPECT_FALSE(ViewerFiles::PathExists(name)) << "left behind, no longer in any record";
         EXPECT_FALSE(Exists("data/TempFiles.txt")) << Record();
-        std::filesystem::remove(m_folder / "temp" / "00000000");
     }
 }
 
@@ -200,50 +297,72 @@ TEST_F(TempFilesTest, AnEndedViewersOlderLineDoesNotReplaceAFileMadeSince)
     CTempFiles running;
     running.Open(Data());
     const CString made = Write(running, temp);
-    std::ofstream(m_folder / "data" / "TempFiles.2.txt", std::ios::binary)
-        << MadeLine(made, 4, Stamp(made).time - 10 * kMinute);
+    WriteRecord("TempFiles.2.txt", MadeLine(made, 4, Stamp(made).time - 10 * kMinute));
     running.DeleteAllBut(temp, None);
     EXPECT_FALSE(ViewerFiles::PathExists(made));
     EXPECT_FALSE(Exists("data/TempFiles.2.txt")) << "taken over";
 }
 
 // The record is a plain file of the user's profile: damaged, restored from another machine, or of
-// an older version. Only a line that names a file where and as the viewer makes it deletes it.
+// an older version. Only a line that names a file where and as the viewer makes it deletes it:
+// which folder is its temporary one the settings say, and no line of a record can say otherwise.
 TEST_F(TempFilesTest, ARecordDeletesNothingButFilesWhereAndAsTheViewerWroteThem)
 {
     const CString temp = Path("temp");
-    Touch("temp/00000001", "jpeg");
-    Touch("temp/00000002", "jpeg");
+    for (const char* name : {"temp/00000001", "temp/00000002", "temp/00000004", "temp/00000008",
+                             "temp/Thumbs.00003/00000001", "elsewhere/00000007", "elsewhere/Thumbs.00000/00000001",
+                             "temp/x/Thumbs.00000/00000001", "temp/mine/00000009", "Documents/00000010",
+                             "Documents/sub/00000011", "temp/00000012", "temp/00000013", "linked/00000014"})
+        Touch(name, "jpeg");
     Touch("temp/00000003", "the user's own, under a name the viewer gave a thumbnail they deleted");
-    Touch("temp/00000004", "jpeg");
     Touch("temp/00000005", "");
     Touch("temp/00000006", "");
-    Touch("elsewhere/00000007", "jpeg");
-    Touch("temp/00000008", "jpeg");
     Touch("thesis.txt", "the user's thesis");
     std::filesystem::create_directories(m_folder / "empty");
-    const ViewerFiles::FileStamp written = Stamp(Path("temp/00000001"));
+    const bool linked = [&] {
+        std::error_code error;
+        std::filesystem::create_directory_symlink(m_folder / "linked", m_folder / "temp" / "Thumbs.00004", error);
+        return !error;
+    }();
+    const std::string lastLineCut = LineOf(Path("temp/00000013"));
     struct Case {
         const char* what;
         const char* file;
         std::string line;
         bool deleted;
     } const cases[] = {
-        {"written as noted", "temp/00000001", MadeLine(Path("temp/00000001"), 4, written.time), true},
+        {"written as noted", "temp/00000001", LineOf(Path("temp/00000001")), true},
         {"written a moment after it was made", "temp/00000002",
          MadeLine(Path("temp/00000002"), 4, Stamp(Path("temp/00000002")).time - ViewerFiles::kStampTicksPerSecond), true},
         {"made, the end came before its bytes", "temp/00000005",
          MadeLine(Path("temp/00000005"), 4, Stamp(Path("temp/00000005")).time), true},
+        {"in a folder of the viewer's inside the temporary folder", "temp/Thumbs.00003/00000001",
+         LineOf(Path("temp/Thumbs.00003/00000001")), true},
         {"another size under the name", "temp/00000003",
          MadeLine(Path("temp/00000003"), 4, Stamp(Path("temp/00000003")).time), false},
         {"written long after it was made", "temp/00000004",
          MadeLine(Path("temp/00000004"), 4, Stamp(Path("temp/00000004")).time - 10 * kMinute), false},
         {"empty, but made at another time", "temp/00000006",
          MadeLine(Path("temp/00000006"), 4, Stamp(Path("temp/00000006")).time - 1), false},
-        {"outside the temporary folder", "elsewhere/00000007",
-         MadeLine(Path("elsewhere/00000007"), 4, Stamp(Path("elsewhere/00000007")).time), false},
-        {"a name the viewer does not give", "thesis.txt",
-         MadeLine(Path("thesis.txt"), 17, Stamp(Path("thesis.txt")).time), false},
+        {"outside the temporary folder", "elsewhere/00000007", LineOf(Path("elsewhere/00000007")), false},
+        {"in a folder of the viewer's kind of name outside it", "elsewhere/Thumbs.00000/00000001",
+         LineOf(Path("elsewhere/Thumbs.00000/00000001")), false},
+        {"in such a folder deeper inside it", "temp/x/Thumbs.00000/00000001",
+         LineOf(Path("temp/x/Thumbs.00000/00000001")), false},
+        {"a folder of the user's claimed as the viewer's", "Documents/00000010",
+         "D\t" + Path("Documents").ToUtf8() + "\n" + LineOf(Path("Documents/00000010")), false},
+        {"a subfolder of it", "Documents/sub/00000011",
+         "D\t" + Path("Documents").ToUtf8() + "\n" + "D\t" + Path("Documents/sub").ToUtf8() + "\n" +
+             LineOf(Path("Documents/sub/00000011")),
+         false},
+        {"a folder the user made inside the temporary folder, claimed", "temp/mine/00000009",
+         "D\t" + Path("temp/mine").ToUtf8() + "\n" + LineOf(Path("temp/mine/00000009")), false},
+        {"a number of 19 digits", "temp/00000012",
+         "F\t9223372036854775808\t" + std::to_string(Stamp(Path("temp/00000012")).time) + "\t" +
+             Path("temp/00000012").ToUtf8() + "\n",
+         false},
+        {"the last line still being added", "temp/00000013", lastLineCut.substr(0, lastLineCut.size() - 1), false},
+        {"a name the viewer does not give", "thesis.txt", LineOf(Path("thesis.txt")), false},
         {"a relative path", "temp/00000008", MadeLine(L"00000008", 4, Stamp(Path("temp/00000008")).time), false},
         {"an older version's line", "thesis.txt", Path("thesis.txt").ToUtf8() + "\n", false},
         {"a folder the user keeps, empty", "empty", "D\t" + Path("empty").ToUtf8() + "\n", false},
@@ -253,17 +372,26 @@ TEST_F(TempFilesTest, ARecordDeletesNothingButFilesWhereAndAsTheViewerWroteThem)
     std::filesystem::current_path(m_folder / "temp");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::create_directories(m_folder / "data");
-        std::ofstream(m_folder / "data" / "TempFiles.txt", std::ios::binary) << c.line;
+        WriteRecord("TempFiles.txt", c.line);
         CTempFiles files;
         files.Open(Data());
         files.DeleteAllBut(temp, None);
         EXPECT_EQ(!Exists(c.file), c.deleted);
         EXPECT_EQ(Record(), "") << "a line that deletes nothing is dropped";
     }
+    if (linked) {
+        SCOPED_TRACE("in a link of the viewer's kind of name to somewhere else");
+        WriteRecord("TempFiles.txt", LineOf(Path("temp/Thumbs.00004/00000014")));
+        CTempFiles files;
+        files.Open(Data());
+        files.DeleteAllBut(temp, None);
+        EXPECT_TRUE(Exists("linked/00000014"));
+    }
     std::filesystem::current_path(previous);
     EXPECT_TRUE(Exists("thesis.txt"));
+    EXPECT_TRUE(Exists("Documents/00000010"));
     EXPECT_TRUE(Exists("temp")) << "a temporary folder the viewer did not make stays";
+    EXPECT_TRUE(Exists("temp/mine")) << "and so do folders the user made in it";
 }
 
 TEST_F(TempFilesTest, TwoViewersAtOnceDeleteNothingTheOtherMadeOrReads)
@@ -293,8 +421,8 @@ TEST_F(TempFilesTest, TwoViewersAtOnceDeleteNothingTheOtherMadeOrReads)
     EXPECT_FALSE(ViewerFiles::PathExists(ended2)) << "the ended viewer's, which nobody reads or names";
     // B writes one; A saves its list (naming its own) and cleans up.
     const CString mine = Write(b, temp);
-    EXPECT_NE(mine, fresh);
-    a.DeleteAllBut(temp, [&] { return std::vector<CString>{fresh}; });
+    EXPECT_NE(ViewerFiles::FolderPart(mine), ViewerFiles::FolderPart(fresh)) << "each writes into folders it made";
+    a.DeleteAllBut(temp, Keep(fresh));
     EXPECT_TRUE(ViewerFiles::FileExists(mine)) << "B made it and runs";
     EXPECT_TRUE(ViewerFiles::FileExists(ended1));
     EXPECT_TRUE(ViewerFiles::FileExists(fresh));
@@ -314,17 +442,102 @@ TEST_F(TempFilesTest, TheRecordOfAViewerThatEndedIsTakenOverBeforeTheSavedListIs
         stale = Write(ended, temp);
     }
     bool takenOver = false;
-    running.DeleteAllBut(temp, [&] {
+    running.DeleteAllBut(temp, [&](std::vector<CString>& kept) {
         // The ended viewer saved its list before it let go of its record: the list read now names
         // what it kept.
         takenOver = !ViewerFiles::PathExists(recordOfEnded);
-        return std::vector<CString>{named};
+        kept.push_back(named);
+        return true;
     });
     EXPECT_TRUE(takenOver);
     EXPECT_TRUE(ViewerFiles::FileExists(named));
     EXPECT_FALSE(ViewerFiles::PathExists(stale));
-    EXPECT_NE(Record().find(ViewerFiles::FileNamePart(named).ToUtf8()), std::string::npos)
-        << "the kept file is the running viewer's to delete later";
+    EXPECT_NE(Record().find(named.ToUtf8()), std::string::npos) << "the kept file is the running viewer's to delete later";
+}
+
+// What cannot be read whole decides nothing: an ended viewer's record stays for a later clean-up,
+// and neither a running viewer's record nor the saved playlist that cannot be read lets anything go.
+TEST_F(TempFilesTest, NothingIsDeletedOnARecordOrListThatCannotBeReadWhole)
+{
+    const CString temp = Path("temp");
+    CString endedFile;
+    {
+        CTempFiles ended;
+        ended.Open(Data());
+        endedFile = Write(ended, temp);
+        ended.NoteInUse({Path("in use")});   // its record stays when it ends
+    }
+    ASSERT_TRUE(Exists("data/TempFiles.txt"));
+    {
+        UnreadableFile unreadable(m_folder / "data" / "TempFiles.txt");
+        CTempFiles run;
+        run.Open(Data());
+        EXPECT_EQ(run.GetRecordPath(), ViewerFiles::JoinPath(Data(), L"TempFiles.2.txt"))
+            << "the first record could not be read, so it is not this viewer's";
+        run.DeleteAllBut(temp, None);
+        EXPECT_TRUE(ViewerFiles::FileExists(endedFile)) << "its record could not be taken over";
+    }
+    ASSERT_TRUE(Exists("data/TempFiles.txt")) << "left for later";
+
+    CTempFiles other, cleaning;
+    other.Open(Data());   // takes the ended record over
+    const CString othersFile = Write(other, temp);
+    cleaning.Open(Data());
+    const CString mine = Write(cleaning, temp);
+    struct Case {
+        const char* what;
+        bool unreadableRecord;
+        bool listRead;
+    } const cases[] = {
+        {"a running viewer's record cannot be read", true, true},
+        {"the saved playlist cannot be read", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<UnreadableFile> unreadable;
+        if (c.unreadableRecord)
+            unreadable = std::make_unique<UnreadableFile>(ToFsPath(other.GetRecordPath()));
+        cleaning.DeleteAllBut(temp, [&](std::vector<CString>&) { return c.listRead; });
+        EXPECT_TRUE(ViewerFiles::FileExists(mine)) << "nothing goes";
+        EXPECT_TRUE(ViewerFiles::FileExists(othersFile));
+        EXPECT_TRUE(ViewerFiles::FileExists(endedFile));
+    }
+    other.DeleteAllBut(temp, None);
+    EXPECT_FALSE(ViewerFiles::PathExists(endedFile)) << "read whole at last";
+    EXPECT_FALSE(ViewerFiles::PathExists(othersFile));
+    EXPECT_TRUE(ViewerFiles::FileExists(mine)) << "the cleaning viewer still runs";
+}
+
+// A record is replaced whole while another viewer may be reading it: the reader sees the old lines
+// or the new ones, never some of each.
+TEST_F(TempFilesTest, AReaderSeesARecordAsItWasOrAsItIsNeverAMix)
+{
+    const CString path = Path("record.txt");
+    std::string before, after;
+    for (int i = 0; i < 2000; i++) {
+        before += "F\t4\t1000\t" + Path("temp/old").ToUtf8() + std::to_string(i) + "\n";
+        after += "F\t4\t2000\t" + Path("temp/new").ToUtf8() + std::to_string(i) + "\n";
+    }
+    CSharedText writer;
+    ASSERT_TRUE(writer.Replace(path, before));
+    std::atomic<bool> done{false};
+    std::thread replacing([&] {
+        for (int i = 0; i < 200; i++)
+            writer.Replace(path, i % 2 ? before : after);
+        done = true;
+    });
+    int reads = 0, mixed = 0, unread = 0;
+    while (!done) {
+        std::string seen;
+        if (!CSharedText::Read(path, seen))
+            unread++;
+        else if (seen != before && seen != after)
+            mixed++;
+        reads++;
+    }
+    replacing.join();
+    EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
+    EXPECT_EQ(unread, 0) << "of " << reads << " reads";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "ConvertJob.h"
 #include "ConvertListItem.h"
 #include "JobStates.h"
+#include "LateThumbnails.h"
 #include "ScriptedPrompt.h"
 #include "TalvenaTestSupport.h"
 
@@ -176,6 +177,58 @@ TEST_F(ConvertJobEdge, ASourceThatIsNoLongerAGifSaysWhy)
         EXPECT_TRUE(std::filesystem::is_empty(m_scratch.Path("out")));
         EXPECT_TRUE(Leftovers().empty());
     }
+}
+
+// A file is a GIF by the image library's one test ("GIF8" and any version letters): taken when
+// it is added, and again at its turn, by the probe and by the encoder.
+TEST_F(ConvertJobEdge, EveryGifVersionTheLibraryTakesIsConverted)
+{
+    const std::string sample = ReadFileText(SampleGif());
+    m_settings.m_overwrite = OVERWRITE_ALWAYS;
+    for (const char* version : {"GIF87a", "GIF88a", "GIF8zz"}) {
+        SCOPED_TRACE(version);
+        std::string bytes = sample;
+        bytes.replace(0, 6, version);
+        WriteTextFile(std::filesystem::path(m_source.str()), bytes);
+        CConvertListItem added;
+        EXPECT_EQ(0, added.SetSource(m_source));
+        m_sink = RecordingSink();
+        ScriptedPrompt prompt({});
+        EXPECT_EQ(0, Run(&prompt));
+        EXPECT_EQ(kDone, m_sink.m_states);
+        const CMediaStreamInfo* video = m_item.m_outputInfo.GetFirstVideoStream();
+        ASSERT_NE(nullptr, video);
+        EXPECT_EQ(20, video->m_frames);
+        EXPECT_EQ(bytes, ReadFileText(m_source)) << "the source stays as it was";
+        EXPECT_TRUE(Leftovers().empty());
+    }
+}
+
+// A job given the late thumbnails ends once its output is checked: the thumbnail is grabbed after
+// it, from the output in its place, and is for the item as the job left it, not for the item once
+// it is reset to be converted again.
+TEST_F(ConvertJobEdge, AJobThatHandsItsThumbnailOverEndsBeforeIt)
+{
+    m_settings.m_overwrite = OVERWRITE_ALWAYS;
+    CLateThumbnails late;
+    ScriptedPrompt prompt({});
+    EXPECT_EQ(0, RunPumping([&] { return RunConvertJob(&m_item, &m_sink, m_window.Handle(), &m_stop, &prompt, nullptr, &late); }));
+    EXPECT_EQ(kDone, m_sink.m_states);
+    EXPECT_FALSE(m_item.m_outputThumbnail.IsValid()) << "the job waited for its thumbnail";
+    EXPECT_TRUE(m_item.m_flags & ITEM_OUTPUT_THUMBNAIL) << "the thumbnail is grabbed once";
+    const uint64_t generation = m_item.m_generation;
+    late.WaitAll();
+    std::vector<CLateThumbnails::Done> done = late.TakeDone();
+    ASSERT_EQ(1u, done.size());
+    EXPECT_EQ(&m_item, done[0].item);
+    EXPECT_EQ(generation, done[0].generation);
+    ASSERT_TRUE(done[0].made);
+    EXPECT_EQ(66, done[0].thumbnail.GetWidth());
+    EXPECT_EQ(50, done[0].thumbnail.GetHeight());
+    EXPECT_TRUE(late.TakeDone().empty());
+    m_item.Reset(0);
+    EXPECT_NE(generation, m_item.m_generation);
+    EXPECT_TRUE(Leftovers().empty());
 }
 
 // A missing sibling program is named with the folder it was looked for in, before anything is

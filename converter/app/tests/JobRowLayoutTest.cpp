@@ -285,7 +285,9 @@ TEST(JobRowLayout, ProgressSplitAndPercent)
 
 TEST(JobRowLayout, DropPositions)
 {
-    const std::vector<RowRect> rows{{0, 24, 800, 139}, {0, 139, 800, 254}, {0, 254, 800, 369}};
+    const RowStack rows{{0, 24, 800, 139}, 3};
+    // A long list scrolled down: its first row far above the client area.
+    const RowStack scrolled{{0, 24 - 115 * 19990, 800, 139 - 115 * 19990}, 20000};
     struct Case {
         const char* what;
         int y;
@@ -309,7 +311,16 @@ TEST(JobRowLayout, DropPositions)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, DropPositionAt(c.y, c.inside, rows, c.dragged)) << c.what;
-    EXPECT_TRUE(DropPositionAt(50, true, {}, 0).IsNone());
+    EXPECT_TRUE(DropPositionAt(50, true, RowStack{}, 0).IsNone());
+    const Case far[] = {
+        {"upper half of the first row in view", 30, true, 19990, none},
+        {"after the row in view", 100, true, 0, {19990, 1}},
+        {"before the second row in view", 150, true, 0, {19991, 0}},
+        {"below the last row", 5000, true, 0, {19999, 1}},
+        {"above the first row of all", -115 * 20000, true, 5, {0, 0}},
+    };
+    for (const Case& c : far)
+        EXPECT_EQ(c.expected, DropPositionAt(c.y, c.inside, scrolled, c.dragged)) << c.what;
 
     struct Marker {
         DropPosition position;

@@ -31,6 +31,8 @@ constexpr DWORD kAnswerMs = 1000;
 // The GIFs of the large folder: reading them takes the program a few seconds.
 constexpr int kFiles = 2000;
 
+constexpr LONGLONG kHugeGifBytes = 1900000000;
+
 // An open menu of the program, or null.
 HWND OpenMenuOf(const ProgramRun& program)
 {
@@ -138,6 +140,57 @@ protected:
             if (!CopyFileW(gif, m_scratch.File(("many\\" + std::to_string(i) + ".gif").c_str()), FALSE))
                 return CString();
         return m_scratch.File("many");
+    }
+    // One small GIF under `count` names, a thousand to a subfolder of "linked" (hard links: every
+    // new name in a folder costs Wine a look through the names already there). Row r of the folder
+    // read with its subfolders is the file "<r, eight digits>.gif". Empty when it cannot be made.
+    CString LinkedFolder(int count) const
+    {
+        const CString gif = m_scratch.File("small.gif");
+        if (!WriteStripesGif(gif, 32, 24, 2))
+            return CString();
+        for (int i = 0; i < count; ++i) {
+            const std::string part = "linked\\" + RowName(i / 1000, 5);
+            if (i % 1000 == 0)
+                std::filesystem::create_directories(m_scratch.Path(part.c_str()));
+            if (!CreateHardLinkW(m_scratch.File((part + "\\" + RowName(i, 8) + ".gif").c_str()), gif, nullptr))
+                return CString();
+        }
+        return m_scratch.File("linked");
+    }
+    static std::string RowName(int number, int digits)
+    {
+        std::string name = std::to_string(number);
+        return std::string(name.size() < size_t(digits) ? size_t(digits) - name.size() : 0, '0') + name;
+    }
+    // A GIF of nearly 2 GB in a folder of its own, taking no room on disk: the sample animation
+    // without its trailer, then a hole of zero bytes, which a reading of the GIF passes over one
+    // by one. Reading it for its row takes seconds. Empty when it cannot be made.
+    CString HugeGifFolder() const
+    {
+        std::filesystem::create_directories(m_scratch.Path("huge"));
+        const CString gif = PutSampleGif(m_scratch, "huge\\huge.gif");
+        HANDLE file = CreateFileW(gif, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return CString();
+        LARGE_INTEGER at{};
+        at.QuadPart = -1;   // over the trailer
+        DWORD written = 0;
+        const char zero = 0;
+        bool made = SetFilePointerEx(file, at, nullptr, FILE_END) && WriteFile(file, &zero, 1, &written, nullptr);
+        at.QuadPart = kHugeGifBytes;
+        made = made && SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+        CloseHandle(file);
+        return made ? m_scratch.File("huge") : CString();
+    }
+    // The program's window and list, its one row converting: the Convert button pressed and the
+    // row saying so.
+    bool ConvertOneRow(ProgramRun& program, HWND& window, HWND& list)
+    {
+        if (!Open(program, window, list))
+            return false;
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_CONVERT, BN_CLICKED), 0);
+        return WaitFor([&] { return program.ListText(list, 0, JOB_COLUMN_STATUS) == L"Converting..."; }, 60000);
     }
     // The program's main window and its list, once shown.
     bool Open(ProgramRun& program, HWND& window, HWND& list)
@@ -327,6 +380,112 @@ TEST_F(TalvenaAnsweringTest, RemoveAndRemoveAllCutAFolderReadShort)
     EXPECT_TRUE(program.WaitExit(30000));
 }
 
+TEST_F(TalvenaAnsweringTest, AVeryLargeGifBeingReadHoldsUpNoCommandNorTheEnd)
+{
+    const CString folder = HugeGifFolder();
+    ASSERT_FALSE(folder.IsEmpty());
+    // The peer, here and now: reading the GIF for its row, as the program does.
+    const DWORD peerStart = GetTickCount();
+    {
+        CConvertListItem item;
+        item.SetSource(folder + L"\\huge.gif");
+    }
+    const DWORD readMs = GetTickCount() - peerStart;
+    ASSERT_GT(readMs, 2 * kAnswerMs) << "the GIF is read too soon to show anything";
+
+    struct Case {
+        const char* how;
+        UINT first;   // a command before the close, or 0
+    } const cases[] = {{"closed", 0}, {"Remove All, then closed", ID_REMOVE_ALL}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ProgramRun program(Quoted(folder) + L" /o " + Quoted(OutFolder()));
+        HWND window = nullptr, list = nullptr;
+        ASSERT_TRUE(Open(program, window, list));
+        // The folder's reading began as the window opened; it lasts the time measured above.
+        DWORD given = GetTickCount();
+        if (c.first) {
+            program.ClickToolButton(GetDlgItem(window, IDW_LIST_TOOLBAR), c.first);
+            DWORD_PTR answer = 0;
+            EXPECT_TRUE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer));
+            EXPECT_LT(GetTickCount() - given, kAnswerMs) << "the window answered late after the command";
+            given = GetTickCount();
+        }
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(program.WaitExit(readMs + 30000));
+        EXPECT_LT(GetTickCount() - given, 2 * kAnswerMs) << "the program ended late; the GIF is read in " << readMs << " ms";
+    }
+}
+
+// Thousands of rows, chosen, removed and cleared with the keys: each command's result is in the
+// list, row by row, and the window answers again well within the time allowed (the list takes
+// tenths of a second; a list that did its work row by row took tens of seconds).
+TEST_F(TalvenaAnsweringTest, ThousandsOfRowsAreChosenAndRemovedWithTheKeysAtOnce)
+{
+    constexpr int kRows = 5000;
+    constexpr DWORD kCommandMs = 5000;
+    const CString folder = LinkedFolder(kRows);
+    ASSERT_FALSE(folder.IsEmpty());
+    ProgramRun program(L"/s " + Quoted(folder) + L" /o " + Quoted(OutFolder()));
+    HWND window = nullptr, list = nullptr;
+    ASSERT_TRUE(Open(program, window, list));
+    ASSERT_TRUE(WaitFor([&] { return Rows(list) == kRows; }, 120000)) << Rows(list) << " rows";
+    auto answersWithin = [&](DWORD given, const std::function<bool()>& done) {
+        const bool reached = WaitFor(done, kCommandMs);
+        DWORD_PTR ignored = 0;
+        return reached && SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &ignored) &&
+               GetTickCount() - given < kCommandMs;
+    };
+    auto selected = [&] { return static_cast<int>(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0)); };
+
+    // Ctrl+A chooses every row.
+    ASSERT_TRUE(program.SelectOnlyRow(list, 0));
+    SetForegroundWindow(window);
+    SetFocus(list);
+    WaitFor([&] { return GetForegroundWindow() == window; }, 2000);
+    DWORD given = GetTickCount();
+    PressKeyWith(VK_CONTROL, 'A');
+    EXPECT_TRUE(answersWithin(given, [&] { return selected() == kRows; })) << selected() << " rows chosen";
+
+    // From the middle row Shift+End chooses the second half; Delete removes it.
+    constexpr int kKept = kRows / 2;
+    ASSERT_TRUE(program.SelectOnlyRow(list, kKept));
+    SendMessageW(list, LVM_SETSELECTIONMARK, 0, kKept);
+    PressKeyWith(VK_SHIFT, VK_END);
+    ASSERT_TRUE(WaitFor([&] { return selected() == kRows - kKept; }, kCommandMs)) << selected() << " rows chosen";
+    given = GetTickCount();
+    PressKey(VK_DELETE);
+    EXPECT_TRUE(answersWithin(given, [&] { return Rows(list) == kKept; })) << Rows(list) << " rows left";
+    for (int row = 0; row < Rows(list); row += 97)
+        EXPECT_EQ(CString::FromUtf8((RowName(row, 8) + ".gif").c_str()), program.ListText(list, row, JOB_COLUMN_INPUT)) << row;
+    EXPECT_EQ(CString::FromUtf8((RowName(kKept - 1, 8) + ".gif").c_str()), program.ListText(list, kKept - 1, JOB_COLUMN_INPUT));
+
+    // Ctrl+Delete removes the rest.
+    given = GetTickCount();
+    PressKeyWith(VK_CONTROL, VK_DELETE);
+    EXPECT_TRUE(answersWithin(given, [&] { return Rows(list) == 0; })) << Rows(list) << " rows left";
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(program.WaitExit(30000));
+}
+
+TEST_F(TalvenaAnsweringTest, AnUnattendedRunWhoseRowsAreRemovedWhileTheyComeEndsByItself)
+{
+    const CString folder = LargeFolder();
+    ASSERT_FALSE(folder.IsEmpty());
+    SetUnattended(1, 1);
+    ProgramRun program(Quoted(folder) + L" /o " + Quoted(OutFolder()));
+    HWND window = nullptr, list = nullptr;
+    ASSERT_TRUE(Open(program, window, list));
+    ASSERT_TRUE(WaitFor([&] { return Rows(list) >= 50; }, 60000));
+    ASSERT_LT(Rows(list), kFiles) << "the reading was over before Remove All";
+    program.ClickToolButton(GetDlgItem(window, IDW_LIST_TOOLBAR), ID_REMOVE_ALL);
+    // Nothing is left to convert: the window closes itself, and the exit status says so.
+    EXPECT_TRUE(program.WaitExit(30000)) << Rows(list) << " rows; the window "
+                                         << (IsWindowVisible(window) ? "is still open" : "is hidden");
+    EXPECT_EQ(1u, program.ExitCode());
+    EXPECT_TRUE(std::filesystem::is_empty(m_scratch.Path("out")));
+}
+
 TEST_F(TalvenaAnsweringTest, AFileDroppedWhileAFolderIsReadComesAfterTheFoldersRows)
 {
     const CString folder = LargeFolder();
@@ -345,27 +504,43 @@ TEST_F(TalvenaAnsweringTest, AFileDroppedWhileAFolderIsReadComesAfterTheFoldersR
     EXPECT_TRUE(program.WaitExit(30000));
 }
 
-TEST_F(TalvenaAnsweringTest, TheEncodersFinishReportOutlastsABusyWindow)
+// The encoder's finish report while the window is held still (as busy as can be): held longer than
+// the encoder waits for the answer to a report (ten seconds), and taken for hung (after five) so
+// that its later reports are refused at once, the window still gets it when it is free again; held
+// for good, the encoder offers it for a minute at most and then ends, its output with it.
+TEST_F(TalvenaAnsweringTest, TheEncodersFinishReportOutlastsABusyWindowButNotForEver)
 {
-    const CString gif = PutSampleGif(m_scratch, "anim.gif");
-    ProgramRun program(CommandLine({gif}));
-    HWND window = nullptr, list = nullptr;
-    ASSERT_TRUE(Open(program, window, list));
-    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_CONVERT, BN_CLICKED), 0);
-    ASSERT_TRUE(WaitFor([&] { return program.ListText(list, 0, JOB_COLUMN_STATUS) == L"Converting..."; }, 60000));
-    {
-        // Busy longer than the encoder waits for the answer to a report (ten seconds), and taken
-        // for hung (after five) so that its later reports are refused at once: the encoder is
-        // done meanwhile and has reported its finish.
-        WindowThreadHeld held(window);
-        ASSERT_TRUE(held.IsHeld());
-        Sleep(30000);
+    struct Case {
+        const char* how;
+        bool (*hold)();   // while the window is held; false when the encoder was still there
+        int state;
+        bool output;
+    } const cases[] = {
+        {"busy for thirty seconds", [] { Sleep(30000); return true; }, JOB_COMPLETED, true},
+        {"never answering", [] { return WaitFor([] { return ProcessCount(L"Tollwick.exe") == 0; }, 60000 + 60000); },
+         JOB_ENCODE_FAILED, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        DeleteFileW(OutFile(L"anim.mp4"));
+        ProgramRun program(CommandLine({PutSampleGif(m_scratch, "anim.gif")}));
+        HWND window = nullptr, list = nullptr;
+        ASSERT_TRUE(ConvertOneRow(program, window, list));
+        ASSERT_TRUE(WaitFor([] { return ProcessCount(L"Tollwick.exe") > 0; }, 30000)) << "the encoder never ran";
+        {
+            WindowThreadHeld held(window);
+            ASSERT_TRUE(held.IsHeld());
+            EXPECT_TRUE(c.hold()) << "the encoder still waits";
+        }
+        EXPECT_EQ(CString(GetJobStateLook(c.state).text), WaitForEnd(program, list, 0));
+        EXPECT_EQ(c.output, FileExists(OutFile(L"anim.mp4")));
+        // The run ends once the row's thumbnail, grabbed after the row, is in; output that was
+        // never taken leaves nothing behind.
+        EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(GetDlgItem(window, IDC_CONVERT)) != FALSE; }, 60000));
+        EXPECT_TRUE(Leftovers().empty());
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(program.WaitExit(30000));
     }
-    EXPECT_EQ(CString(L"Completed."), WaitForEnd(program, list, 0));
-    EXPECT_TRUE(FileExists(OutFile(L"anim.mp4")));
-    EXPECT_TRUE(Leftovers().empty());
-    PostMessageW(window, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(program.WaitExit(30000));
 }
 
 TEST_F(TalvenaAnsweringTest, ARowChosenWithARightClickCanBeRemovedFromTheToolbar)

@@ -3,6 +3,7 @@
 #include "ArgvSplit.h"
 #include "TestPrint.h"
 #include "EncoderCommandLine.h"
+#include "FrameFit.h"
 
 #include <gtest/gtest.h>
 
@@ -193,9 +194,9 @@ TEST(EncoderCommandLine, ConditionsOfSingleItems)
     }
 }
 
-// A quarter turn at a fixed size is fitted into the frame, with bars, in a box of the frame's
-// displayed proportions; without a fixed size, or with a half turn, the picture fills the frame.
-TEST(EncoderCommandLine, QuarterTurnFitsIntoAFixedSize)
+// At a fixed size the picture, turned or not, is fitted into the frame, with bars, in a box of the
+// frame's displayed proportions; without a fixed size it fills the frame.
+TEST(EncoderCommandLine, EveryTurnFitsIntoAFixedSize)
 {
     struct Case {
         const char* what;
@@ -211,8 +212,10 @@ TEST(EncoderCommandLine, QuarterTurnFitsIntoAFixedSize)
         {"an absurd aspect keeps a box", 90, 320, 240, 1, 100000, 0, L"transpose=1", 2, 240},
         {"automatic size", 90, 0, 0, 0, 0, 0, L"transpose=1", 0, 0},
         {"width alone is no size", 270, 320, 0, 0, 0, 0, L"transpose=2", 0, 0},
-        {"half turn fills the frame", 180, 320, 240, 0, 0, 0, L"transpose=2,transpose=2", 0, 0},
-        {"no turn", 0, 320, 240, 4, 3, 0, L"", 0, 0},
+        {"half turn", 180, 320, 240, 0, 0, 0, L"transpose=2,transpose=2", 320, 240},
+        {"no turn", 0, 320, 240, 0, 0, 0, L"", 320, 240},
+        {"no turn, shown at 4:3", 0, 720, 576, 4, 3, 0, L"", 768, 576},
+        {"no turn, automatic size", 0, 0, 0, 0, 0, 0, L"", 0, 0},
     };
     for (const Case& c : cases) {
         CEncodeOptions o = InputOutput();
@@ -223,10 +226,13 @@ TEST(EncoderCommandLine, QuarterTurnFitsIntoAFixedSize)
         o.m_aspectDen = c.aspectDen;
         o.m_negate = c.negate;
         CString expected = c.filters;
-        if (c.boxWidth > 0)
-            expected.AppendFormat(L",scale=%d:%d:force_original_aspect_ratio=decrease:force_divisible_by=2,"
+        if (c.boxWidth > 0) {
+            if (!expected.IsEmpty())
+                expected += L',';
+            expected.AppendFormat(L"scale=%d:%d:force_original_aspect_ratio=decrease:force_divisible_by=2,"
                                   L"pad=%d:%d:-1:-1,setsar=1",
                                   c.boxWidth, c.boxHeight, c.boxWidth, c.boxHeight);
+        }
         const std::vector<CString> args = SplitCommandLine(BuildEncoderCommandLine(kProgram, o));
         const auto vf = std::find(args.begin(), args.end(), CString(L"-vf"));
         EXPECT_EQ(vf == args.end() || vf + 1 == args.end() ? CString() : *(vf + 1), expected) << c.what;
@@ -261,8 +267,8 @@ TEST(EncoderCommandLine, ThumbnailGrab)
     o.m_width = 96;
     o.m_height = 72;
     o.m_frameCount = 1;
-    EXPECT_EQ(Tail(o), CString(L"-i \"C:\\out\\clip.mp4\" -ss 0:00:02.000 -f image2 -s 96x72 -vframes 1 -y "
-                               L"\"C:\\Temp\\~Wu12.jpg\""));
+    EXPECT_EQ(Tail(o), CString(L"-i \"C:\\out\\clip.mp4\" -ss 0:00:02.000 -f image2 -s 96x72 -vframes 1" FRAME_FIT(96, 72)
+                               " -y \"C:\\Temp\\~Wu12.jpg\""));
 }
 
 TEST(EncoderCommandLine, CallbackItems)

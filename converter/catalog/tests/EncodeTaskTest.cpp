@@ -1,4 +1,5 @@
 #include "EncodeTask.h"
+#include "FrameFit.h"
 #include "ModulePaths.h"
 #include "RunnerTestSupport.h"
 
@@ -270,11 +271,11 @@ TEST_F(EncodeTaskTest, ReadyMadeRunsFillTheOptions)
         {[&] { return task.GrabFrame(L"a.gif", out, 100, 0, 0, CString(), nullptr); },
          "-i \"a.gif\" -ss 0:00:00.100 -f image2 -vframes 1 -y"},
         {[&] { return task.GrabFrame(L"a.gif", out, 0, 161, 99, L"mjpeg", nullptr); },
-         "-i \"a.gif\" -f mjpeg -s 160x98 -vframes 1 -y"},
+         "-i \"a.gif\" -f mjpeg -s 160x98 -vframes 1" FRAME_FIT(160, 98) " -y"},
         {[&] { return task.EncodeVideoOnly(L"a.gif", 25, 2, out, L"webm", L"libvpx", 0, 0, 1, -1, nullptr); },
          "-r 25/2 -i \"a.gif\" -f webm -vcodec libvpx -q:v 0 -an -y"},
         {[&] { return task.EncodeVideoOnly(L"a.gif", 0, 1, out, L"avi", L"mpeg4", 320, 240, 0, 4, nullptr); },
-         "-i \"a.gif\" -f avi -vcodec mpeg4 -s 320x240 -q:v 4 -an -y"},
+         "-i \"a.gif\" -f avi -vcodec mpeg4 -s 320x240 -q:v 4" FRAME_FIT(320, 240) " -an -y"},
         {[&] { return task.ExtractFrames(L"a.gif", 1000, 2999, out, CString(), 0, 0, nullptr); },
          "-i \"a.gif\" -ss 0:00:01.000 -t 0:00:02.000 -f image2 -y"},
         {[&] { return task.ExtractFrames(L"a.gif", 0, 0, out, L"png", 64, 0, nullptr); },

@@ -1,5 +1,6 @@
 #include "CatalogTestSupport.h"
 #include "EncoderCommandLine.h"
+#include "FrameFit.h"
 
 #include <gtest/gtest.h>
 
@@ -66,25 +67,25 @@ TEST_F(PresetCommandLine, SpreadOfBuiltinPresets)
         const wchar_t* preset;
         const wchar_t* items;
     } const cases[] = {
-        {L"MC_mp4", L"H.264 - 240p", L"-f mp4 -vcodec libx264 -s 320x240 -q:v 0 -an"},
+        {L"MC_mp4", L"H.264 - 240p", L"-f mp4 -vcodec libx264 -s 320x240 -q:v 0" FRAME_FIT(320, 240) " -an"},
         {L"MC_mp4", L"H.264", L"-f mp4 -vcodec libx264 -q:v 0 -an"},
-        {L"MC_DVD", L"NTSC - High Quality", L"-f dvd -vcodec mpeg2video -s 720x480 -r 30000/1001 -b:v 7000000 -an"},
-        {L"MC_DVD", L"PAL - Low Quality", L"-f dvd -vcodec mpeg2video -s 720x576 -r 25/1 -b:v 3000000 -an"},
-        {L"MC_webm", L"HD 720p", L"-f webm -vcodec libvpx -s 1280x720 -q:v 0 -vpre \"libvpx-720p\" -an"},
+        {L"MC_DVD", L"NTSC - High Quality", L"-f dvd -vcodec mpeg2video -s 720x480 -r 30000/1001 -b:v 7000000" FRAME_FIT(720, 480) " -an"},
+        {L"MC_DVD", L"PAL - Low Quality", L"-f dvd -vcodec mpeg2video -s 720x576 -r 25/1 -b:v 3000000" FRAME_FIT(720, 576) " -an"},
+        {L"MC_webm", L"HD 720p", L"-f webm -vcodec libvpx -s 1280x720 -q:v 0 -vpre \"libvpx-720p\"" FRAME_FIT(1280, 720) " -an"},
         {L"MC_webm", L"VP9", L"-f webm -vcodec libvpx-vp9 -q:v 0 -an"},
         {L"MC_dv", L"NTSC Compatible",
-         L"-f dv -vcodec dvvideo -s 720x480 -aspect 4:3 -r 30000/1001 -q:v 0 -an -pix_fmt yuv411p"},
-        {L"MC_dv", L"PAL Compatible", L"-f dv -vcodec dvvideo -s 720x576 -aspect 4:3 -r 25/1 -q:v 0 -an"},
-        {L"MC_mp4.web", L"For Web - 640x360", L"-f mp4 -vcodec libx264 -s 640x360 -q:v 0 -an -movflags +faststart"},
-        {L"MC_mp4.web", L"For YouTube - 480p", L"-f mp4 -vcodec libx264 -s 854x480 -q:v 0 -an"},
-        {L"MC_wmv", L"For PowerPoint", L"-f asf -vcodec wmv2 -s 640x480 -b:v 2048000 -an"},
-        {L"MC_VCD", L"NTSC", L"-f vcd -vcodec mpeg1video -s 352x240 -r 30000/1001 -b:v 1150000 -an"},
-        {L"MC_3gp", L"144p", L"-f 3gp -vcodec h263 -s 176x144 -r 15/1 -an"},
+         L"-f dv -vcodec dvvideo -s 720x480 -aspect 4:3 -r 30000/1001 -q:v 0" FRAME_FIT(640, 480) " -an -pix_fmt yuv411p"},
+        {L"MC_dv", L"PAL Compatible", L"-f dv -vcodec dvvideo -s 720x576 -aspect 4:3 -r 25/1 -q:v 0" FRAME_FIT(768, 576) " -an"},
+        {L"MC_mp4.web", L"For Web - 640x360", L"-f mp4 -vcodec libx264 -s 640x360 -q:v 0" FRAME_FIT(640, 360) " -an -movflags +faststart"},
+        {L"MC_mp4.web", L"For YouTube - 480p", L"-f mp4 -vcodec libx264 -s 854x480 -q:v 0" FRAME_FIT(854, 480) " -an"},
+        {L"MC_wmv", L"For PowerPoint", L"-f asf -vcodec wmv2 -s 640x480 -b:v 2048000" FRAME_FIT(640, 480) " -an"},
+        {L"MC_VCD", L"NTSC", L"-f vcd -vcodec mpeg1video -s 352x240 -r 30000/1001 -b:v 1150000" FRAME_FIT(352, 240) " -an"},
+        {L"MC_3gp", L"144p", L"-f 3gp -vcodec h263 -s 176x144 -r 15/1" FRAME_FIT(176, 144) " -an"},
         {L"MC_gif", L"Auto", L"-f gif -q:v 0 -an"},
-        {L"MC_ts", L"For Xbox 360 - HD 720p", L"-f mpegts -vcodec mpeg2video -s 1280x720 -r 30000/1001 -b:v 5980000 -an"},
+        {L"MC_ts", L"For Xbox 360 - HD 720p", L"-f mpegts -vcodec mpeg2video -s 1280x720 -r 30000/1001 -b:v 5980000" FRAME_FIT(1280, 720) " -an"},
         {L"MC_ogv", L"Auto", L"-f ogg -vcodec libtheora -b:v 1000000 -an"},
-        {L"MC_wmv.devices", L"Zune", L"-f asf -vcodec wmv2 -s 320x240 -q:v 0 -an"},
-        {L"MC_Apple", L"iPhone 1/3S", L"-f mp4 -vcodec libx264 -s 480x320 -r 25/1 -q:v 0 -an"},
+        {L"MC_wmv.devices", L"Zune", L"-f asf -vcodec wmv2 -s 320x240 -q:v 0" FRAME_FIT(320, 240) " -an"},
+        {L"MC_Apple", L"iPhone 1/3S", L"-f mp4 -vcodec libx264 -s 480x320 -r 25/1 -q:v 0" FRAME_FIT(480, 320) " -an"},
         {L"MC_avi", L"Xvid", L"-f avi -vcodec libxvid -q:v 0 -an"},
         // MPEG-4 under DivX's tag where the container has one for it; MP4 names the codec its own way.
         {L"MC_avi", L"DivX", L"-f avi -vcodec mpeg4 -q:v 0 -an -vtag DX50"},
@@ -98,7 +99,7 @@ TEST_F(PresetCommandLine, CustomPresetIsVideoOnlyLikeTheRest)
 {
     EXPECT_EQ(Middle(L"MC_mp4", L"Custom", Options()), CString(L"-f mp4 -vcodec libx264 -q:v 0 -an"));
     EXPECT_EQ(Middle(L"MC_DVD", L"custom", Options()),
-              CString(L"-f dvd -vcodec mpeg2video -s 720x480 -r 30000/1001 -b:v 7000000 -an"));
+              CString(L"-f dvd -vcodec mpeg2video -s 720x480 -r 30000/1001 -b:v 7000000" FRAME_FIT(720, 480) " -an"));
     // GIF output never has sound.
     EXPECT_EQ(Middle(L"MC_gif", L"Custom", Options()), CString(L"-f gif -q:v 0 -an"));
 }
@@ -132,7 +133,7 @@ TEST_F(PresetCommandLine, ConstrainedEntryBendsTheCustomPreset)
     s.videoBitRate = 4500000;
     s.channels = 1;
     EXPECT_EQ(Middle(L"MC_DVD", L"Custom", Options()),
-              CString(L"-f dvd -vcodec mpeg2video -s 720x480 -r 30000/1001 -b:v 5000000 -acodec ac3 -ac 1 -ar 48000 "
+              CString(L"-f dvd -vcodec mpeg2video -s 720x480 -r 30000/1001 -b:v 5000000" FRAME_FIT(720, 480) " -acodec ac3 -ac 1 -ar 48000 "
                       L"-b:a 192000"));
 }
 
@@ -171,7 +172,7 @@ TEST_F(PresetCommandLine, XvidGetsThePictureAspect)
     s.height = 480;
     ASSERT_EQ(custom.SetSettings(s), 1);
     EXPECT_EQ(Middle(L"MC_mp4", L"Custom", Options()),
-              CString(L"-f mp4 -vcodec libxvid -s 720x480 -aspect 720:480 -q:v 0 -an"));
+              CString(L"-f mp4 -vcodec libxvid -s 720x480 -aspect 720:480 -q:v 0" FRAME_FIT(720, 480) " -an"));
 }
 
 TEST_F(PresetCommandLine, NoVideoWhenThePresetSwitchesItOff)
@@ -189,7 +190,7 @@ TEST_F(PresetCommandLine, FormatAndEntryExtraOptionsAreAdded)
     CEncodeOptions o = Options();
     o.AddExtraOptions(L"-metadata title=x");
     EXPECT_EQ(Middle(L"MC_mp4.web", L"For Web - 640x480", o),
-              CString(L"-f mp4 -vcodec libx264 -s 640x480 -q:v 0 -an -metadata title=x -movflags +faststart "
+              CString(L"-f mp4 -vcodec libx264 -s 640x480 -q:v 0" FRAME_FIT(640, 480) " -an -metadata title=x -movflags +faststart "
                       L"-brand mp42"));
 }
 

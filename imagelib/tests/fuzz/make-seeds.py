@@ -145,6 +145,19 @@ def gif_seeds():
           image(0, 0, 4, 4, [i % 4 for i in range(16)], 2, local=colours(4, 1)) +
           image(4, 0, 4, 4, [i % 2 for i in range(16)], 2, local=colours(2, 90)) + b';')
     write('gif', 'zero-screen.gif', gif_header(0, 0, colours(2)) + image(0, 0, 3, 3, [1, 0, 1] * 3, 2) + b';')
+    # Colours that leave the transparency key nowhere easy to go: a full table whose key's blue line is
+    # full, drawn opaque by the second frame; a full table with a twin of the key, then a local table
+    # with the full blue line; a transparent index past a 2-colour table.
+    line = [(10, 20, b) for b in range(256)]
+    write('gif', 'full-table-key.gif', gif_header(4, 2, line) + control(1, 10, 128) +
+          image(0, 0, 4, 2, [128, 128, 50, 60, 128, 128, 70, 80]) + control(1, 10) +
+          image(0, 0, 4, 1, [128, 128, 128, 3]) + b';')
+    twin = [(10, 20, 128 if i == 5 else i) for i in range(256)]
+    write('gif', 'key-twin.gif', gif_header(4, 2, twin) + control(1, 10, 128) +
+          image(0, 0, 4, 2, [128, 5, 50, 60, 128, 128, 70, 80]) + control(1, 10) +
+          image(0, 0, 4, 1, [5, 128, 9, 5], local=line) + b';')
+    write('gif', 'key-past-table.gif', gif_header(4, 1, [(0, 0, 0), (0, 255, 0)]) + control(1, 10, 2) +
+          image(0, 0, 4, 1, [1, 2, 3, 1], 2) + control(1, 10) + image(0, 0, 2, 1, [2, 5], 3) + b';')
     # The largest minimum code size: 12-bit codes from the start, the table full after 2046 entries.
     write('gif', 'code-size-11.gif', gif_header(48, 48, colours(16)) +
           image(0, 0, 48, 48, [rnd.randrange(16) for _ in range(48 * 48)], 11, clear_when_full=False) + b';')

@@ -1,6 +1,7 @@
 #include "EncoderPlan.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cwchar>
 #include <string>
 
@@ -63,12 +64,20 @@ const wchar_t* const kNoReorderMuxers[] = {L"flv", L"avi"};
 const wchar_t* const kReorderingCodecs[] = {L"libx264", L"libx265"};
 
 // Muxers that keep a time for each frame and the length of the last one: a GIF's frames go in
-// one for one, each at its own time. A transport stream keeps no length for its last frame, so a
-// long last delay would be lost there.
+// one for one, each at its own time. AVI fills the time between frames, and the last one's
+// length, with empty chunks on the delays' common step.
 const wchar_t* const kFrameTimeMuxers[] = {
     L"mp4", L"mov", L"ipod", L"3gp", L"3g2", L"psp", L"f4v", L"ismv", L"matroska", L"webm",
-    L"flv", L"asf", L"asf_stream", L"nut", L"gif",
+    L"flv", L"asf", L"asf_stream", L"nut", L"gif", L"avi",
 };
+
+// Muxers that keep each frame's time (a transport stream on its 90 kHz clock) but no length for
+// the last one: a copy of the last frame one step before the end keeps it.
+const wchar_t* const kEndFrameMuxers[] = {L"mpegts"};
+
+// Ogg keeps Theora's repeated frames as empty packets, but ffmpeg loses those after the last page
+// with data: the end is mended after the run.
+const wchar_t* const kOggMuxers[] = {L"ogg", L"ogv"};
 
 // Muxers that write single pictures, whose timing is not the animation's.
 const wchar_t* const kPictureMuxers[] = {L"image2", L"image2pipe"};
@@ -246,7 +255,30 @@ struct COutputAdditions {
     std::vector<CString> m_outputOptions;  // in front of the first output
     CString m_filters;                     // at the end of the first output's filter chain
     bool m_fastStart = false;              // the index goes in front of the data
+    int64_t m_oggVideoFrames = 0;          // the frames an Ogg video is to end after
 };
+
+// The delays' common step, in hundredths.
+long long CommonStep(const std::vector<int>& delays)
+{
+    long long step = 0;
+    for (int d : delays)
+        step = GreatestCommonDivisor(step, d);
+    return step > 0 ? step : kGifDefaultDelay;
+}
+
+int LastDelay(const std::vector<int>& delays)
+{
+    return delays.empty() ? kGifDefaultDelay : delays.back();
+}
+
+// Seconds of a count of hundredths, as a filter's expression takes them.
+CString HundredthsText(long long hundredths)
+{
+    CString text;
+    text.Format(L"%I64d.%02d", hundredths / 100, static_cast<int>(hundredths % 100));
+    return text;
+}
 
 // One video frame per GIF frame, each at the time ffmpeg reads for it. The time base is the
 // delays' common step, so that codecs which budget their bits per tick of it get them per frame
@@ -254,16 +286,41 @@ struct COutputAdditions {
 // only the last one keeps it, so the rate is that of the last delay.
 std::vector<CString> FrameTimeOptions(const std::vector<Item>& items, const CString& muxer, const std::vector<int>& delays)
 {
-    long long step = 0;
-    for (int d : delays)
-        step = GreatestCommonDivisor(step, d);
-    const int last = delays.empty() ? kGifDefaultDelay : delays.back();
-    std::vector<CString> options = {L"-fps_mode", L"vfr", L"-enc_time_base", RateText(step > 0 ? step : last, 100),
+    const int last = LastDelay(delays);
+    std::vector<CString> options = {L"-fps_mode", L"vfr", L"-enc_time_base", RateText(CommonStep(delays), 100),
                                     L"-r", RateText(100, last)};
     // A GIF written by ffmpeg takes the last delay from an option of its own.
     if (muxer == L"gif" && !FindLast(items, L"-final_delay"))
         options.insert(options.end(), {L"-final_delay", Number(last)});
     return options;
+}
+
+// A copy of the last frame one step before the GIF's end, for a container that keeps no length
+// for its last frame: the copy comes at the end of the stream and is moved back to that time
+// (rounded to a tick, since the expression's seconds need not fall on one). Empty when the last
+// delay is one step.
+CString EndFrameFilter(const std::vector<int>& delays)
+{
+    const long long step = CommonStep(delays);
+    if (LastDelay(delays) <= step)
+        return CString();
+    long long end = 0;
+    for (int d : delays)
+        end += d;
+    return L"tpad=stop=1:stop_mode=clone,setpts='min(PTS,floor(" + HundredthsText(end - step) + L"/TB+0.5))'";
+}
+
+// The frames a constant rate ("num/den" or "num") gives a GIF of the delays, as the fps filter
+// ends them; 0 when the rate cannot be read.
+int64_t FramesAtRate(const CString& rate, const std::vector<int>& delays)
+{
+    long long num = 0, den = 1;
+    if (std::swscanf(rate, L"%lld/%lld", &num, &den) < 1 || num <= 0 || den <= 0)
+        return 0;
+    long long end = 0;
+    for (int d : delays)
+        end += d;
+    return FrameAtRate(end, num, den);
 }
 
 // What a GIF source needs that the command line leaves open: every frame for its own delay, the
@@ -289,12 +346,20 @@ COutputAdditions PlanOutputAdditions(const std::vector<Item>& items, const GifTi
     const bool timed = gif && video && !sides.inputRate && !IsOneOf(muxer, kPictureMuxers);
     // A cut ends frames in between: a constant rate shows the frame in view at the cut.
     const bool cut = FindLast(items, L"-ss") || FindLast(items, L"-t");
-    const bool oneForOne =
-        timed && !sides.outputRate && !cut && IsOneOf(muxer, kFrameTimeMuxers) && !HasStandardRates(codec);
-    if (oneForOne)
+    const bool endFrame = IsOneOf(muxer, kEndFrameMuxers);
+    const bool oneForOne = timed && !sides.outputRate && !cut && (IsOneOf(muxer, kFrameTimeMuxers) || endFrame) &&
+                           !HasStandardRates(codec);
+    if (oneForOne) {
         extra.m_outputOptions = FrameTimeOptions(items, muxer, timing.m_delays);
-    else if (timed)
-        filters.push_back(L"fps=" + (sides.outputRate ? sides.outputRate->value : ChooseFrameRate(codec, timing.m_delays)));
+        const CString end = endFrame ? EndFrameFilter(timing.m_delays) : CString();
+        if (!end.IsEmpty())
+            filters.push_back(end);
+    } else if (timed) {
+        const CString rate = sides.outputRate ? sides.outputRate->value : ChooseFrameRate(codec, timing.m_delays);
+        filters.push_back(L"fps=" + rate);
+        if (!cut && IsOneOf(muxer, kOggMuxers) && codec == L"libtheora")
+            extra.m_oggVideoFrames = FramesAtRate(rate, timing.m_delays);
+    }
     if (NeedsFourTwoZero(items, codec)) {
         extra.m_outputOptions.insert(extra.m_outputOptions.end(), {L"-pix_fmt", L"yuv420p"});
         if (!FindLast(items, L"-s"))
@@ -310,10 +375,6 @@ COutputAdditions PlanOutputAdditions(const std::vector<Item>& items, const GifTi
         extra.m_outputOptions.push_back(L"-bf");
         extra.m_outputOptions.push_back(L"0");
     }
-    // Theora leaves out a frame that repeats the one before, and Ogg then loses the end of a long
-    // last frame: with every other frame a key frame, every frame is written.
-    if (video && gif && codec == L"libtheora" && !FindLast(items, L"-g"))
-        extra.m_outputOptions.insert(extra.m_outputOptions.end(), {L"-g", L"2"});
     extra.m_fastStart = IsOneOf(muxer, kFastStartMuxers);
     if (extra.m_fastStart && !FindLast(items, L"-movflags")) {
         extra.m_outputOptions.push_back(L"-movflags");
@@ -377,6 +438,7 @@ int PlanEncoderRun(const std::vector<CString>& args, const UnixPathMapper& mapPa
     if (Split(args, items, plan.m_error) != 0)
         return -1;
     const COutputAdditions extra = PlanOutputAdditions(items, readTiming);
+    plan.m_oggVideoFrames = extra.m_oggVideoFrames;
 
     const CString codec = VideoCodec(items);
     const bool bitRateGiven = FindLast(items, L"-b:v") != nullptr;

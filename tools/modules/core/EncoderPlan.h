@@ -21,6 +21,9 @@ struct CEncoderPlan {
     int64_t m_context = 0;
     int64_t m_startUs = 0;  // "-ss"
     int64_t m_limitUs = 0;  // "-t", 0 when not given
+    // An Ogg video output whose end is to be mended after the run (EndOggVideoAfter): the frames
+    // it is to end after; 0 for any other.
+    int64_t m_oggVideoFrames = 0;
     CString m_error;
 };
 

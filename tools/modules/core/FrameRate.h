@@ -1,7 +1,8 @@
 #pragma once
 // Constant frame rates for a GIF's frames (delays in hundredths of a second), for the formats
-// that cannot keep a time for each frame: the lowest rate at which every change of the picture,
-// and the end, still falls on a frame of its own within half a frame of its time.
+// that can only repeat frames and for runs that cut: every GIF frame keeps a video frame of its
+// own that starts within 10 ms of the GIF frame's time, and the video ends within 10 ms of the
+// GIF's end; the standards' codecs take the nearest frame of their own rates instead.
 #include <vector>
 
 #include "CString.h"
@@ -11,7 +12,7 @@ bool HasStandardRates(const CString& codec);
 
 // The rate for the codec: for MPEG-1 and MPEG-2 the lowest of their rates 24, 25, 30, 50 and 60
 // that holds every frame, for DV 25, for the others the lowest whose frames last a whole number of
-// quarters of a hundredth and no longer than the GIF's mean delay.
+// quarters of a hundredth and put every change and the end within 10 ms of its time.
 CString ChooseFrameRate(const CString& codec, const std::vector<int>& delays);
 
 // The frame of a constant rate (num/den frames a second) that a change at `hundredths` falls on,

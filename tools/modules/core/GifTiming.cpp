@@ -4,6 +4,8 @@
 #include "CrIOFile.h"
 #include "CrMemFile.h"
 
+#include <cstring>
+
 namespace {
 
 int PlayedDelay(int delay)
@@ -41,4 +43,12 @@ bool ReadGifTimingFile(FILE* file, CGifTiming& timing)
 {
     CrIOFile stream(file);
     return ReadTiming(stream, timing);
+}
+
+bool IsGifFfmpegRefuses(const void* head, size_t size)
+{
+    if (!GifHasSignature(head, size))
+        return false;
+    return size < kFfmpegGifSignatureBytes || (std::memcmp(head, "GIF87a", kFfmpegGifSignatureBytes) != 0 &&
+                                               std::memcmp(head, kFfmpegGifSignature, kFfmpegGifSignatureBytes) != 0);
 }

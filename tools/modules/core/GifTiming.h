@@ -32,3 +32,10 @@ bool ReadGifTiming(const uint8_t* data, size_t size, CGifTiming& timing);
 // The same from an open file, read from its start; only a file that begins as a GIF is read on,
 // so the input of a frame grab may be a video of any length.
 bool ReadGifTimingFile(FILE* file, CGifTiming& timing);
+
+// ffmpeg reads a GIF only when it says version 87a or 89a, where the image library (and with it
+// the converter and the probe) takes any "GIF8". True for the first bytes of a file the library
+// takes and ffmpeg would refuse: the encoder hands ffmpeg such a file as a copy that says 89a.
+bool IsGifFfmpegRefuses(const void* head, size_t size);
+constexpr char kFfmpegGifSignature[] = "GIF89a";
+constexpr size_t kFfmpegGifSignatureBytes = sizeof kFfmpegGifSignature - 1;

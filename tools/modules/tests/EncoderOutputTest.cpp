@@ -1,14 +1,16 @@
 // The encoder's plans run through the system's ffmpeg as the stand-in runs them, on GIFs made
 // here, and the real outputs read back with ffprobe and ffmpeg: frame times and counts in every
-// container family of the catalogue for delays from 0 to 50 hundredths, pixels kept when sizes
-// are made even, pictures turned a quarter keeping their proportions, the index in front of
-// MP4-like files. Native: the plan is portable, and these are the same ffmpeg and ffprobe that
-// unixrun starts under Wine.
+// container family of the catalogue for delays from 0 to 50 hundredths, every preset's output
+// decoded frame by frame against the GIF's schedule and its picture's shape as shown at every
+// turn, pixels kept when sizes are made even, the index in front of MP4-like files. Native: the
+// plan is portable, and these are the same ffmpeg and ffprobe that unixrun starts under Wine.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -22,6 +24,7 @@
 #include "EncoderPlan.h"
 #include "FrameRate.h"
 #include "GifTiming.h"
+#include "OggVideoEnd.h"
 #include "ProbeTranslation.h"
 #include "ScratchFolder.h"
 #include "TestGif.h"
@@ -40,10 +43,10 @@ std::string Quoted(const std::string& text)
     return quoted + "'";
 }
 
-// What a command prints, and whether it succeeded.
-bool RunCommand(const std::string& command, std::string* output = nullptr)
+// What a command prints (with its errors when asked), and whether it succeeded.
+bool RunCommand(const std::string& command, std::string* output = nullptr, bool withErrors = false)
 {
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    FILE* pipe = popen((command + (withErrors ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
     if (!pipe)
         return false;
     std::string text;
@@ -99,6 +102,23 @@ std::string FfmpegCommand(const CEncoderPlan& plan)
     for (const std::string& arg : plan.m_arguments)
         command += " " + Quoted(arg);
     return command;
+}
+
+// What the stand-in does after ffmpeg: the end of an Ogg video mended.
+void MendAsTheStandIn(const CEncoderPlan& plan)
+{
+    if (plan.m_oggVideoFrames <= 0)
+        return;
+    if (FILE* file = std::fopen(plan.m_unixOutputs.front().c_str(), "r+b")) {
+        EndOggVideoAfter(file, plan.m_oggVideoFrames);
+        std::fclose(file);
+    }
+}
+
+bool HasArgument(const CEncoderPlan& plan, const char* part)
+{
+    return std::any_of(plan.m_arguments.begin(), plan.m_arguments.end(),
+                       [part](const std::string& a) { return a.find(part) != std::string::npos; });
 }
 
 // The options of a preset as the conversion job resolves them for a GIF of the size given: video
@@ -173,15 +193,21 @@ protected:
     }
 
     // Runs ffmpeg with the plan of the converter's options between input and output.
-    bool Encode(const CString& input, const std::vector<CString>& options, const CString& output)
+    bool Encode(const CString& input, const std::vector<CString>& options, const CString& output,
+                CEncoderPlan& plan)
     {
         std::vector<CString> args = {L"-i", input};
         args.insert(args.end(), options.begin(), options.end());
         args.push_back(L"-y");
         args.push_back(output);
-        CEncoderPlan plan;
         std::string command;
         return RunPlan(args, plan, command);
+    }
+
+    bool Encode(const CString& input, const std::vector<CString>& options, const CString& output)
+    {
+        CEncoderPlan plan;
+        return Encode(input, options, output, plan);
     }
 
     // Plans the encoder's arguments as the stand-in does and runs them through ffmpeg.
@@ -189,7 +215,10 @@ protected:
     {
         EXPECT_EQ(PlanEncoderRun(args, SamePath, nullptr, ReadFileTiming, plan), 0) << plan.m_error.ToUtf8();
         command = FfmpegCommand(plan);
-        return RunCommand(command);
+        if (!RunCommand(command))
+            return false;
+        MendAsTheStandIn(plan);
+        return true;
     }
 
     // The options of a preset as the conversion job resolves them for a GIF of the size given:
@@ -248,14 +277,6 @@ protected:
             t -= first;
         return read;
     }
-
-    static std::string RawFrames(const CString& video, const char* pixelFormat)
-    {
-        std::string bytes;
-        RunCommand("ffmpeg -nostdin -v error -i " + Quoted(video.ToUtf8()) + " -f rawvideo -pix_fmt " + pixelFormat + " -",
-            &bytes);
-        return bytes;
-    }
 };
 
 // The delays of a GIF as web browsers play them: 0 and 1 hundredth as 10, the others as written.
@@ -267,21 +288,26 @@ std::vector<int> PlayedDelays(const std::vector<int>& delays)
     return played;
 }
 
-// The video keeps the GIF's timing: one frame per GIF frame at its own time, or on a constant
-// rate a frame for each GIF frame within half a frame of its start; and the whole length.
-void ExpectGifTiming(const CReadBack& read, const std::vector<int>& delays, bool oneForOne,
-                     bool storesLength, const std::string& what)
+// The video keeps the GIF's timing: one frame per GIF frame at its own time (and a copy of the
+// last one a step before the end, where asked), or on a constant rate a frame for each GIF frame
+// within `near` of its start; and the whole length, where the container keeps one, else to the
+// end of the last frame.
+void ExpectGifTiming(const CReadBack& read, const std::vector<int>& delays, bool oneForOne, bool endCopy,
+                     double near, bool storesLength, const std::string& what)
 {
     const double tolerance = 0.001;
     std::vector<double> starts;
-    long long total = 0;
+    long long total = 0, step = 0;
     for (int d : PlayedDelays(delays)) {
         starts.push_back(total / 100.0);
         total += d;
+        step = GreatestCommonDivisor(step, d);
     }
     const std::string context = what + ": " + read.Text();
     ASSERT_FALSE(read.times.empty()) << context;
     if (oneForOne) {
+        if (endCopy)
+            starts.push_back((total - step) / 100.0);
         ASSERT_EQ(read.times.size(), starts.size()) << context;
         for (size_t i = 0; i < starts.size(); ++i)
             EXPECT_NEAR(read.times[i], starts[i], tolerance) << context << ": frame " << i;
@@ -297,12 +323,13 @@ void ExpectGifTiming(const CReadBack& read, const std::vector<int>& delays, bool
     EXPECT_LE(read.times.size(), size_t(std::llround(total / 100.0 / period + 0.5))) << context;
     for (double start : starts) {
         const bool found = std::any_of(read.times.begin(), read.times.end(),
-                                       [&](double t) { return std::fabs(t - start) <= period / 2 + tolerance; });
+                                       [&](double t) { return std::fabs(t - start) <= near + tolerance; });
         EXPECT_TRUE(found) << context << ": no frame near " << start;
     }
-    EXPECT_NEAR(read.times.back() + period, total / 100.0, period / 2 + tolerance) << context;
     if (storesLength) {
-        EXPECT_NEAR(read.duration, total / 100.0, period / 2 + tolerance) << context;
+        EXPECT_NEAR(read.duration, total / 100.0, near + tolerance) << context;
+    } else {
+        EXPECT_NEAR(read.times.back() + period, total / 100.0, near + tolerance) << context;
     }
 }
 
@@ -354,10 +381,11 @@ TEST_P(EncoderTimingTest, EveryContainerFamilyKeepsTheGifsTiming)
         {L"asf", L"wmv2", L"", ".wmv", FRAME_TIMES, true},           {L"asf", L"msmpeg4", L"", ".asf", FRAME_TIMES, true},
         {L"flv", L"flv", L"", ".flv", FRAME_TIMES, true},            {L"flv", L"libx264", L"", ".flv", FRAME_TIMES, true},
         {L"matroska", L"libx264", L"", ".mkv", FRAME_TIMES, true},   {L"webm", L"libvpx", L"", ".webm", FRAME_TIMES, true},
-        {L"webm", L"libvpx-vp9", L"", ".webm", FRAME_TIMES, true},   {L"mpegts", L"libx264", L"", ".ts", CONSTANT_RATE, true},
+        {L"webm", L"libvpx-vp9", L"", ".webm", FRAME_TIMES, true},   {L"mpegts", L"libx264", L"", ".ts", FRAME_TIMES, true},
         {L"gif", L"gif", L"", ".gif", FRAME_TIMES, true},
-        {L"avi", L"mpeg4", L"", ".avi", CONSTANT_RATE, true},        {L"avi", L"libx264", L"", ".avi", CONSTANT_RATE, true},
-        {L"avi", L"huffyuv", L"", ".avi", CONSTANT_RATE, true},      {L"avi", L"mjpeg", L"", ".avi", CONSTANT_RATE, true},
+        {L"avi", L"mpeg4", L"", ".avi", FRAME_TIMES, true},          {L"avi", L"libx264", L"", ".avi", FRAME_TIMES, true},
+        {L"avi", L"huffyuv", L"", ".avi", FRAME_TIMES, true},        {L"avi", L"mjpeg", L"", ".avi", FRAME_TIMES, true},
+        {L"avi", L"rawvideo", L"", ".avi", FRAME_TIMES, true},
         {L"ogg", L"libtheora", L"", ".ogv", CONSTANT_RATE, true},    {L"swf", L"flv", L"", ".swf", CONSTANT_RATE, false},
         {L"mpegts", L"mpeg2video", L"", ".ts", CONSTANT_RATE, true}, {L"mpeg", L"mpeg1video", L"", ".mpg", FRAME_COUNT, false},
         {L"mpeg", L"mpeg2video", L"", ".mpg", FRAME_COUNT, false},   {L"vob", L"mpeg2video", L"", ".vob", FRAME_COUNT, false},
@@ -373,13 +401,17 @@ TEST_P(EncoderTimingTest, EveryContainerFamilyKeepsTheGifsTiming)
         const CString output = Path("out" + std::to_string(n++) + c.extension);
         const std::string what = std::string(pattern.name) + " " + CString(c.format).ToUtf8() + "/" +
                                  CString(c.codec).ToUtf8() + c.extension;
-        if (!Encode(gif, options, output)) {
+        CEncoderPlan plan;
+        if (!Encode(gif, options, output, plan)) {
             ADD_FAILURE() << what << ": ffmpeg failed";
             continue;
         }
         const CReadBack read = c.kept == FRAME_COUNT ? ReadBack(output).AtStreamRate() : ReadBack(output);
-        ExpectGifTiming(read, pattern.delays, c.kept == FRAME_TIMES, c.storesLength, what);
-        // The constant rate is the lowest that keeps every frame.
+        // Within 10 ms of its time where the rate is the encoder's own, else on the nearest frame.
+        const double near = HasStandardRates(c.codec) ? read.Period() / 2 : 0.010;
+        ExpectGifTiming(read, pattern.delays, c.kept == FRAME_TIMES, HasArgument(plan, "tpad="), near, c.storesLength,
+                        what);
+        // The constant rate is the one chosen for the delays.
         if (c.kept != FRAME_TIMES) {
             long long num = 0, den = 1;
             std::sscanf(ChooseFrameRate(c.codec, PlayedDelays(pattern.delays)).ToUtf8().c_str(), "%lld/%lld", &num,
@@ -440,46 +472,54 @@ TEST_F(EncoderOutputTest, OddSizesKeepEverySourcePixel)
     EXPECT_EQ(raw.size(), size_t(64 * 48 * 3));
 }
 
-// The encoder's plan of a run with the preset, as the conversion job fills its options from a GIF
-// source described by the probe; false when the plan cannot be made.
-bool PlanPresetRun(const CMediaPreset& preset, const CString& gif, const CString& output, CEncoderPlan& plan)
+// The encoder's plan of a run with the options, as the conversion job builds its command line.
+bool PlanJobRun(CEncodeOptions& o, CEncoderPlan& plan)
 {
-    CGifTiming timing;
-    CEncodeOptions o;
-    return ReadFileTiming(gif, timing) &&
-           PresetOptions(*preset.m_format, preset, gif, timing.m_width, timing.m_height, output, o) &&
-           PlanEncoderRun(JobArguments(o), SamePath, nullptr, ReadFileTiming, plan) == 0;
+    return PlanEncoderRun(JobArguments(o), SamePath, nullptr, ReadFileTiming, plan) == 0;
 }
 
-// Every format of the catalogue with its first preset, as the conversion job runs it on a GIF.
-TEST_F(EncoderOutputTest, FirstPresetOfEveryFormat)
+// The source of the pictures read back: flat frames, each of its own grey, with a red block in
+// the top-left corner. Which GIF frame a video frame shows is read from its middle; how the
+// picture is turned and fitted, from the block and the black bars around it.
+constexpr uint8_t kBlockIndex = 0;
+const int kFrameGreys[] = {100, 130, 160, 190, 220};
+
+void GreysAndRed(uint8_t index, uint8_t rgb[3])
 {
-    CAppFormatCatalog catalog;
-    catalog.Load(CString());
-    const std::vector<int> delays = {10, 50, 100, 30, 4};
-    const CString gif = WriteGif("clip.gif", 65, 49, delays);
-    for (const auto& group : catalog.m_groups)
-        for (const auto& format : group->m_formats) {
-            ASSERT_FALSE(format->m_presets.empty());
-            const CMediaPreset& preset = *format->m_presets.front();
-            const std::string what = format->m_id.ToUtf8() + " " + CString(preset.m_settings.name).ToUtf8();
-            CEncodeOptions o = JobOptions(*format, preset, gif, 65, 49);
-            CEncoderPlan plan;
-            std::string command;
-            if (!EncodeAsTheJob(o, plan, command)) {
-                ADD_FAILURE() << what << ": " << command;
-                continue;
-            }
-            // A rate the preset names puts each frame within half a frame of its time.
-            const bool oneForOne = std::find(plan.m_arguments.begin(), plan.m_arguments.end(), "-fps_mode") !=
-                                   plan.m_arguments.end();
-            ExpectGifTiming(ReadBack(o.m_output), delays, oneForOne, false, what);
-        }
+    const uint8_t red[3] = {254, 35, 72};
+    for (int c = 0; c < 3; ++c)
+        rgb[c] = index == kBlockIndex ? red[c] : index;
 }
 
-// The source of the turned pictures: a red block in the top-left corner of a light ground.
-constexpr int kTurnSourceWidth = 160, kTurnSourceHeight = 120, kBlockWidth = 40, kBlockHeight = 30;
-constexpr uint8_t kGroundIndex = 27, kRedIndex = 226;  // (181, 218, 255) and (254, 35, 72) in the test palette
+struct CShapeSource {
+    int width, height;
+    int blockWidth, blockHeight;
+};
+
+std::string MakeGreyGif(const CShapeSource& s, const std::vector<int>& delays)
+{
+    return MakeTestGif(
+        s.width, s.height, delays,
+        [s](int x, int y, int frame) {
+            return x < s.blockWidth && y < s.blockHeight ? kBlockIndex
+                                                           : uint8_t(kFrameGreys[size_t(frame) % std::size(kFrameGreys)]);
+        },
+        GreysAndRed);
+}
+
+CShapeSource ShapeOfSize(int width, int height)
+{
+    return {width, height, width / 4, height / 4};
+}
+
+// The GIF frame a picture's middle shows by its luma (a video's 16 to 235); -1 for none.
+int GifFrameOfLuma(int luma, size_t frames)
+{
+    for (size_t i = 0; i < frames && i < std::size(kFrameGreys); ++i)
+        if (std::abs(luma - (16 + kFrameGreys[i] * 219 / 255)) <= 8)
+            return int(i);
+    return -1;
+}
 
 bool IsLit(const uint8_t* rgb)
 {
@@ -496,6 +536,11 @@ struct CBox {
     int left = 0, top = 0, right = -1, bottom = -1;
     int Width() const { return right - left + 1; }
     int Height() const { return bottom - top + 1; }
+    std::string Text() const
+    {
+        return std::to_string(left) + "," + std::to_string(top) + " " + std::to_string(Width()) + "x" +
+               std::to_string(Height());
+    }
 };
 
 // The first and last place whose count is at least half the largest, so that a codec's stray
@@ -530,175 +575,9 @@ CBox FindBox(const std::string& rgb, int width, int height, bool (*match)(const 
     return box;
 }
 
-// A video's first frame as the converter's media information describes it and as it decodes.
-struct CFirstFrame {
-    int width = 0, height = 0;
-    double sampleAspect = 1;  // the width of a pixel as shown, for its height
-    std::string rgb;
-    CBox picture, block;
-};
-
-bool ReadFirstFrame(const CString& video, CFirstFrame& frame)
-{
-    std::string ffprobe, translated;
-    if (!ProbeFile(video.ToUtf8(), ffprobe, translated))
-        return false;
-    pugi::xml_document info;
-    if (!info.load_string(translated.c_str()))
-        return false;
-    // The first video stream, as the converter takes it: a DVD's first one is its navigation.
-    const pugi::xml_node stream = info.child("MediaInfo").child("File").child("Streams").find_child(
-        [](const pugi::xml_node& node) { return node.attribute("Type").as_int() == MEDIA_STREAM_VIDEO; });
-    if (std::sscanf(stream.attribute("Resolution").value(), "%dx%d", &frame.width, &frame.height) != 2 ||
-        frame.width <= 0 || frame.height <= 0)
-        return false;
-    int aspectNum = 0, aspectDen = 0;
-    if (std::sscanf(stream.attribute("Aspect").value(), "%d/%d", &aspectNum, &aspectDen) == 2 && aspectNum > 0 &&
-        aspectDen > 0)
-        frame.sampleAspect = double(aspectNum) * frame.height / (double(aspectDen) * frame.width);
-    if (!RunCommand("ffmpeg -nostdin -v error -i " + Quoted(video.ToUtf8()) +
-                        " -frames:v 1 -f rawvideo -pix_fmt rgb24 -",
-                    &frame.rgb) ||
-        frame.rgb.size() != size_t(frame.width) * frame.height * 3)
-        return false;
-    frame.picture = FindBox(frame.rgb, frame.width, frame.height, IsLit);
-    frame.block = FindBox(frame.rgb, frame.width, frame.height, IsRed);
-    return true;
-}
-
-// The turned picture keeps its proportions as shown, sits in the middle of the frame and fills it
-// one way, with black bars the other; the block is in the corner the turn takes it to.
-void ExpectTurnedPicture(const CFirstFrame& f, int rotation, const std::string& what)
-{
-    const CBox& p = f.picture;
-    const CBox& b = f.block;
-    const std::string context = what + ": picture " + std::to_string(p.left) + "," + std::to_string(p.top) + " " +
-                                std::to_string(p.Width()) + "x" + std::to_string(p.Height()) + ", block " +
-                                std::to_string(b.left) + "," + std::to_string(b.top) + " " +
-                                std::to_string(b.Width()) + "x" + std::to_string(b.Height());
-    ASSERT_GT(p.Width(), 0) << context;
-    ASSERT_GT(b.Width(), 0) << context;
-    // Two pixels of a codec's blur, and a little more on larger pictures.
-    auto tolerance = [](int size) { return 2 + 0.03 * size; };
-    const double turnedAspect = double(kTurnSourceHeight) / kTurnSourceWidth;
-    EXPECT_NEAR(p.Width() * f.sampleAspect, p.Height() * turnedAspect, tolerance(p.Height()) * f.sampleAspect)
-        << context;
-    const bool fillsHeight = p.top <= 2 && p.bottom >= f.height - 3;
-    const bool fillsWidth = p.left <= 2 && p.right >= f.width - 3;
-    EXPECT_TRUE(fillsHeight || fillsWidth) << context;
-    EXPECT_NEAR(p.left, f.width - 1 - p.right, 2) << context;
-    EXPECT_NEAR(p.top, f.height - 1 - p.bottom, 2) << context;
-
-    EXPECT_NEAR(b.Width(), double(p.Width()) * kBlockHeight / kTurnSourceHeight, tolerance(p.Width())) << context;
-    EXPECT_NEAR(b.Height(), double(p.Height()) * kBlockWidth / kTurnSourceWidth, tolerance(p.Height())) << context;
-    if (rotation == 90) {  // clockwise: the top-left corner goes to the top right
-        EXPECT_NEAR(b.right, p.right, tolerance(p.Width())) << context;
-        EXPECT_NEAR(b.top, p.top, tolerance(p.Height())) << context;
-    } else {  // counter-clockwise: to the bottom left
-        EXPECT_NEAR(b.left, p.left, tolerance(p.Width())) << context;
-        EXPECT_NEAR(b.bottom, p.bottom, tolerance(p.Height())) << context;
-    }
-}
-
-struct TurnCase {
-    const char* name;
-    int rotation;
-    bool fixedSize;  // the format's first preset with a size of its own, else its first automatic one
-};
-
-const TurnCase kTurnCases[] = {
-    {"Fixed90", 90, true}, {"Fixed270", 270, true}, {"Auto90", 90, false}, {"Auto270", 270, false}};
-
-void PrintTo(const TurnCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-class TurnedPictureTest : public EncoderOutputTest {
-protected:
-    CString WriteBlockGif()
-    {
-        const CString path = Path("block.gif");
-        std::ofstream(path.ToUtf8(), std::ios::binary) << MakeTestGif(
-            kTurnSourceWidth, kTurnSourceHeight, {20, 20},
-            [](int x, int y, int) { return x < kBlockWidth && y < kBlockHeight ? kRedIndex : kGroundIndex; });
-        return path;
-    }
-
-    // Runs the options turned and checks the picture, in a frame of the size the options give, or
-    // of the turned source's own size when they give none.
-    void ExpectTurned(CEncodeOptions o, int rotation, const std::string& what)
-    {
-        o.m_rotation = rotation;
-        CEncoderPlan plan;
-        std::string command;
-        if (!EncodeAsTheJob(o, plan, command)) {
-            ADD_FAILURE() << what << ": " << command;
-            return;
-        }
-        CFirstFrame frame;
-        if (!ReadFirstFrame(o.m_output, frame)) {
-            ADD_FAILURE() << what << ": no frame read back from " << command;
-            return;
-        }
-        const bool fixed = o.m_width > 0 && o.m_height > 0;
-        EXPECT_EQ(frame.width, fixed ? o.m_width : kTurnSourceHeight) << what;
-        EXPECT_EQ(frame.height, fixed ? o.m_height : kTurnSourceWidth) << what;
-        ExpectTurnedPicture(frame, o.m_rotation, what + " " + command);
-    }
-};
-
-class QuarterTurnTest : public TurnedPictureTest, public ::testing::WithParamInterface<TurnCase> {
-};
-
-// Every format of the catalogue, as the conversion job runs it with the picture turned a quarter:
-// the media information gives the frame's true size, and the picture is not stretched.
-TEST_P(QuarterTurnTest, EveryFormatKeepsThePicturesProportions)
-{
-    CAppFormatCatalog catalog;
-    catalog.Load(CString());
-    const CString gif = WriteBlockGif();
-    int formats = 0;
-    for (const auto& group : catalog.m_groups)
-        for (const auto& format : group->m_formats) {
-            const auto preset = std::find_if(format->m_presets.begin(), format->m_presets.end(), [](const auto& p) {
-                const bool sized = p->m_settings.width > 0 && p->m_settings.height > 0;
-                return sized == GetParam().fixedSize;
-            });
-            if (preset == format->m_presets.end())
-                continue;
-            const std::string what = format->m_id.ToUtf8() + " " + CString((*preset)->m_settings.name).ToUtf8();
-            ExpectTurned(JobOptions(*format, **preset, gif, kTurnSourceWidth, kTurnSourceHeight), GetParam().rotation,
-                         what);
-            ++formats;
-        }
-    EXPECT_GE(formats, 15) << "fewer formats than the catalogue has with such a preset";
-}
-
-INSTANTIATE_TEST_SUITE_P(Turns, QuarterTurnTest, ::testing::ValuesIn(kTurnCases),
-                         [](const ::testing::TestParamInfo<TurnCase>& info) { return std::string(info.param.name); });
-
-// A frame shown wider than it is stored, as a preset of the user's may ask: the picture is fitted
-// to the frame as it is shown.
-TEST_F(TurnedPictureTest, AFrameShownAtAnotherAspect)
-{
-    CAppFormatCatalog catalog;
-    catalog.Load(CString());
-    const CMediaPreset* preset = catalog.FindPreset(L"MC_wmv", L"240p");
-    ASSERT_NE(preset, nullptr);
-    const CString gif = WriteBlockGif();
-    for (int rotation : {90, 270}) {
-        CEncodeOptions o = JobOptions(*preset->m_format, *preset, gif, kTurnSourceWidth, kTurnSourceHeight);
-        ASSERT_EQ(o.m_width, 320);
-        o.m_aspectNum = 16;
-        o.m_aspectDen = 9;
-        ExpectTurned(o, rotation, "WMV2 320x240 shown at 16:9, turned " + std::to_string(rotation));
-    }
-}
-
 // What ffprobe says of an output's video, read as the probe describes it: its codec, frames and
 // length (the stream's and the file's, measured from the packets where the container only
-// estimates them), and the codec's tag.
+// estimates them), its frame as stored and the width of its pixels as shown, and the codec's tag.
 struct CVideoFacts {
     bool read = false;
     std::string codec;
@@ -706,7 +585,17 @@ struct CVideoFacts {
     long long frames = 0;
     double streamSeconds = 0;
     double fileSeconds = 0;
-    double rate = 0;  // frames a second, as the stream states it
+    long long rateNum = 0, rateDen = 1;  // frames a second, as the stream states it
+    int width = 0, height = 0;
+    double sampleAspect = 1;  // the width of a pixel as shown, for its height
+
+    double Rate() const { return rateNum > 0 && rateDen > 0 ? double(rateNum) / double(rateDen) : 0; }
+    std::string Text() const
+    {
+        return codec + " " + std::to_string(width) + "x" + std::to_string(height) + ", " + std::to_string(frames) +
+               " frames, stream " + std::to_string(streamSeconds) + " s, file " + std::to_string(fileSeconds) +
+               " s, " + std::to_string(Rate()) + " fps";
+    }
 };
 
 CVideoFacts DescribeVideo(const std::string& path)
@@ -717,20 +606,193 @@ CVideoFacts DescribeVideo(const std::string& path)
     if (!ProbeFile(path, described, info) || !media.load_string(info.c_str()) || !raw.load_string(described.c_str()))
         return facts;
     const pugi::xml_node file = media.child("MediaInfo").child("File");
+    // The first video stream, as the converter takes it: a DVD's first stream is its navigation.
     const pugi::xml_node stream = file.child("Streams").find_child_by_attribute("Stream", "Type", "1");
     const pugi::xml_node rawStream =
         raw.child("ffprobe").child("streams").find_child_by_attribute("stream", "codec_type", "video");
-    facts.read = stream && rawStream;
+    facts.read = stream && rawStream &&
+                 std::sscanf(stream.attribute("Resolution").value(), "%dx%d", &facts.width, &facts.height) == 2 &&
+                 facts.width > 0 && facts.height > 0;
     facts.codec = stream.attribute("Format").value();
     facts.tag = rawStream.attribute("codec_tag_string").value();
     facts.frames = stream.attribute("Frames").as_llong();
     facts.streamSeconds = stream.attribute("Duration").as_llong() / 1e6;
     facts.fileSeconds = file.attribute("Duration").as_llong() / 1e6;
-    int num = 0, den = 0;
-    if (std::sscanf(rawStream.attribute("r_frame_rate").value(), "%d/%d", &num, &den) == 2 && den > 0)
-        facts.rate = double(num) / den;
+    std::sscanf(rawStream.attribute("r_frame_rate").value(), "%lld/%lld", &facts.rateNum, &facts.rateDen);
+    int aspectNum = 0, aspectDen = 0;
+    if (facts.read && std::sscanf(stream.attribute("Aspect").value(), "%d/%d", &aspectNum, &aspectDen) == 2 &&
+        aspectNum > 0 && aspectDen > 0)
+        facts.sampleAspect = double(aspectNum) * facts.height / (double(aspectDen) * facts.width);
     return facts;
 }
+
+// One decoded frame: its time from the video's first frame and the GIF frame its middle shows.
+struct CShownFrame {
+    double time;
+    int luma;
+};
+
+// What one run of ffmpeg decodes of a video: every frame's time and the luma of its middle (an
+// eighth of the frame each way, off the bars a fitted picture may have), and the first frame whole.
+struct CDecodedVideo {
+    bool read = false;
+    std::vector<CShownFrame> frames;
+    std::string firstFrame;  // packed RGB
+
+    std::string Text(size_t gifFrames) const
+    {
+        std::string text;
+        for (const CShownFrame& f : frames)
+            text += " " + std::to_string(f.time) + ":" + std::to_string(GifFrameOfLuma(f.luma, gifFrames));
+        return "frames at time:GIF frame" + text;
+    }
+};
+
+// A number after `key` in the line; false when it is not there.
+bool NumberAfter(const std::string& line, const char* key, double& value)
+{
+    const size_t at = line.find(key);
+    return at != std::string::npos && std::sscanf(line.c_str() + at + std::strlen(key), "%lf", &value) == 1;
+}
+
+CDecodedVideo DecodeVideo(const std::string& video, const std::string& firstFramePath)
+{
+    CDecodedVideo decoded;
+    std::string log;
+    if (!RunCommand("ffmpeg -nostdin -hide_banner -i " + Quoted(video) +
+                        " -map 0:v:0 -vf 'crop=trunc(iw/8):trunc(ih/8),format=yuv420p,showinfo' -fps_mode passthrough"
+                        " -f null - -map 0:v:0 -frames:v 1 -f rawvideo -pix_fmt rgb24 -y " + Quoted(firstFramePath),
+                    &log, true))
+        return decoded;
+    decoded.read = true;
+    for (size_t at = 0; at < log.size();) {
+        size_t end = log.find('\n', at);
+        end = end == std::string::npos ? log.size() : end;
+        const std::string line = log.substr(at, end - at);
+        at = end + 1;
+        double time = 0, luma = 0;
+        if (line.find("Parsed_showinfo") == std::string::npos || line.find(" n:") == std::string::npos)
+            continue;
+        if (!NumberAfter(line, "pts_time:", time) || !NumberAfter(line, "mean:[", luma)) {
+            decoded.read = false;  // a frame without a time
+            continue;
+        }
+        decoded.frames.push_back({time, int(std::lround(luma))});
+    }
+    const double first = decoded.frames.empty() ? 0 : decoded.frames.front().time;
+    for (CShownFrame& f : decoded.frames)
+        f.time -= first;
+    decoded.firstFrame = ReadFile(CString::FromUtf8(firstFramePath.c_str()));
+    return decoded;
+}
+
+// The picture keeps its proportions as shown, sits in the middle of the frame and fills it one
+// way, with black bars the other, and shows the block in the corner the turn takes it to.
+void ExpectPictureShape(const CVideoFacts& f, const std::string& rgb, const CShapeSource& source, int rotation,
+                        const std::string& what)
+{
+    ASSERT_EQ(rgb.size(), size_t(f.width) * f.height * 3) << what << ": the first frame";
+    const CBox p = FindBox(rgb, f.width, f.height, IsLit);
+    const CBox b = FindBox(rgb, f.width, f.height, IsRed);
+    const std::string context = what + ": picture " + p.Text() + ", block " + b.Text();
+    ASSERT_GT(p.Width(), 0) << context;
+    ASSERT_GT(b.Width(), 0) << context;
+    const bool sideways = rotation == 90 || rotation == 270;
+    const double width = sideways ? source.height : source.width, height = sideways ? source.width : source.height;
+    const double blockWidth = sideways ? source.blockHeight : source.blockWidth;
+    const double blockHeight = sideways ? source.blockWidth : source.blockHeight;
+    // Two pixels of a codec's blur and of a size made even, and a little more on larger pictures,
+    // each way.
+    auto tolerance = [](int size) { return 2 + 0.03 * size; };
+    EXPECT_NEAR(p.Width() * f.sampleAspect, p.Height() * width / height,
+                tolerance(p.Width()) * f.sampleAspect + tolerance(p.Height()) * width / height)
+        << context << ": the proportions as shown";
+    const bool fillsHeight = p.top <= 2 && p.bottom >= f.height - 3;
+    const bool fillsWidth = p.left <= 2 && p.right >= f.width - 3;
+    EXPECT_TRUE(fillsHeight || fillsWidth) << context;
+    EXPECT_NEAR(p.left, f.width - 1 - p.right, 2) << context;
+    EXPECT_NEAR(p.top, f.height - 1 - p.bottom, 2) << context;
+
+    EXPECT_NEAR(b.Width(), p.Width() * blockWidth / width, tolerance(p.Width())) << context;
+    EXPECT_NEAR(b.Height(), p.Height() * blockHeight / height, tolerance(p.Height())) << context;
+    // Clockwise: the top-left corner goes to the top right, then to the bottom right.
+    const bool right = rotation == 90 || rotation == 180, bottom = rotation == 180 || rotation == 270;
+    EXPECT_NEAR(right ? b.right : b.left, right ? p.right : p.left, tolerance(p.Width())) << context << ": the block";
+    EXPECT_NEAR(bottom ? b.bottom : b.top, bottom ? p.bottom : p.top, tolerance(p.Height())) << context << ": the block";
+}
+
+// The frame a run's options give: their fixed size, or the turned source's own size, made even
+// where the codec needs it.
+void ExpectFrameSize(const CVideoFacts& f, const CEncodeOptions& o, const CShapeSource& source, const std::string& what)
+{
+    const std::string context = what + ": a frame of " + std::to_string(f.width) + "x" + std::to_string(f.height);
+    if (o.m_width > 0 && o.m_height > 0) {
+        EXPECT_EQ(f.width, o.m_width) << context;
+        EXPECT_EQ(f.height, o.m_height) << context;
+        return;
+    }
+    const bool sideways = o.m_rotation == 90 || o.m_rotation == 270;
+    const int width = sideways ? source.height : source.width, height = sideways ? source.width : source.height;
+    EXPECT_TRUE(f.width == width || (width % 2 == 1 && f.width == width + 1)) << context;
+    EXPECT_TRUE(f.height == height || (height % 2 == 1 && f.height == height + 1)) << context;
+}
+
+// A GIF as web browsers play it: when each frame starts, in seconds, and when the whole ends.
+struct CSchedule {
+    std::vector<long long> starts;  // hundredths
+    long long end = 0;
+
+    explicit CSchedule(const std::vector<int>& delays)
+    {
+        for (int d : PlayedDelays(delays)) {
+            starts.push_back(end);
+            end += d;
+        }
+    }
+    double Start(size_t i) const { return starts[i] / 100.0; }
+    double End(size_t i) const { return (i + 1 < starts.size() ? starts[i + 1] : end) / 100.0; }
+};
+
+// Every decoded frame shows the GIF frame of its time, within `near` seconds; every GIF frame is
+// shown from within `near` of its start, but where a fixed rate (num/den) gives it no frame of
+// its own.
+void ExpectShownOnSchedule(const CDecodedVideo& v, const CSchedule& s, double near, long long rateNum,
+                           long long rateDen, const std::string& what)
+{
+    const std::string context = what + ": " + v.Text(s.starts.size());
+    ASSERT_TRUE(v.read) << context;
+    ASSERT_FALSE(v.frames.empty()) << context;
+    int last = 0;
+    std::vector<double> firstShown(s.starts.size(), -1);
+    for (size_t k = 0; k < v.frames.size(); ++k) {
+        const CShownFrame& f = v.frames[k];
+        const int gif = GifFrameOfLuma(f.luma, s.starts.size());
+        if (gif < 0) {
+            ADD_FAILURE() << context << ": frame " << k << " shows no GIF frame (luma " << f.luma << ")";
+            continue;
+        }
+        EXPECT_GE(gif, last) << context << ": frame " << k << " goes back";
+        last = std::max(last, gif);
+        EXPECT_GE(f.time, s.Start(size_t(gif)) - near) << context << ": frame " << k << " early";
+        EXPECT_LT(f.time, s.End(size_t(gif)) + near) << context << ": frame " << k << " late";
+        if (firstShown[size_t(gif)] < 0)
+            firstShown[size_t(gif)] = f.time;
+    }
+    for (size_t i = 0; i < s.starts.size(); ++i) {
+        const long long end = i + 1 < s.starts.size() ? s.starts[i + 1] : s.end;
+        const bool mayBeLost =
+            rateNum > 0 && FrameAtRate(end, rateNum, rateDen) == FrameAtRate(s.starts[i], rateNum, rateDen);
+        if (firstShown[i] < 0) {
+            EXPECT_TRUE(mayBeLost) << context << ": GIF frame " << i << " never shown";
+            continue;
+        }
+        EXPECT_NEAR(firstShown[i], s.Start(i), near) << context << ": GIF frame " << i;
+    }
+}
+
+// How far from its time a change may show where the rate is the encoder's own: 10 ms, and what
+// the containers' and ffprobe's printed times may round away.
+constexpr double kNearOwnRate = 0.010 + 0.001;
 
 // The codec ffprobe names for what the encoder was asked for; the container's own when none.
 std::string ProbedCodec(const CString& encoderCodec)
@@ -744,61 +806,83 @@ std::string ProbedCodec(const CString& encoderCodec)
     return found != names.end() ? found->second : encoderCodec.ToUtf8();
 }
 
-// Runs the commands side by side, each with its own process, and gives back which succeeded.
-std::vector<bool> RunSideBySide(const std::vector<std::string>& commands, unsigned workers)
+// Runs the work for each of `count` items side by side, on `workers` threads.
+void SideBySide(size_t count, unsigned workers, const std::function<void(size_t)>& work)
 {
-    // A byte each: the bits of a vector<bool> share words, and two workers writing theirs at once
-    // can lose one.
-    std::vector<char> done(commands.size(), 0);
     std::atomic<size_t> next{0};
     std::vector<std::thread> threads;
     for (unsigned w = 0; w < workers; ++w)
         threads.emplace_back([&] {
-            for (size_t i; (i = next++) < commands.size();)
-                done[i] = RunCommand(commands[i]);
+            for (size_t i; (i = next++) < count;)
+                work(i);
         });
     for (std::thread& thread : threads)
         thread.join();
-    return std::vector<bool>(done.begin(), done.end());
 }
 
-// Every preset of the catalogue, the hidden formats' too, with the encoder's real arguments on
-// GIFs of the hard timing patterns: each output lasts as long as the GIF plays in a browser, in
-// the stream and in the file, with a frame for each GIF frame where the container keeps a time
-// for each, and otherwise within half a frame of its constant rate; in the codec the preset
-// names. Presets whose runs are the same run once; the runs go side by side.
+// The GIFs every preset runs on: hard timing patterns, each on a picture of its own shape turned
+// its own way, so that every preset meets every turn; odd sizes, so that the automatic size is
+// made even.
+struct CPresetPattern {
+    const char* name;
+    std::vector<int> delays;
+    int width, height;
+    int rotation;
+};
+
+const CPresetPattern kPresetPatterns[] = {
+    {"pause", {10, 10, 300, 10, 10}, 63, 21, 0},     {"long_last", {10, 10, 10, 10, 500}, 63, 21, 90},
+    {"d2_7_250", {2, 7, 250, 2, 7}, 21, 63, 180},   {"d0_1", {0, 1, 0, 1}, 25, 33, 270},
+    {"one", {50}, 65, 49, 0},
+};
+
+// One preset's run on one pattern, and the command of ffmpeg that makes its output (runs that
+// are the same but for the output make one).
+struct CPresetRun {
+    std::string what;
+    const CPresetPattern* pattern;
+    const CMediaPreset* preset;
+    CEncodeOptions options;
+    bool oneForOne;  // a video frame per GIF frame
+    bool endCopy;    // and a copy of the last one at the end
+    size_t command;
+};
+
+// Every preset of the catalogue, the hidden formats' too, with the encoder's real arguments on the
+// GIFs above, each output decoded frame by frame: every frame shows the GIF frame of its time,
+// and every GIF frame is shown from its start, within 10 ms where the preset leaves the rate to
+// the encoder (one video frame each where the container keeps a time for each) and within half a
+// frame where it names one; the output lasts as long as the GIF plays in a browser, in the stream
+// and in the file; it is in the codec the preset names; its picture keeps its proportions as shown
+// at every turn, fitted with bars into a fixed size. Runs go four at a time.
 TEST_F(EncoderOutputTest, EveryPresetKeepsTheGifsTimingInItsOwnCodec)
 {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "the work is ffmpeg's, which the sanitizers do not look into: the plain build runs it";
 #endif
-    const DelayPattern patterns[] = {
-        {"pause", {10, 10, 300, 10, 10}}, {"long_last", {10, 10, 10, 10, 500}},
-        {"d2_7_250", {2, 7, 250, 2, 7}}, {"one", {50}}, {"d0_1", {0, 1, 0, 1}},
-    };
     CAppFormatCatalog catalog;
     catalog.Load(CString());
-    struct Run {
-        std::string what;
-        const DelayPattern* pattern;
-        const CMediaPreset* preset;
-        bool oneForOne;
-        size_t command;  // index of the command that makes its output
-    };
-    std::vector<Run> runs;
+    std::vector<CPresetRun> runs;
     std::vector<std::string> commands, outputs;
-    std::map<std::string, size_t> commandOf;  // the same arguments but for the output make one run
-    for (const DelayPattern& pattern : patterns) {
-        const CString gif = WriteGif((std::string(pattern.name) + ".gif").c_str(), 33, 25, pattern.delays);
+    std::vector<CEncoderPlan> plans;
+    std::map<std::string, size_t> commandOf;
+    for (const CPresetPattern& pattern : kPresetPatterns) {
+        const CString gif = Path(std::string(pattern.name) + ".gif");
+        std::ofstream(gif.ToUtf8(), std::ios::binary) << MakeGreyGif(ShapeOfSize(pattern.width, pattern.height),
+                                                                     pattern.delays);
         for (const auto& group : catalog.m_groups)
             for (const auto& format : group->m_formats)
                 for (const auto& preset : format->m_presets) {
-                    Run run{pattern.name + std::string(" ") + format->m_id.ToUtf8() + " " +
-                                CString(preset->m_settings.name).ToUtf8(),
-                            &pattern, preset.get(), false, 0};
-                    const CString output = Path("run" + std::to_string(commands.size()) + format->m_extension.ToUtf8());
+                    CPresetRun run{pattern.name + std::string(" ") + format->m_id.ToUtf8() + " " +
+                                       CString(preset->m_settings.name).ToUtf8() + " turned " +
+                                       std::to_string(pattern.rotation),
+                                   &pattern, preset.get(), CEncodeOptions(), false, false, 0};
+                    const CString output = Path("run" + std::to_string(runs.size()) + format->m_extension.ToUtf8());
+                    ASSERT_TRUE(PresetOptions(*format, *preset, gif, pattern.width, pattern.height, output, run.options))
+                        << run.what;
+                    run.options.m_rotation = pattern.rotation;
                     CEncoderPlan plan;
-                    ASSERT_TRUE(PlanPresetRun(*preset, gif, output, plan)) << run.what;
+                    ASSERT_TRUE(PlanJobRun(run.options, plan)) << run.what << ": " << plan.m_error.ToUtf8();
                     std::string key;
                     for (const std::string& arg : plan.m_arguments)
                         key += (arg == plan.m_unixOutputs.front() ? std::string("OUTPUT") : arg) + "\n";
@@ -806,52 +890,105 @@ TEST_F(EncoderOutputTest, EveryPresetKeepsTheGifsTimingInItsOwnCodec)
                         commandOf[key] = commands.size();
                         commands.push_back(FfmpegCommand(plan));
                         outputs.push_back(plan.m_unixOutputs.front());
+                        plans.push_back(plan);
                     }
                     run.command = commandOf[key];
-                    run.oneForOne = std::find(plan.m_arguments.begin(), plan.m_arguments.end(), "-fps_mode") !=
-                                    plan.m_arguments.end();
+                    run.oneForOne = HasArgument(plan, "-fps_mode");
+                    run.endCopy = HasArgument(plan, "tpad=");
                     runs.push_back(run);
                 }
     }
-    const std::vector<bool> done = RunSideBySide(commands, 4);
+    std::vector<char> done(commands.size(), 0);  // a byte each: two workers may write neighbours at once
+    std::vector<CVideoFacts> facts(commands.size());
+    std::vector<CDecodedVideo> decoded(commands.size());
+    SideBySide(commands.size(), 4, [&](size_t i) {
+        done[i] = RunCommand(commands[i]);
+        if (!done[i])
+            return;
+        MendAsTheStandIn(plans[i]);
+        facts[i] = DescribeVideo(outputs[i]);
+        decoded[i] = DecodeVideo(outputs[i], outputs[i] + ".rgb");
+    });
 
-    std::map<std::string, CVideoFacts> described;
-    for (const Run& run : runs) {
-        if (!done[run.command]) {
-            ADD_FAILURE() << run.what << ": " << commands[run.command];
+    for (const CPresetRun& run : runs) {
+        const size_t i = run.command;
+        if (!done[i]) {
+            ADD_FAILURE() << run.what << ": " << commands[i];
             continue;
         }
-        const std::string& output = outputs[run.command];
-        if (!described.count(output))
-            described[output] = DescribeVideo(output);
-        const CVideoFacts& facts = described[output];
-        const std::string context = run.what + ": " + std::to_string(facts.frames) + " frames, stream " +
-                                    std::to_string(facts.streamSeconds) + " s, file " +
-                                    std::to_string(facts.fileSeconds) + " s, " + std::to_string(facts.rate) + " fps";
-        ASSERT_TRUE(facts.read) << context;
+        const CVideoFacts& f = facts[i];
+        const std::string context = run.what + ": " + f.Text();
+        if (!f.read) {
+            ADD_FAILURE() << context << ": not described";
+            continue;
+        }
         const CVideoCodecInfo* entry = run.preset->m_videoCodec;
         ASSERT_TRUE(entry) << context;
-        EXPECT_EQ(facts.codec, ProbedCodec(entry->m_codecName)) << context;
+        EXPECT_EQ(f.codec, ProbedCodec(entry->m_codecName)) << context;
         if (entry->m_id == L"VC_mpeg4.divx" && run.preset->m_format->m_muxer == L"avi") {
-            EXPECT_EQ(facts.tag, "DX50") << context;
+            EXPECT_EQ(f.tag, "DX50") << context;
         }
-        const std::vector<int> played = PlayedDelays(run.pattern->delays);
-        double length = 0;
-        for (int d : played)
-            length += d / 100.0;
-        // A frame for each GIF frame at its own time, or whole frames of a constant rate.
-        const double slack = run.oneForOne ? 0.002 : 0.5 / facts.rate + 0.002;
+
+        // A rate the preset or the codec's standard names puts each change on its nearest frame.
+        // Otherwise a container that keeps a time for each frame gets one frame per GIF frame;
+        // only Theora in Ogg and SWF repeat frames.
+        const CSchedule schedule(run.pattern->delays);
+        const bool namedRate = run.options.m_rateNum > 0 && run.options.m_rateDen > 0;
+        const bool fixedRate = namedRate || HasStandardRates(entry->m_codecName);
+        const CString& muxer = run.preset->m_format->m_muxer;
+        EXPECT_EQ(run.oneForOne, !fixedRate && muxer != L"ogg" && muxer != L"swf") << context;
+        if (fixedRate) {
+            ASSERT_GT(f.Rate(), 0) << context;
+        }
+        const double near = fixedRate ? 0.5 / f.Rate() + 0.002 : kNearOwnRate;
+        ExpectShownOnSchedule(decoded[i], schedule, near, fixedRate ? f.rateNum : 0, f.rateDen, context);
+        EXPECT_NEAR(f.streamSeconds, schedule.end / 100.0, near) << context << ": the stream's end";
+        EXPECT_NEAR(f.fileSeconds, schedule.end / 100.0, near) << context << ": the file's end";
+        const size_t gifFrames = schedule.starts.size();
         if (run.oneForOne) {
-            EXPECT_EQ(facts.frames, static_cast<long long>(played.size())) << context;
-        } else if (facts.codec == "theora") {
-            // Theora leaves out frames that repeat the one before when its bits run short.
-            EXPECT_LE(double(facts.frames), length * facts.rate + 0.5 + 0.01) << context;
+            EXPECT_EQ(decoded[i].frames.size(), gifFrames + (run.endCopy ? 1 : 0)) << context;
+        } else if (f.codec == "theora") {
+            // Theora writes a frame that repeats the one before as nothing.
+            EXPECT_LE(double(decoded[i].frames.size()), schedule.end / 100.0 * f.Rate() + 0.5) << context;
         } else {
-            ASSERT_GT(facts.rate, 0) << context;
-            EXPECT_NEAR(double(facts.frames), length * facts.rate, 0.5 + 0.01) << context;
+            ASSERT_GT(f.Rate(), 0) << context;
+            EXPECT_NEAR(double(f.frames), schedule.end / 100.0 * f.Rate(), 0.5 + 0.01) << context;
         }
-        EXPECT_NEAR(facts.streamSeconds, length, slack) << context;
-        EXPECT_NEAR(facts.fileSeconds, length, slack) << context;
+
+        const CShapeSource source = ShapeOfSize(run.pattern->width, run.pattern->height);
+        ExpectFrameSize(f, run.options, source, context);
+        ExpectPictureShape(f, decoded[i].firstFrame, source, run.pattern->rotation, context);
+    }
+}
+
+// A frame shown wider than it is stored, as a preset of the user's may ask: the picture, turned
+// every way, is fitted to the frame as it is shown.
+TEST_F(EncoderOutputTest, AFrameShownAtAnotherAspect)
+{
+    CAppFormatCatalog catalog;
+    catalog.Load(CString());
+    const CMediaPreset* preset = catalog.FindPreset(L"MC_wmv", L"240p");
+    ASSERT_NE(preset, nullptr);
+    const CShapeSource source = ShapeOfSize(160, 120);
+    const CString gif = Path("block.gif");
+    std::ofstream(gif.ToUtf8(), std::ios::binary) << MakeGreyGif(source, {20, 20});
+    for (int rotation : {0, 90, 180, 270}) {
+        const std::string what = "WMV2 320x240 shown at 16:9, turned " + std::to_string(rotation);
+        CEncodeOptions o = JobOptions(*preset->m_format, *preset, gif, source.width, source.height);
+        ASSERT_EQ(o.m_width, 320);
+        o.m_aspectNum = 16;
+        o.m_aspectDen = 9;
+        o.m_rotation = rotation;
+        CEncoderPlan plan;
+        std::string command;
+        ASSERT_TRUE(EncodeAsTheJob(o, plan, command)) << what << ": " << command;
+        const CVideoFacts f = DescribeVideo(plan.m_unixOutputs.front());
+        ASSERT_TRUE(f.read) << what;
+        EXPECT_NEAR(f.sampleAspect, (16.0 / 9) / (320.0 / 240), 0.01) << what;
+        ExpectFrameSize(f, o, source, what);
+        const std::string firstFrame = plan.m_unixOutputs.front() + ".rgb";
+        ExpectPictureShape(f, DecodeVideo(plan.m_unixOutputs.front(), firstFrame).firstFrame, source, rotation,
+                           what + " " + command);
     }
 }
 

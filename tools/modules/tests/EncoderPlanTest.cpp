@@ -3,6 +3,7 @@
 #include "OutputFiles.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -100,9 +101,9 @@ TEST(EncoderPlan, GifSourcesGetWhatTheirCodecNeeds)
         {L"-i C:\\a.gif -f mp4 -vcodec libx264 -vf transpose=1,hflip -an -y C:\\a.mp4",
          GIF_IN "/c/a.gif -f mp4 -vcodec libx264 -vf transpose=1,hflip,EVEN -an -y " FRAME_TIMES "-pix_fmt yuv420p "
                 "-bf 0 -movflags +faststart /c/a.mp4"},
-        // The container's own codec, when none is named; AVI keeps one rate for all frames.
+        // The container's own codec, when none is named; AVI fills the time between frames.
         {L"-i C:\\a.gif -f avi -an -y C:\\a.avi",
-         GIF_IN "/c/a.gif -f avi -an -y -pix_fmt yuv420p -vf fps=5,EVEN /c/a.avi"},
+         GIF_IN "/c/a.gif -f avi -an -y " FRAME_TIMES "-pix_fmt yuv420p -vf EVEN /c/a.avi"},
         // Formats and codecs that choose their own picture, and lines that fix it, keep it; a GIF
         // written by ffmpeg has an option of its own for the last delay.
         {L"-i C:\\a.gif -f gif -an -y C:\\b.gif", GIF_IN "/c/a.gif -f gif -an -y " FRAME_TIMES "-final_delay 30 /c/b.gif"},
@@ -141,9 +142,9 @@ TEST(EncoderPlan, EveryFrameForItsOwnDelay)
         // A cut shows the frame in view where it begins: on a constant rate.
         {L"-i C:\\a.gif -ss 0:00:00.300 -f mp4 -vcodec mpeg4 -s 320x240 -an -y C:\\a.mp4",
          GIF_IN "/c/a.gif -ss 0:00:00.300 -f mp4 -vcodec mpeg4 -s 320x240 -an -y -pix_fmt yuv420p -movflags +faststart "
-                "-vf fps=5 /c/a.mp4"},
+                "-vf fps=10 /c/a.mp4"},
         {L"-i C:\\a.gif -t 0:00:01.000 -f webm -vcodec libvpx -s 64x48 -an -y C:\\a.webm",
-         GIF_IN "/c/a.gif -t 0:00:01.000 -f webm -vcodec libvpx -s 64x48 -an -y -pix_fmt yuv420p -vf fps=5 /c/a.webm"},
+         GIF_IN "/c/a.gif -t 0:00:01.000 -f webm -vcodec libvpx -s 64x48 -an -y -pix_fmt yuv420p -vf fps=10 /c/a.webm"},
         // A rate for the input is the line's own timing.
         {L"-r 5/1 -i C:\\a.gif -f mp4 -vcodec mpeg4 -s 320x240 -an -y C:\\a.mp4",
          "-r 5/1 " GIF_IN "/c/a.gif -f mp4 -vcodec mpeg4 -s 320x240 -an -y -pix_fmt yuv420p -movflags +faststart "
@@ -155,9 +156,11 @@ TEST(EncoderPlan, EveryFrameForItsOwnDelay)
          GIF_IN "/c/a.gif -f mpegts -vcodec mpeg2video -s 320x240 -an -y -pix_fmt yuv420p -vf fps=24 /c/a.ts"},
         {L"-i C:\\a.gif -f vcd -s 352x240 -an -y C:\\a.mpg",
          GIF_IN "/c/a.gif -f vcd -s 352x240 -an -y -pix_fmt yuv420p -vf fps=24 /c/a.mpg"},
-        // A transport stream keeps no length for its last frame: a constant rate holds the last delay.
+        // A transport stream keeps each frame's time but no length for the last one: a copy of the
+        // last frame one step before the end (1.9 s) keeps it.
         {L"-i C:\\a.gif -f mpegts -vcodec libx264 -s 320x240 -an -y C:\\a.ts",
-         GIF_IN "/c/a.gif -f mpegts -vcodec libx264 -s 320x240 -an -y -pix_fmt yuv420p -vf fps=5 /c/a.ts"},
+         GIF_IN "/c/a.gif -f mpegts -vcodec libx264 -s 320x240 -an -y " FRAME_TIMES "-pix_fmt yuv420p -bf 0 "
+                "-vf tpad=stop=1:stop_mode=clone,setpts='min(PTS,floor(1.80/TB+0.5))' /c/a.ts"},
         // Frames one for one are never reordered: an MP4 stream's length follows their decode times.
         {L"-i C:\\a.gif -f mp4 -vcodec libx265 -s 320x240 -an -y C:\\a.mp4",
          GIF_IN "/c/a.gif -f mp4 -vcodec libx265 -s 320x240 -an -y " FRAME_TIMES "-pix_fmt yuv420p -bf 0 "
@@ -165,9 +168,9 @@ TEST(EncoderPlan, EveryFrameForItsOwnDelay)
         {L"-i C:\\a.gif -f mp4 -vcodec libx264 -s 320x240 -bf 2 -an -y C:\\a.mp4",
          GIF_IN "/c/a.gif -f mp4 -vcodec libx264 -s 320x240 -bf 2 -an -y " FRAME_TIMES "-pix_fmt yuv420p "
                 "-movflags +faststart /c/a.mp4"},
-        // Theora writes every frame when every other one is a key frame.
+        // Theora repeats frames at a constant rate (the end is mended after the run).
         {L"-i C:\\a.gif -f ogg -vcodec libtheora -s 64x48 -b:v 1000000 -an -y C:\\a.ogv",
-         GIF_IN "/c/a.gif -f ogg -vcodec libtheora -s 64x48 -b:v 1000000 -an -y -pix_fmt yuv420p -g 2 -vf fps=5 "
+         GIF_IN "/c/a.gif -f ogg -vcodec libtheora -s 64x48 -b:v 1000000 -an -y -pix_fmt yuv420p -vf fps=10 "
                 "/c/a.ogv"},
         // A VP8 preset file's quantisers stand for the source's quality.
         {L"-i C:\\a.gif -f webm -vcodec libvpx -s 1280x720 -q:v 0 -vpre libvpx-720p -an -y C:\\a.webm",
@@ -177,13 +180,43 @@ TEST(EncoderPlan, EveryFrameForItsOwnDelay)
         {L"-i C:\\a.gif -f flv -vcodec libx264 -s 320x240 -an -y C:\\a.flv",
          GIF_IN "/c/a.gif -f flv -vcodec libx264 -s 320x240 -an -y " FRAME_TIMES "-pix_fmt yuv420p -bf 0 /c/a.flv"},
         {L"-i C:\\a.gif -f avi -vcodec libx264 -s 320x240 -an -y C:\\a.avi",
-         GIF_IN "/c/a.gif -f avi -vcodec libx264 -s 320x240 -an -y -pix_fmt yuv420p -bf 0 -vf fps=5 /c/a.avi"},
+         GIF_IN "/c/a.gif -f avi -vcodec libx264 -s 320x240 -an -y " FRAME_TIMES "-pix_fmt yuv420p -bf 0 /c/a.avi"},
     });
     // Times in the delays' common step, the length of the last one.
     ExpectPlans({{L"-i C:\\a.gif -f webm -vcodec libvpx -s 64x48 -an -y C:\\a.webm",
                   GIF_IN "/c/a.gif -f webm -vcodec libvpx -s 64x48 -an -y -fps_mode vfr -enc_time_base 3/50 -r 50/9 "
                          "-pix_fmt yuv420p /c/a.webm"}},
                 FakeGifs({6, 12, 30, 18}));
+}
+
+// A transport stream gets a copy of its last frame only where that frame lasts longer than a step;
+// an Ogg Theora run notes the frames its video is to end after, unless it cuts.
+TEST(EncoderPlan, EndsOfContainersWithoutALastLength)
+{
+    ExpectPlans({{L"-i C:\\a.gif -f mpegts -vcodec libx264 -s 64x48 -an -y C:\\a.ts",
+                  GIF_IN "/c/a.gif -f mpegts -vcodec libx264 -s 64x48 -an -y -fps_mode vfr -enc_time_base 1/10 -r 10 "
+                         "-pix_fmt yuv420p -bf 0 /c/a.ts"}},
+                FakeGifs({10, 30, 10}));
+    ExpectPlans({{L"-i C:\\a.gif -f mpegts -vcodec libx264 -s 64x48 -an -y C:\\a.ts",
+                  GIF_IN "/c/a.gif -f mpegts -vcodec libx264 -s 64x48 -an -y -fps_mode vfr -enc_time_base 1/50 -r 50/7 "
+                         "-pix_fmt yuv420p -bf 0 -vf tpad=stop=1:stop_mode=clone,setpts='min(PTS,floor(123.58/TB+0.5))' "
+                         "/c/a.ts"}},
+                FakeGifs({4, 12342, 14}));
+    struct Case {
+        const wchar_t* line;
+        int64_t frames;
+    } const cases[] = {
+        {L"-i C:\\a.gif -f ogg -vcodec libtheora -s 64x48 -an -y C:\\a.ogv", 19},   // 1.9 s at 10 a second
+        {L"-i C:\\a.gif -f ogg -vcodec libtheora -s 64x48 -r 4/1 -an -y C:\\a.ogv", 8},  // 7.6 frames at 4
+        {L"-i C:\\a.gif -ss 0:00:00.500 -f ogg -vcodec libtheora -s 64x48 -an -y C:\\a.ogv", 0},
+        {L"-i C:\\a.gif -f webm -vcodec libvpx -s 64x48 -an -y C:\\a.webm", 0},
+        {L"-i C:\\a.avi -f ogg -vcodec libtheora -s 64x48 -an -y C:\\a.ogv", 0},
+    };
+    for (const Case& c : cases) {
+        CEncoderPlan plan;
+        ASSERT_EQ(PlanEncoderRun(Split(c.line), FakeUnixPath, NoPreset, FakeGifs(), plan), 0);
+        EXPECT_EQ(plan.m_oggVideoFrames, c.frames) << CString(c.line).ToUtf8();
+    }
 }
 
 TEST(EncoderPlan, IndexInFrontOfMp4LikeFiles)
@@ -207,38 +240,56 @@ TEST(EncoderPlan, IndexInFrontOfMp4LikeFiles)
     });
 }
 
-// The lowest constant rate at which every frame change, and the end, falls on a frame of its own
-// (so within half a frame of its time).
-TEST(EncoderPlan, ConstantRatesKeepEveryFrame)
+// The lowest constant rate at which every GIF frame keeps a frame of its own within 10 ms of its
+// time, and the end too; exact where the fewest frames allow it.
+TEST(EncoderPlan, ConstantRatesKeepEveryFrameNearItsTime)
 {
     const std::vector<int> sixSeven = {6, 7, 6, 7, 6, 7, 6, 7, 6, 7, 6, 7, 6, 7, 6, 7, 6, 7, 6, 7, 6, 7, 6, 7, 6, 7, 6, 7};
     struct Case {
         const wchar_t* codec;
         std::vector<int> delays;
         const wchar_t* rate;
+        bool exact;  // every change and the end on a frame
     } const cases[] = {
         // Even delays: their own rate.
-        {L"mpeg4", {4, 4, 4, 4, 4, 4, 4, 4}, L"25"}, {L"gif", {25}, L"4"},        {L"", {30, 30}, L"10/3"},
-        {L"libx264", {}, L"10"},                      {L"mpeg4", {2, 2, 2}, L"50"},
-        // Uneven ones: as long a frame as still keeps every change, down to the shortest delay.
-        {L"mpeg4", sixSeven, L"200/13"},              {L"libx264", {10, 50, 100, 30}, L"5"},
-        {L"libx264", {6, 12, 30, 18}, L"25/3"},       {L"mpeg4", {7, 13, 10, 20}, L"25/3"},
-        {L"mpeg4", {10, 10, 10, 15}, L"80/9"},        {L"libvpx", {200, 400}, L"1/3"},
+        {L"mpeg4", {4, 4, 4, 4, 4, 4, 4, 4}, L"25", true}, {L"gif", {25}, L"4", true},     {L"", {30, 30}, L"10/3", true},
+        {L"libx264", {}, L"10", true},                      {L"mpeg4", {2, 2, 2}, L"50", true},
+        // Uneven ones: the delays' common step, or a longer frame that still shows every change
+        // within 10 ms (6 and 7 alternating on frames of 6.5 hundredths).
+        {L"mpeg4", sixSeven, L"200/13", false},             {L"libx264", {10, 50, 100, 30}, L"10", true},
+        {L"libx264", {6, 12, 30, 18}, L"50/3", true},       {L"mpeg4", {7, 13, 10, 20}, L"100/3", false},
+        {L"mpeg4", {10, 10, 10, 15}, L"20", true},          {L"libvpx", {200, 400}, L"1/2", true},
+        {L"libx264", {2, 7, 250, 2, 7}, L"100/3", false},   {L"mpeg4", {1, 1, 1}, L"100", true},
         // The standards' rates, the lowest that keeps every frame.
-        {L"mpeg2video", {10, 50}, L"24"},             {L"mpeg1video", {4, 8}, L"24"},
-        {L"mpeg2video", sixSeven, L"24"},             {L"mpeg1video", {100}, L"24"},
-        {L"mpeg2video", {2, 2, 2}, L"50"},            {L"dvvideo", {10}, L"25"},
+        {L"mpeg2video", {10, 50}, L"24", false},            {L"mpeg1video", {4, 8}, L"24", false},
+        {L"mpeg2video", sixSeven, L"24", false},            {L"mpeg1video", {100}, L"24", true},
+        {L"mpeg2video", {2, 2, 2}, L"50", true},            {L"dvvideo", {10}, L"25", false},
     };
     for (const Case& c : cases) {
         const CString rate = ChooseFrameRate(c.codec, c.delays);
-        EXPECT_EQ(rate, CString(c.rate)) << CString(c.codec).ToUtf8();
-        // Every frame keeps a frame of its own at that rate.
+        const std::string what = CString(c.codec).ToUtf8() + " " + rate.ToUtf8();
+        EXPECT_EQ(rate, CString(c.rate)) << what;
         long long num = 0, den = 1;
         std::sscanf(rate.ToUtf8().c_str(), "%lld/%lld", &num, &den);
+        // Where a change shows, in thousandths of a hundredth.
+        auto shownAt = [&](long long at) { return FrameAtRate(at, num, den) * 100000 * den / num; };
+        const bool standard = HasStandardRates(c.codec);
         long long at = 0;
         for (int d : c.delays) {
-            EXPECT_GT(FrameAtRate(at + d, num, den), FrameAtRate(at, num, den)) << CString(c.codec).ToUtf8();
+            EXPECT_GT(FrameAtRate(at + d, num, den), FrameAtRate(at, num, den)) << what;
+            if (!standard) {
+                EXPECT_LE(std::llabs(shownAt(at) - at * 1000), 1000) << what << ": the change at " << at;
+            }
+            if (c.exact) {
+                EXPECT_EQ(shownAt(at), at * 1000) << what << ": the change at " << at;
+            }
             at += d;
+        }
+        if (!standard) {
+            EXPECT_LE(std::llabs(shownAt(at) - at * 1000), 1000) << what << ": the end";
+        }
+        if (c.exact) {
+            EXPECT_EQ(shownAt(at), at * 1000) << what << ": the end";
         }
     }
 }
@@ -269,7 +320,7 @@ TEST(EncoderPlan, CallbackItemsAndTimesAreTakenOut)
                                    L"131234 -context 4294967301"),
                              FakeUnixPath, NoPreset, FakeGifs(), plan),
               0);
-    EXPECT_EQ(Joined(plan.m_arguments), GIF_IN "/c/a.gif -ss 0:00:01.500 -t 0:01:00.000 -f gif -y -vf fps=5 /c/b.gif");
+    EXPECT_EQ(Joined(plan.m_arguments), GIF_IN "/c/a.gif -ss 0:00:01.500 -t 0:01:00.000 -f gif -y -vf fps=10 /c/b.gif");
     EXPECT_EQ(plan.m_callbackWindow, 131234);
     EXPECT_EQ(plan.m_context, 4294967301LL);
     EXPECT_EQ(plan.m_startUs, 1500000);

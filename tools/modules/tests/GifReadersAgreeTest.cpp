@@ -129,6 +129,31 @@ TEST(GifReadersAgree, OnWholeJoinedCutAndDamagedFiles)
     }
 }
 
+// Every reader takes a file for a GIF by the same test, the library's: "GIF8" and any version
+// letters after it.
+TEST(GifReadersAgree, OnTheSignature)
+{
+    const std::string gif = MakeTestGif(16, 12, {10, 20});
+    const struct {
+        const char* signature;
+        bool taken;
+    } cases[] = {
+        {"GIF87a", true}, {"GIF89a", true}, {"GIF88a", true}, {"GIF8zz", true},
+        {"GIF90a", false}, {"gif89a", false}, {"GIF789", false},
+    };
+    for (const auto& c : cases) {
+        std::string bytes = gif;
+        bytes.replace(0, 6, c.signature, 6);
+        EXPECT_EQ(c.taken, GifHasSignature(bytes.data(), bytes.size())) << c.signature;
+        EXPECT_EQ(c.taken, ReadWithLibrary(bytes).shown) << c.signature;
+        bool shown = false;
+        ReadWithProbe(bytes, shown);
+        EXPECT_EQ(c.taken, shown) << c.signature;
+    }
+    EXPECT_FALSE(GifHasSignature("GIF", 3));
+    EXPECT_TRUE(GifHasSignature("GIF8", 4));
+}
+
 // Random damage of every kind a file meets: bytes changed, cut, doubled, left out or put in, and
 // files joined. Pictures too large to decode quickly are passed over.
 std::string Damaged(const std::vector<std::string>& seeds, std::mt19937& random)

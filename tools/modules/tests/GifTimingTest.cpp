@@ -2,6 +2,7 @@
 #include "TestGif.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,19 @@ TEST(GifTiming, DelaysAsBrowsersPlayThem)
         EXPECT_EQ(timing.m_height, 49);
         EXPECT_EQ(timing.m_delays, c.played);
     }
+}
+
+TEST(GifTiming, VersionsFfmpegRefusesAreThoseOfTheLibrarysGifsButTwo)
+{
+    const struct {
+        const char* head;
+        bool refused;
+    } cases[] = {
+        {"GIF87a", false}, {"GIF89a", false}, {"GIF88a", true}, {"GIF8zz", true}, {"GIF8", true},
+        {"GIF90a", false}, {"\x89PNG\r\n", false}, {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.refused, IsGifFfmpegRefuses(c.head, std::strlen(c.head))) << c.head;
 }
 
 TEST(GifTiming, OtherBlocksAndCutFiles)

@@ -1,6 +1,6 @@
-// The converter's runs of the real stand-ins under Wine: GIF animations of our own become MP4
-// and WebM videos through Tollwick with the progress messages the converter reads, Harrowin
-// describes the results, and a stop ends the encoder without leaving any of its output.
+// The converter's runs of the real stand-ins under Wine: GIF animations of our own become MP4,
+// WebM, AVI, TS and OGV videos through Tollwick with the progress messages the converter reads,
+// Harrowin describes the results, and a stop ends the encoder without leaving any of its output.
 #include <windows.h>
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "EncoderTestWindow.h"
 #include "LinuxProcesses.h"
 #include "ModulePaths.h"
+#include "TestGif.h"
 #include "TestPaths.h"
 #include "UnixChild.h"
 
@@ -262,6 +263,41 @@ TEST_F(StandInTest, OutputsWithoutATrueLengthAreMeasuredByTheirFrames)
         EXPECT_GT(stream->m_bitRate, 0);
         EXPECT_LT(stream->m_bitRate, 20000000) << "the packets' bytes over their time";
         DeleteFileW(output);
+    }
+}
+
+// A long last frame in the containers that keep no length for it themselves: AVI fills it with
+// empty chunks, a transport stream gets a copy of it before the end, and Ogg gets its repeats back
+// after the run. The converter's probe reads each video as long as the GIF plays.
+TEST_F(StandInTest, ALongLastFrameKeepsItsLength)
+{
+    FILE* f = _wfopen(m_gif, L"wb");
+    ASSERT_TRUE(f);
+    // Flat frames: Theora writes the repeats of the last one as empty packets at once.
+    const std::string gif = MakeTestGif(64, 48, {10, 10, 150}, [](int, int, int frame) { return uint8_t(frame * 60); });
+    ASSERT_EQ(std::fwrite(gif.data(), 1, gif.size(), f), gif.size());
+    std::fclose(f);
+    struct Case {
+        const wchar_t* format;
+        const wchar_t* preset;
+        const wchar_t* name;
+    } const cases[] = {
+        {L"MC_avi", L"DivX", L"clip.avi"},
+        {L"MC_ts", L"H.264", L"clip.ts"},
+        {L"MC_ogv", L"Auto", L"clip \u00E9.ogv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CString(c.format).ToUtf8());
+        ProgressSink sink;
+        const CString output = m_folder.File(c.name);
+        ASSERT_EQ(Encode(c.format, c.preset, output, sink), 0);
+        EXPECT_TRUE(m_finishReported);
+        CMediaInfo info;
+        ASSERT_EQ(info.Probe(output, nullptr), 0);
+        const CMediaStreamInfo* stream = info.GetFirstVideoStream();
+        ASSERT_TRUE(stream);
+        EXPECT_NEAR(static_cast<double>(stream->m_duration), 1700000.0, 10000.0);
+        EXPECT_NEAR(static_cast<double>(info.m_duration), 1700000.0, 10000.0);
     }
 }
 

@@ -20,9 +20,11 @@ inline void TestGifColour(uint8_t index, uint8_t rgb[3])
         rgb[c] = uint8_t((index * 3 + c) * 37 % 256);
 }
 
-// The palette index of each pixel comes from the function given, by default the one above.
+// The palette index of each pixel comes from the function given, by default the one above, and
+// the colour of each index from the other, by default the one above.
 inline std::string MakeTestGif(int width, int height, const std::vector<int>& delays,
-                               const std::function<uint8_t(int x, int y, int frame)>& indexOf = TestGifIndex)
+                               const std::function<uint8_t(int x, int y, int frame)>& indexOf = TestGifIndex,
+                               const std::function<void(uint8_t index, uint8_t rgb[3])>& colourOf = TestGifColour)
 {
     std::string gif = "GIF89a";
     auto word = [&gif](int value) {
@@ -36,7 +38,7 @@ inline std::string MakeTestGif(int width, int height, const std::vector<int>& de
     gif += '\0';
     for (int i = 0; i < 256; ++i) {
         uint8_t rgb[3];
-        TestGifColour(uint8_t(i), rgb);
+        colourOf(uint8_t(i), rgb);
         gif.append(reinterpret_cast<const char*>(rgb), 3);
     }
     for (size_t frame = 0; frame < delays.size(); ++frame) {

@@ -1,5 +1,7 @@
 #include "CallbackWindow.h"
 
+#include <algorithm>
+
 CCallbackWindow::CCallbackWindow(HWND window) : m_window(window)
 {
     if (m_window)
@@ -51,12 +53,17 @@ bool CCallbackWindow::SendCopyData(const COPYDATASTRUCT& data, UINT timeoutMs, D
                                 timeoutMs, &answer);
 }
 
-bool CCallbackWindow::SendCopyDataUntilAnswered(const COPYDATASTRUCT& data, UINT timeoutMs, DWORD_PTR& answer)
+bool CCallbackWindow::SendCopyDataUntilAnswered(const COPYDATASTRUCT& data, UINT timeoutMs, DWORD limitMs,
+                                                DWORD_PTR& answer)
 {
     // A window the system takes for hung is refused at once: the next try comes a moment later.
     constexpr DWORD kRetryPause = 100;
+    const DWORD start = GetTickCount();
     while (Exists()) {
-        if (SendCopyData(data, timeoutMs, answer))
+        const DWORD spent = GetTickCount() - start;
+        if (spent >= limitMs)
+            break;
+        if (SendCopyData(data, std::min<DWORD>(timeoutMs, limitMs - spent), answer))
             return true;
         Sleep(kRetryPause);
     }

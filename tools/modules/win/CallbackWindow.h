@@ -16,12 +16,15 @@ public:
     bool Exists();
     // True when a window was named and is gone.
     bool IsGone();
+    // True when a window was named, whether or not it exists.
+    bool IsNamed() const { return m_window != nullptr; }
     // Sends the data as WM_COPYDATA and gives the window's answer; false when it did not answer
     // within the time, or there is no window.
     bool SendCopyData(const COPYDATASTRUCT& data, UINT timeoutMs, DWORD_PTR& answer);
-    // The same, sent again until the window has answered it, for as long as the window exists:
-    // a window busy for longer than the time still gets it.
-    bool SendCopyDataUntilAnswered(const COPYDATASTRUCT& data, UINT timeoutMs, DWORD_PTR& answer);
+    // The same, sent again until the window has answered it, for as long as the window exists
+    // and `limitMs` have not passed: a window busy for longer than the time still gets it, and
+    // one that never answers again is given up.
+    bool SendCopyDataUntilAnswered(const COPYDATASTRUCT& data, UINT timeoutMs, DWORD limitMs, DWORD_PTR& answer);
 
 private:
     // Waits for the loading; true when user32's calls are there.

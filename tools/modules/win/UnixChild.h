@@ -31,6 +31,8 @@ public:
     int Create();
     // The Unix path of a file in the job folder (for arguments that name one).
     std::string UnixJobFile(const char* name) const;
+    // The same file's Windows path (for files this program puts there; they go with the folder).
+    CString JobFile(const wchar_t* name) const { return m_folder + L"\\" + name; }
     // Starts the program (argv[0] is looked up in the PATH); the files in `removeOnAbort` are
     // removed by the helper when the run is stopped or this process goes. 0 once it runs, -1.
     int Start(const std::vector<std::string>& argv, const std::vector<std::string>& removeOnAbort);
@@ -49,7 +51,6 @@ public:
     const CString& GetError() const { return m_error; }
 
 private:
-    CString JobFile(const wchar_t* name) const { return m_folder + L"\\" + name; }
     // Waits until `ready` holds or the time is over; the last answer of `ready`.
     template <class Ready>
     bool WaitForJobFolder(DWORD timeoutMs, Ready ready);

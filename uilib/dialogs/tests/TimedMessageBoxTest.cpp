@@ -62,6 +62,27 @@ TEST(TimedMessageBoxTest, WithoutACountdownItWaitsForTheUser)
     EXPECT_EQ(CString(L"Plain."), shown);
 }
 
+TEST(TimedMessageBoxTest, ABoxThatCannotCountDownAnswersWithItsDefaultButton)
+{
+    const struct {
+        UINT type;
+        int answer;
+    } cases[] = {
+        {MB_OK, IDOK},
+        {MB_OK | MB_DEFBUTTON3, IDOK},
+        {MB_OKCANCEL | MB_ICONWARNING, IDOK},
+        {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+        {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, IDNO},
+        {MB_YESNO, IDYES},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY},
+        {MB_RETRYCANCEL, IDRETRY},
+        {MB_CANCELTRYCONTINUE | MB_DEFBUTTON3, IDCONTINUE},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.answer, DefaultButtonAnswer(c.type)) << std::hex << c.type;
+}
+
 TEST(TimedMessageBoxTest, TheCountdownLineGivesMinutesAndSeconds)
 {
     EXPECT_EQ(CString(L"a\n\nAuto close within 00:20"), TimedMessageText(L"a", 20));

@@ -1,0 +1,15 @@
+#pragma once
+// The end of an Ogg Theora video. Theora writes a frame that repeats the one before as an empty
+// packet, which players show as the picture held, but ffmpeg loses such packets after the last
+// page with data: a GIF's long last frame, repeated at a constant rate, would end after its first
+// repeat. The missing repeats are added back as empty packets on pages of their own.
+#include <cstdint>
+#include <cstdio>
+
+// Makes the Theora stream of the Ogg file open for reading and writing end after `frames`
+// frames, adding the missing ones as repeats of the last picture; a stream that is that long
+// already is left as it is. True when the stream ends after at least `frames` frames.
+bool EndOggVideoAfter(FILE* file, int64_t frames);
+
+// The Ogg page checksum of the bytes (a page with its own checksum field zeroed).
+uint32_t OggPageChecksum(const uint8_t* data, size_t size);

@@ -1,0 +1,100 @@
+// Sorvik.exe closed at any moment, once or twice: at once after its window is made (before it is
+// shown or painted), while it plays, and while it loads a long animation. A window manager that
+// closes a window as it is first shown sends the close twice. The program must end by itself,
+// without a fault along the way (also none that it survives: the system passes over one in a window
+// procedure it called back), and keep the playlist it had.
+#include <gtest/gtest.h>
+
+#include "GuiDriving.h"
+#include "PlaylistFiles.h"
+#include "PlaylistItem.h"
+#include "SorvikProcessTest.h"
+#include "ViewerFiles.h"
+#include "ViewerGuiSupport.h"
+
+namespace {
+
+std::filesystem::path DefaultPlaylist() { return SorvikDataFolder() / L"Default.playlist"; }
+
+// The main window of the process as soon as it is made, shown or not: a top-level window with a
+// title bar of its own (a tooltip, say, is owned and has none).
+HWND WaitForFrame(DWORD processId, DWORD timeoutMs)
+{
+    HWND found = nullptr;
+    const DWORD start = ::GetTickCount();
+    while (!found && ::GetTickCount() - start < timeoutMs) {
+        found = FindTopWindow([&](HWND wnd) {
+            return WindowProcess(wnd) == processId && (::GetWindowLongW(wnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION &&
+                   !::GetWindow(wnd, GW_OWNER);
+        });
+        if (!found)
+            ::Sleep(1);
+    }
+    return found;
+}
+
+class SorvikCloseTest : public SorvikProcessTest {
+protected:
+    void SetUp() override
+    {
+        SorvikProcessTest::SetUp();
+        std::error_code error;
+        std::filesystem::remove(DefaultPlaylist(), error);
+    }
+    void TearDown() override
+    {
+        SorvikProcessTest::TearDown();
+        std::error_code error;
+        std::filesystem::remove(DefaultPlaylist(), error);
+    }
+};
+
+TEST_F(SorvikCloseTest, ACloseAtAnyMomentOnceOrTwiceEndsCleanlyAndKeepsThePlaylist)
+{
+    ASSERT_TRUE(WriteSorvikSetting(L"LoadLastPlaylist", 1));
+    ASSERT_TRUE(WriteTestGif(Path("short.gif"), 64, 48, ColourFrames(4, 10)));
+    // Frames that take a few seconds to decode, all of them.
+    ASSERT_TRUE(WriteTestGif(Path("long.gif"), 800, 600, ColourFrames(400, 10)));
+    enum When { MADE, PLAYING, LOADING };
+    struct Case {
+        const char* what;
+        When when;
+        UINT message;
+        WPARAM wParam;
+        int times;
+    } const cases[] = {
+        {"closed twice at once after the window is made", MADE, WM_CLOSE, 0, 2},
+        {"the window manager's close twice at once after it is made", MADE, WM_SYSCOMMAND, SC_CLOSE, 2},
+        {"the window manager's close twice while it plays", PLAYING, WM_SYSCOMMAND, SC_CLOSE, 2},
+        {"closed twice while it loads the frames", LOADING, WM_CLOSE, 0, 2},
+        {"the window manager's close once while it loads", LOADING, WM_SYSCOMMAND, SC_CLOSE, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code error;
+        std::filesystem::remove(DefaultPlaylist(), error);
+        const CString gif = c.when == LOADING ? Path("long.gif") : Path("short.gif");
+        ASSERT_TRUE(m_sorvik.StartWatchingFaults(L"\"" + gif + L"\""));
+        const std::wstring title = ViewerFiles::FileNamePart(gif).str() + L" - 1/1";
+        HWND main = c.when == MADE ? WaitForFrame(m_sorvik.Id(), 30000)
+                                   : WaitForSorvikWindow(title, m_sorvik.Id(), 30000);
+        ASSERT_NE(main, nullptr);
+        for (int i = 0; i < c.times; i++)
+            ::PostMessageW(main, c.message, c.wParam, 0);
+        ASSERT_EQ(::WaitForSingleObject(m_process.hProcess, 60000), WAIT_OBJECT_0) << "the viewer did not end";
+        DWORD code = 1;
+        ::GetExitCodeProcess(m_process.hProcess, &code);
+        EXPECT_EQ(code, 0u);
+        EXPECT_EQ(m_sorvik.Faults(), "");
+        // The playlist it had is kept: what it holds once the GIF has come in, and always a whole
+        // file.
+        CPlaylist saved;
+        ASSERT_EQ(LoadXmlPlaylist(FromFsPath(DefaultPlaylist()), saved), 0);
+        if (c.when != MADE) {
+            ASSERT_EQ(saved.GetCount(), 1);
+            EXPECT_EQ(saved.GetAt(0)->m_strPath, gif);
+        }
+    }
+}
+
+} // namespace
