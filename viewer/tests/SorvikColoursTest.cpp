@@ -184,10 +184,9 @@ TEST_F(SorvikColoursTest, TransparentPixelsShowTheTransparentColourOnTheScreenIn
         // Stopped, the viewer shows the playlist, whose cell shows the item's thumbnail: the first frame.
         TypeKeyInto(m_main, 'S', VK_CONTROL);
         HWND list = SorvikPane(m_main, 1);
-        ASSERT_TRUE(WaitFor([&] { return list && ::IsWindowVisible(list) && !::IsWindowVisible(SorvikCanvas(m_main)); },
-                            10000))
+        ASSERT_TRUE(WaitFor([&] { return list && ::IsWindowVisible(list) && !::IsWindowVisible(SorvikCanvas(m_main)); }))
             << "Ctrl+S did not stop and show the playlist";
-        EXPECT_TRUE(WaitFor([&] { return Near(Thumbnail(), c.first); }, 20000)) << "the thumbnail: " << Text(Thumbnail());
+        EXPECT_TRUE(WaitFor([&] { return Near(Thumbnail(), c.first); })) << "the thumbnail: " << Text(Thumbnail());
         EXPECT_TRUE(m_sorvik.Close(m_main));
     }
 }

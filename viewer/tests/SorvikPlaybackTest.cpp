@@ -322,7 +322,10 @@ TEST_F(SorvikPlaybackTest, APausedPictureIsPlacedAnewAtEverySizeInAndOutOfFullSc
                             << patch.bounds.right << "," << patch.bounds.bottom << " (" << patch.count
                             << " pixels) instead of " << want.left << "," << want.top << "-" << want.right << ","
                             << want.bottom << " on the screen, canvas " << client.right << "x" << client.bottom;
-        EXPECT_EQ(ShownFrame(frames), shown) << "no longer paused on the same frame";
+        // Read once the window has settled: the canvas is drawn anew after each change of size.
+        int seen = -1;
+        EXPECT_TRUE(WaitForSettled(m_main, [&] { return ShownFrame(frames); }, seen)) << "the frame shown keeps changing";
+        EXPECT_EQ(seen, shown) << "no longer paused on the same frame";
     };
     ::SetWindowPos(m_main, nullptr, 0, 0, start.right - start.left + 160, start.bottom - start.top + 90,
                    SWP_NOMOVE | SWP_NOZORDER);
