@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -440,9 +441,7 @@ TEST_F(TalvenaAnsweringTest, ThousandsOfRowsAreChosenAndRemovedWithTheKeysAtOnce
 
     // Ctrl+A chooses every row.
     ASSERT_TRUE(program.SelectOnlyRow(list, 0));
-    SetForegroundWindow(window);
-    SetFocus(list);
-    WaitFor([&] { return GetForegroundWindow() == window; }, 2000);
+    ASSERT_TRUE(BringToFront(window)) << "in front: " << DescribeWindow(GetForegroundWindow());
     DWORD given = GetTickCount();
     PressKeyWith(VK_CONTROL, 'A');
     EXPECT_TRUE(answersWithin(given, [&] { return selected() == kRows; })) << selected() << " rows chosen";
@@ -504,10 +503,25 @@ TEST_F(TalvenaAnsweringTest, AFileDroppedWhileAFolderIsReadComesAfterTheFoldersR
     EXPECT_TRUE(program.WaitExit(30000));
 }
 
+// The milliseconds from the encoder's output being whole to its last offer of the finish report,
+// as its note of the run says (MODULES_TIMES_LOG); -1 when there is no such note.
+double FinishReportOffered(const CString& timesLog)
+{
+    std::ifstream log(timesLog.ToUtf8());
+    for (std::string line; std::getline(log, line);) {
+        const size_t from = line.find(" report="), to = line.find(" reported=");
+        if (line.rfind("Tollwick encode ", 0) == 0 && from != std::string::npos && to != std::string::npos)
+            return std::stod(line.substr(to + 10)) - std::stod(line.substr(from + 8));
+    }
+    return -1;
+}
+
 // The encoder's finish report while the window is held still (as busy as can be): held longer than
 // the encoder waits for the answer to a report (ten seconds), and taken for hung (after five) so
 // that its later reports are refused at once, the window still gets it when it is free again; held
-// for good, the encoder offers it for a minute at most and then ends, its output with it.
+// for good, the encoder offers it for a minute at most and then ends, its output with it. The
+// minute is judged from the encoder's own note of the moment its output was whole: on a busy
+// machine the encoding before it takes long.
 TEST_F(TalvenaAnsweringTest, TheEncodersFinishReportOutlastsABusyWindowButNotForEver)
 {
     struct Case {
@@ -517,12 +531,18 @@ TEST_F(TalvenaAnsweringTest, TheEncodersFinishReportOutlastsABusyWindowButNotFor
         bool output;
     } const cases[] = {
         {"busy for thirty seconds", [] { Sleep(30000); return true; }, JOB_COMPLETED, true},
-        {"never answering", [] { return WaitFor([] { return ProcessCount(L"Tollwick.exe") == 0; }, 60000 + 60000); },
+        {"never answering", [] { return WaitFor([] { return ProcessCount(L"Tollwick.exe") == 0; }, 300000); },
          JOB_ENCODE_FAILED, false},
     };
+    // The minute, after the last progress report and the start's (when none went before), each
+    // let go after ten seconds; and a few seconds that a busy machine may add.
+    constexpr double kOfferedAtMostMs = 60000 + 2 * 10000 + 5000;
+    const CString timesLog = m_scratch.File("times.log");
+    ASSERT_TRUE(SetEnvironmentVariableW(L"MODULES_TIMES_LOG", timesLog));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         DeleteFileW(OutFile(L"anim.mp4"));
+        DeleteFileW(timesLog);
         ProgramRun program(CommandLine({PutSampleGif(m_scratch, "anim.gif")}));
         HWND window = nullptr, list = nullptr;
         ASSERT_TRUE(ConvertOneRow(program, window, list));
@@ -531,6 +551,11 @@ TEST_F(TalvenaAnsweringTest, TheEncodersFinishReportOutlastsABusyWindowButNotFor
             WindowThreadHeld held(window);
             ASSERT_TRUE(held.IsHeld());
             EXPECT_TRUE(c.hold()) << "the encoder still waits";
+        }
+        if (!c.output) {
+            const double offered = FinishReportOffered(timesLog);
+            EXPECT_GE(offered, 0) << "the encoder noted no finish report";
+            EXPECT_LE(offered, kOfferedAtMostMs) << "the finish report was offered for " << offered << " ms";
         }
         EXPECT_EQ(CString(GetJobStateLook(c.state).text), WaitForEnd(program, list, 0));
         EXPECT_EQ(c.output, FileExists(OutFile(L"anim.mp4")));
@@ -541,6 +566,7 @@ TEST_F(TalvenaAnsweringTest, TheEncodersFinishReportOutlastsABusyWindowButNotFor
         PostMessageW(window, WM_CLOSE, 0, 0);
         EXPECT_TRUE(program.WaitExit(30000));
     }
+    SetEnvironmentVariableW(L"MODULES_TIMES_LOG", nullptr);
 }
 
 TEST_F(TalvenaAnsweringTest, ARowChosenWithARightClickCanBeRemovedFromTheToolbar)
