@@ -45,7 +45,19 @@ run_tests() {
   nice -n "$niceness" ctest --test-dir "$dir" -j"$parallel" --output-on-failure >"$logs/$dir.log" 2>&1
   local rc=$?
   echo "tests: $dir: $(( $(date +%s) - began )) s" >"$logs/$dir.time"
+  [ "$dir" = build ] && native_benchmarks "$niceness" >"$logs/benchmarks.log" 2>&1
   return $rc
+}
+# The native benchmarks' quick runs, once the native tests are over: each measures its peer in the
+# same run, so they need not wait for the windows tests to end; they give way to those as the
+# native tests do (niceness $1).
+native_benchmarks() {
+  echo "== benchmark: GIF decoding (quick)"
+  nice -n "$1" build/bench/gif_decode_bench --quick || echo "gif_decode_bench did not finish"
+  echo "== benchmark: resampling (quick)"
+  nice -n "$1" build/bench/resample_bench --quick || echo "resample_bench did not finish"
+  echo "== benchmark: JPEG and PNG codecs (quick)"
+  nice -n "$1" build/bench/codec_bench --quick || echo "codec_bench did not finish"
 }
 declare -A parallel=([build]=$((jobs / 2)) [build-asan]=$((jobs / 2)) [$win_build]=$jobs)
 waiting=(build build-asan "$win_build")
@@ -83,16 +95,11 @@ for dir in build build-asan "$win_build"; do
   cat "$logs/$dir.log"
   stages+=("$(cat "$logs/$dir.time")")
 done
-rm -rf "$logs" "$ready"
 stage_done "tests (after the set-up)"
 
 # Benchmarks: a short run for the figures, not gating.
-echo "== benchmark: GIF decoding (quick)"
-build/bench/gif_decode_bench --quick || echo "gif_decode_bench did not finish"
-echo "== benchmark: resampling (quick)"
-build/bench/resample_bench --quick || echo "resample_bench did not finish"
-echo "== benchmark: JPEG and PNG codecs (quick)"
-build/bench/codec_bench --quick || echo "codec_bench did not finish"
+[ -f "$logs/benchmarks.log" ] && cat "$logs/benchmarks.log"
+rm -rf "$logs" "$ready"
 if [ -f "$win_build/bench/sorvik_play_bench.exe" ]; then
   echo "== benchmark: Sorvik frame timing on the screen under Wine (quick)"
   cmake/wine-run.sh "$win_build/bench/sorvik_play_bench.exe" --quick || echo "sorvik_play_bench did not finish"
