@@ -21,14 +21,16 @@ set(SUITE_PROGRAM_DIR "${CMAKE_BINARY_DIR}/bin")
 set(SUITE_MODULES_DIR "${SUITE_PROGRAM_DIR}/Modules")
 
 # gcc's "undefined" leaves out float-cast-overflow (a double too large for the integer it is cast
-# to), so it is named on its own; every finding ends the program.
+# to), so it is named on its own; every finding ends the program. At -O1, as the sanitizers'
+# makers advise: the checks find as much, and the build compiles in about half the time of -O2.
 if(SANITIZE AND NOT WIN32)
-  add_compile_options(-fsanitize=address,undefined,float-cast-overflow
+  add_compile_options(-O1 -fsanitize=address,undefined,float-cast-overflow
     -fno-sanitize-recover=undefined,float-cast-overflow -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
-# suite_test(<name> SOURCES ... [LIBS ...] [GUI] [SERIAL] [UNMANAGED] [SHARDS <n>] [TIMEOUT <s>])
+# suite_test(<name> SOURCES ... [LIBS ...] [GUI] [SERIAL] [UNMANAGED] [SHARDS <n>] [ALONE <case> ...]
+#            [TIMEOUT <s>])
 # One GoogleTest program, registered with ctest. Under the windows configuration ctest runs it
 # through cmake/wine-run.sh (the cross-compiling emulator), which gives it a display and a Wine
 # prefix of its own and a timeout, so the programs run side by side; the prefix is copied from
@@ -38,8 +40,11 @@ endif()
 # to a window manager that the test display does not have.
 # SHARDS: its cases are run as n tests <name>.1 ... <name>.n, each taking every n-th case, side by
 # side (for a program that alone would outlast all the others).
+# ALONE: cases (Suite.Case) that take longer than the rest of their program, each run as a test of
+# its own, <name>.<Suite.Case>, that starts before the others, and left out of the program's other
+# tests: the shards then share the rest evenly, and the long case is not the end of a queue.
 function(suite_test name)
-  cmake_parse_arguments(T "GUI;SERIAL;UNMANAGED" "TIMEOUT;SHARDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;SERIAL;UNMANAGED" "TIMEOUT;SHARDS" "SOURCES;LIBS;ALONE" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(WIN32)
     suite_test_main_library()
@@ -54,13 +59,21 @@ function(suite_test name)
     set(tests "")
     foreach(shard RANGE 1 ${T_SHARDS})
       math(EXPR index "${shard} - 1")
-      add_test(NAME ${name}.${shard} COMMAND ${name} --gtest_brief=1)
+      add_test(NAME ${name}.${shard} COMMAND ${name})
       set_property(TEST ${name}.${shard} PROPERTY ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS}" "GTEST_SHARD_INDEX=${index}")
       list(APPEND tests ${name}.${shard})
     endforeach()
   else()
-    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    add_test(NAME ${name} COMMAND ${name})
   endif()
+  suite_pending_patterns(${name} pending)
+  suite_filter_tests("*" "${T_ALONE};${pending}" ${tests})
+  foreach(case IN LISTS T_ALONE)
+    add_test(NAME ${name}.${case} COMMAND ${name})
+    set_tests_properties(${name}.${case} PROPERTIES COST 1000)
+    suite_filter_tests(${case} "${pending}" ${name}.${case})
+    list(APPEND tests ${name}.${case})
+  endforeach()
   set(labels ${SUITE_TEST_LABEL})
   if(T_GUI)
     list(APPEND labels gui)
@@ -83,7 +96,24 @@ function(suite_test name)
       set_tests_properties(${tests} PROPERTIES RUN_SERIAL TRUE)
     endif()
   endif()
-  suite_apply_pending(${name} ${tests})
+endfunction()
+
+# suite_filter_tests(<positive pattern> <negative patterns> <tests>...): the cases the tests run; a
+# negative "*" (a program pending as a whole) leaves them out of the run.
+function(suite_filter_tests positive negatives)
+  list(REMOVE_ITEM negatives "")
+  if("*" IN_LIST negatives)
+    set_tests_properties(${ARGN} PROPERTIES DISABLED TRUE)
+    return()
+  endif()
+  set(filter ${positive})
+  if(negatives)
+    list(JOIN negatives ":" left_out)
+    string(APPEND filter "-${left_out}")
+  endif()
+  if(NOT filter STREQUAL "*")
+    set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=${filter}")
+  endif()
 endfunction()
 
 # The entry of the windows test programs (tests/support/WineTestMain.cpp), a library so that a

@@ -124,4 +124,5 @@ wait "$child"
 rc=$?
 child=""
 cat "$log"
+[ $rc -eq 124 ] && echo "wine-run: $(basename "$prog") was still running after $limit s and was ended"
 exit $rc

@@ -2,8 +2,11 @@
 # the machine's cores without taking more: scripts/setup.sh runs it as
 #   make -f scripts/setup.mk -j<cores> WIN_BUILDS="build-win [build-win64]"
 # The native configurations need nothing else; a windows one needs its architecture's libraries,
-# whose sources are fetched once for both.
+# whose sources are fetched once for both. With READY=<folder>, each configuration leaves a file
+# of its name there once it is built, for the test script to start its tests meanwhile.
 WIN_BUILDS ?= build-win
+READY ?=
+ready = $(if $(READY),@touch $(READY)/$@)
 WIN_ARCHS := $(patsubst build-win,i686,$(patsubst build-win64,x86_64,$(WIN_BUILDS)))
 
 .PHONY: all sources libraries-i686 libraries-x86_64 build build-asan build-win build-win64
@@ -14,11 +17,17 @@ sources:
 libraries-i686 libraries-x86_64: sources
 	+@scripts/win-deps.sh $(@:libraries-%=%)
 
+# The windows build, which its libraries hold back and whose tests take longest, gets the cores
+# first when the machine has too few for all.
 build:
-	+@scripts/build-config.sh build
+	+@nice -n 10 scripts/build-config.sh build
+	$(ready)
 build-asan:
-	+@scripts/build-config.sh build-asan -DSANITIZE=ON
+	+@nice -n 10 scripts/build-config.sh build-asan -DSANITIZE=ON
+	$(ready)
 build-win: libraries-i686
 	+@scripts/build-config.sh build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
+	$(ready)
 build-win64: libraries-x86_64
 	+@scripts/build-config.sh build-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake
+	$(ready)

@@ -3,11 +3,22 @@
 # runs the main job on a sample GIF. Prints what each step took and the whole at its end.
 # The cross-built libraries and the configurations are built at once, under one make jobserver
 # that shares the machine's cores among them (scripts/setup.mk).
+#   --ready DIR  leaves files in DIR as things become ready: "packages" once the packages are in,
+#                and one named after each configuration once it is built (scripts/test.sh starts
+#                a configuration's tests then, while the others still build)
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
 run_main=1
-[ "${1:-}" = "--no-run" ] && run_main=0
+ready=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --no-run) run_main=0 ;;
+    --ready) ready="$2"; shift ;;
+    *) echo "setup: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
 
 began=$(date +%s)
 step_began=$began
@@ -20,6 +31,7 @@ step_done() {
 
 scripts/install-packages.sh --build
 step_done "packages"
+[ -z "$ready" ] || touch "$ready/packages"
 # Wine's 32-bit half, where this kernel cannot run it, comes while the builds run (they need none of it).
 wine32_pid=""
 if ! dpkg-query -W -f='${Status}\n' wine32:i386 2>/dev/null | grep -q 'install ok installed'; then
@@ -34,7 +46,7 @@ if [ "$win_build" = build-win64 ]; then
   win_builds="build-win build-win64"
 fi
 mkdir -p out
-make -s -f scripts/setup.mk -j"$(nproc)" WIN_BUILDS="$win_builds"
+make -s -f scripts/setup.mk -j"$(nproc)" WIN_BUILDS="$win_builds" READY="$ready"
 step_done "libraries and configurations"
 if [ -n "$wine32_pid" ]; then
   wait "$wine32_pid" || { cat wine32-install.log; echo "setup: Wine's 32-bit half did not install"; exit 1; }

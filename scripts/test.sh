@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test of the native, sanitizer and windows configurations (setting up first when
 # needed), then the benchmarks' quick runs. Prints what each stage took and the whole at its end.
-# The windows test programs run side by side, each with a display and a Wine prefix of its own
-# (cmake/wine-run.sh).
+# A configuration's tests start as soon as it is built, while the others still build: the windows
+# test programs wait on their windows most of the time, and run side by side, each with a display
+# and a Wine prefix of its own (cmake/wine-run.sh).
 set -uo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
@@ -17,49 +18,88 @@ stage_done() {
   stage_began=$now
 }
 
-scripts/setup.sh --no-run || exit 1
-stage_done "set-up"
+ready=$(mktemp -d)
+logs=$(mktemp -d)
+scripts/setup.sh --no-run --ready "$ready" &
+setup=$!
+setup_running() { kill -0 "$setup" 2>/dev/null; }
+# Which windows build runs here is known once the packages are in (Wine's loaders among them).
+while [ ! -f "$ready/packages" ]; do
+  setup_running || { wait "$setup"; echo "== set-up failed"; exit 1; }
+  sleep 1
+done
 jobs=$(nproc)
 . scripts/wine-env.sh
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="   # no Mono/Gecko install prompts
-
-# The windows tests wait on their windows much of the time: the native and sanitizer tests run
-# meanwhile, one configuration after the other on half the cores. Each ctest writes a log of its
-# own, shown when the tests are over.
-status=0
 [ "$win_build" = build-win ] || echo "== this machine runs no 32-bit code: the windows tests run on the 64-bit build"
-logs=$(mktemp -d)
+
+# The windows tests take all the cores (they mostly wait), the native and sanitizer ones half each
+# and give way to the rest: the windows build, which comes last, and the windows tests, which
+# watch the screen and the clock. Each ctest writes a log of its own, shown when the tests are over.
 run_tests() {
-  local dir="$1" parallel="$2" began
+  local dir="$1" parallel="$2" began niceness=10
   began=$(date +%s)
-  ctest --test-dir "$dir" -j"$parallel" --output-on-failure >"$logs/$dir.log" 2>&1
+  [ "$dir" = "$win_build" ] && niceness=0
+  echo "== tests: $dir started $((began - $3)) s after the start"
+  nice -n "$niceness" ctest --test-dir "$dir" -j"$parallel" --output-on-failure >"$logs/$dir.log" 2>&1
   local rc=$?
   echo "tests: $dir: $(( $(date +%s) - began )) s" >"$logs/$dir.time"
+  [ "$dir" = build ] && native_benchmarks "$niceness" >"$logs/benchmarks.log" 2>&1
   return $rc
 }
-echo "== tests: build, build-asan and $win_build at once"
-run_tests "$win_build" "$jobs" &
-windows=$!
-{ run_tests build $((jobs / 2)); native=$?; run_tests build-asan $((jobs / 2)); exit $((native | $?)); } &
-native=$!
-wait "$windows" || status=1
-wait "$native" || status=1
+# The native benchmarks' quick runs, once the native tests are over: each measures its peer in the
+# same run, so they need not wait for the windows tests to end; they give way to those as the
+# native tests do (niceness $1).
+native_benchmarks() {
+  echo "== benchmark: GIF decoding (quick)"
+  nice -n "$1" build/bench/gif_decode_bench --quick || echo "gif_decode_bench did not finish"
+  echo "== benchmark: resampling (quick)"
+  nice -n "$1" build/bench/resample_bench --quick || echo "resample_bench did not finish"
+  echo "== benchmark: JPEG and PNG codecs (quick)"
+  nice -n "$1" build/bench/codec_bench --quick || echo "codec_bench did not finish"
+}
+declare -A parallel=([build]=$((jobs / 2)) [build-asan]=$((jobs / 2)) [$win_build]=$jobs)
+waiting=(build build-asan "$win_build")
+runs=()
+setup_status=""
+while [ ${#waiting[@]} -gt 0 ]; do
+  still=()
+  for dir in "${waiting[@]}"; do
+    if [ -f "$ready/$dir" ]; then
+      run_tests "$dir" "${parallel[$dir]}" "$began" &
+      runs+=($!)
+    else
+      still+=("$dir")
+    fi
+  done
+  waiting=("${still[@]}")
+  if [ -z "$setup_status" ] && ! setup_running; then
+    wait "$setup"
+    setup_status=$?
+    stage_done "set-up"
+    # A configuration that was not built by the end of the set-up never will be.
+    [ "$setup_status" -eq 0 ] || { [ ${#waiting[@]} -gt 0 ] && echo "== set-up failed: no tests for ${waiting[*]}"; waiting=(); }
+  fi
+  [ ${#waiting[@]} -gt 0 ] && sleep 2
+done
+[ -n "$setup_status" ] || { wait "$setup"; setup_status=$?; stage_done "set-up"; }
+status=$setup_status
+[ "$status" -eq 0 ] || status=1
+for run in "${runs[@]}"; do
+  wait "$run" || status=1
+done
 for dir in build build-asan "$win_build"; do
+  [ -f "$logs/$dir.log" ] || continue
   echo "== tests: $dir"
   cat "$logs/$dir.log"
   stages+=("$(cat "$logs/$dir.time")")
 done
-rm -rf "$logs"
-stage_done "tests"
+stage_done "tests (after the set-up)"
 
 # Benchmarks: a short run for the figures, not gating.
-echo "== benchmark: GIF decoding (quick)"
-build/bench/gif_decode_bench --quick || echo "gif_decode_bench did not finish"
-echo "== benchmark: resampling (quick)"
-build/bench/resample_bench --quick || echo "resample_bench did not finish"
-echo "== benchmark: JPEG and PNG codecs (quick)"
-build/bench/codec_bench --quick || echo "codec_bench did not finish"
+[ -f "$logs/benchmarks.log" ] && cat "$logs/benchmarks.log"
+rm -rf "$logs" "$ready"
 if [ -f "$win_build/bench/sorvik_play_bench.exe" ]; then
   echo "== benchmark: Sorvik frame timing on the screen under Wine (quick)"
   cmake/wine-run.sh "$win_build/bench/sorvik_play_bench.exe" --quick || echo "sorvik_play_bench did not finish"

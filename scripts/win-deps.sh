@@ -105,26 +105,30 @@ build_arch() {
     cp "$sysroot/lib/libz.a" "$prefix/lib/"
     touch "$cache/zlib.stamp"
   fi
-  if ! stamp_ok "$arch" libjpeg-turbo; then
-    cmake_build "$arch" libjpeg-turbo "$root/src/libjpeg-turbo" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF \
-      -DWITH_TURBOJPEG=OFF -DWITH_JPEG8=ON
-    touch "$cache/libjpeg-turbo.stamp"
-  fi
-  if ! stamp_ok "$arch" libpng; then
-    cmake_build "$arch" libpng "$root/src/libpng1.6" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
-      -DPNG_EXECUTABLES=OFF -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a" \
-      -DSKIP_INSTALL_PROGRAMS=ON
-    touch "$cache/libpng.stamp"
-  fi
-  if ! stamp_ok "$arch" pugixml; then
-    cmake_build "$arch" pugixml "$root/src/pugixml" -DBUILD_SHARED_LIBS=OFF -DPUGIXML_BUILD_TESTS=OFF
-    touch "$cache/pugixml.stamp"
-  fi
-  if ! stamp_ok "$arch" googletest; then
-    cmake_build "$arch" googletest /usr/src/googletest -DBUILD_SHARED_LIBS=OFF -DINSTALL_GTEST=ON -DBUILD_GMOCK=OFF
-    touch "$cache/googletest.stamp"
-  fi
+  # The libraries need nothing of each other (libpng only zlib, in place above): they are built at
+  # once, each configuring while the others compile.
+  local pids=() status=0 pid
+  library "$arch" libjpeg-turbo "$root/src/libjpeg-turbo" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF \
+    -DWITH_TURBOJPEG=OFF -DWITH_JPEG8=ON &
+  pids+=($!)
+  library "$arch" libpng "$root/src/libpng1.6" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+    -DPNG_EXECUTABLES=OFF -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a" \
+    -DSKIP_INSTALL_PROGRAMS=ON &
+  pids+=($!)
+  library "$arch" pugixml "$root/src/pugixml" -DBUILD_SHARED_LIBS=OFF -DPUGIXML_BUILD_TESTS=OFF &
+  pids+=($!)
+  library "$arch" googletest /usr/src/googletest -DBUILD_SHARED_LIBS=OFF -DINSTALL_GTEST=ON -DBUILD_GMOCK=OFF &
+  pids+=($!)
+  for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+  [ $status -eq 0 ] || return 1
   echo "win-deps: libraries ready in $prefix"
+}
+
+# One library for one architecture unless its stamp says it is there already.
+library() {
+  local arch="$1" name="$2"
+  stamp_ok "$arch" "$name" && return 0
+  cmake_build "$@" && touch "$root/win$(bits_of "$arch")/$name.stamp"
 }
 
 todo=()

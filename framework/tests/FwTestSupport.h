@@ -9,7 +9,7 @@
 
 // Dispatches this thread's messages until `done` answers true (then true) or `timeoutMs` has
 // passed (then false). A WM_QUIT ends the pump too and is reported through `quit`.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000, bool* quit = nullptr);
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 30000, bool* quit = nullptr);
 
 // The application object of the test program (registry key of its own).
 CWinApp& TestApp();

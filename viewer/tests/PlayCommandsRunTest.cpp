@@ -111,7 +111,7 @@ int ShownFrame(HWND canvas)
     return -1;
 }
 
-bool WaitForHalves(HWND canvas, COLORREF left, COLORREF right, DWORD ms = 5000)
+bool WaitForHalves(HWND canvas, COLORREF left, COLORREF right, DWORD ms = 30000)
 {
     return WaitFor([&] {
         HalfFrame shown = ShownHalves(canvas);
@@ -143,7 +143,7 @@ BOOL CALLBACK FindProcessWindowVisit(HWND wnd, LPARAM param)
 }
 
 // A visible top-level dialog of the viewer with exactly this title.
-HWND WaitForDialog(DWORD processId, const wchar_t* title, DWORD ms = 15000)
+HWND WaitForDialog(DWORD processId, const wchar_t* title, DWORD ms = 30000)
 {
     ProcessWindowSearch search{processId, title, L"#32770", nullptr};
     WaitFor([&] {
@@ -264,7 +264,7 @@ protected:
             ::Sleep(1300);
             shown = ShownFrame(m_canvas);
             return before >= 0 && shown == before;
-        }, 8000));
+        }, 30000));
         return shown;
     }
     // Saves the current frame through the save dialog, typing the name as a user does.
@@ -292,14 +292,16 @@ TEST_F(SorvikPlayTest, PauseStepFilterZoomCopyAndSave)
     Key(step > 0 ? VK_LEFT : VK_RIGHT);
     ASSERT_TRUE(WaitForHalves(m_canvas, kFrames[shown].left, kFrames[shown].right)) << "no step back";
     // In the playlist the arrows are the playlist's: back in the play view the frame is the same.
+    HWND playlist = SorvikPane(m_main, 1);
     Key(VK_F6);
-    ::Sleep(300);
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(playlist) != FALSE; }, 30000)) << "F6 did not show the playlist";
     Key(step > 0 ? VK_RIGHT : VK_LEFT);
-    ::Sleep(300);
     Key(VK_F6);
-    ASSERT_TRUE(WaitFor([&] { return (m_canvas = FindCanvas(m_main)) != nullptr; }));
-    ::Sleep(300);
-    EXPECT_EQ(ShownFrame(m_canvas), shown) << "an arrow meant for the playlist stepped the frame";
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(playlist) && (m_canvas = FindCanvas(m_main)) != nullptr; }, 30000))
+        << "F6 did not bring the play view back";
+    int after = -1;
+    WaitForSettled(m_main, [&] { return ShownFrame(m_canvas); }, after);
+    EXPECT_EQ(after, shown) << "an arrow meant for the playlist stepped the frame";
 
     // Mirrored, then also negative: on the screen at once.
     Command(32850);
@@ -323,7 +325,7 @@ TEST_F(SorvikPlayTest, PauseStepFilterZoomCopyAndSave)
         EXPECT_TRUE(WaitFor([&] {
             got = PictureBounds(m_canvas);
             return got.left == want.left && got.top == want.top && got.right == want.right && got.bottom == want.bottom;
-        }, 5000)) << "zoom " << zoom << ": " << got.left << "," << got.top << "-" << got.right << "," << got.bottom
+        }, 30000)) << "zoom " << zoom << ": " << got.left << "," << got.top << "-" << got.right << "," << got.bottom
                   << " instead of " << want.left << "," << want.top << "-" << want.right << "," << want.bottom;
         if (zoom == 0) {
             EXPECT_TRUE(want.Width() == client.right || want.Height() == client.bottom);
@@ -449,7 +451,7 @@ TEST_F(SorvikPlayTest, ASettingChangedInTheDialogIsInTheRegistry)
         return data;
     };
     // The values are written one after another: wait for the last of those looked at.
-    EXPECT_TRUE(WaitFor([&] { return value(L"AllowDuplicates") == 0 && value(L"Thumbnail.cy") == 150u; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return value(L"AllowDuplicates") == 0 && value(L"Thumbnail.cy") == 150u; }, 30000));
     EXPECT_EQ(value(L"AllowDuplicates"), 0u);
     EXPECT_EQ(value(L"Thumbnail.cy"), 150u);
     EXPECT_EQ(value(L"Thumbnail.cx"), 200u);

@@ -66,7 +66,7 @@ protected:
         const CString title = CString::FromUtf8(name.c_str()) + L" - 1/1";
         m_main = WaitForSorvikWindow(title.str(), m_process.dwProcessId, 30000);
         ASSERT_NE(m_main, nullptr) << "no window named " << title.ToUtf8();
-        ::SetForegroundWindow(m_main);
+        MakeForeground(m_main);
     }
     // The colours at the middle of each quarter of a picture centred at `centre` on the screen.
     static Quadrants QuadrantsAround(POINT centre)
@@ -89,7 +89,7 @@ protected:
         return NearColour(s.topLeft, q.topLeft, 2) && NearColour(s.topRight, q.topRight, 2) &&
                NearColour(s.bottomLeft, q.bottomLeft, 2) && NearColour(s.bottomRight, q.bottomRight, 2);
     }
-    bool WaitForShown(const Quadrants& q, DWORD ms = 20000) const
+    bool WaitForShown(const Quadrants& q, DWORD ms = 30000) const
     {
         return WaitFor([&] { return Near(Shown(), q); }, ms);
     }
@@ -109,7 +109,7 @@ protected:
         HWND dialog = nullptr;
         ASSERT_TRUE(WaitFor([&] {
             return (dialog = FindProcessWindow(m_process.dwProcessId, L"Save Current Frame to File")) != nullptr;
-        }, 15000)) << "no save dialog";
+        }, 30000)) << "no save dialog";
         ASSERT_TRUE(EnterFileName(dialog, path)) << "no name box";
         ASSERT_TRUE(WaitFor([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); })) << "the dialog stayed";
     }
@@ -184,10 +184,9 @@ TEST_F(SorvikColoursTest, TransparentPixelsShowTheTransparentColourOnTheScreenIn
         // Stopped, the viewer shows the playlist, whose cell shows the item's thumbnail: the first frame.
         TypeKeyInto(m_main, 'S', VK_CONTROL);
         HWND list = SorvikPane(m_main, 1);
-        ASSERT_TRUE(WaitFor([&] { return list && ::IsWindowVisible(list) && !::IsWindowVisible(SorvikCanvas(m_main)); },
-                            10000))
+        ASSERT_TRUE(WaitFor([&] { return list && ::IsWindowVisible(list) && !::IsWindowVisible(SorvikCanvas(m_main)); }))
             << "Ctrl+S did not stop and show the playlist";
-        EXPECT_TRUE(WaitFor([&] { return Near(Thumbnail(), c.first); }, 20000)) << "the thumbnail: " << Text(Thumbnail());
+        EXPECT_TRUE(WaitFor([&] { return Near(Thumbnail(), c.first); })) << "the thumbnail: " << Text(Thumbnail());
         EXPECT_TRUE(m_sorvik.Close(m_main));
     }
 }

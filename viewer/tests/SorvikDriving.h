@@ -73,11 +73,10 @@ inline bool EnterFileName(HWND dialog, const CString& name)
     HWND box = FileNameBox(dialog);
     if (!box)
         return false;
-    ::SetForegroundWindow(dialog);
+    BringToFront(dialog);
     ClickCentre(box);
-    ::Sleep(100);
+    WaitFor([box] { return HasKeyboard(box); }, 30000);
     ::SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.GetString()));
-    ::Sleep(100);
     PressKey(VK_RETURN);
     return true;
 }
@@ -98,8 +97,7 @@ inline bool WriteSorvikString(const wchar_t* name, const CString& value)
 // A key (with a modifier such as VK_CONTROL, or 0) typed into the viewer's main window.
 inline void TypeKeyInto(HWND main, WORD key, WORD modifier = 0)
 {
-    ::SetForegroundWindow(main);
-    WaitFor([&] { return ::GetForegroundWindow() == main; }, 2000);
+    MakeForeground(main);
     if (modifier)
         PressKeyWith(modifier, key);
     else

@@ -133,7 +133,7 @@ protected:
         return main;
     }
     // Closes the window as its close box does and waits for the end of the process.
-    bool CloseAndEnd(HWND main, DWORD ms = 20000) { return m_sorvik.Close(main, ms); }
+    bool CloseAndEnd(HWND main, DWORD ms = 60000) { return m_sorvik.Close(main, ms); }
 };
 
 TEST_F(SorvikFilesTest, TheUsersFilesInATemporaryFolderSetByHandStay)
@@ -314,7 +314,7 @@ HWND SavingHintOf(DWORD processId)
     });
 }
 
-// Ten thousand new items, each thumbnail written when the window closes: within seconds, in
+// Ten thousand new items, each thumbnail written when the window closes, in
 // folders of a bounded number of files (every new name once cost a look at every name before it
 // in one folder, so that the end took minutes), and once the close has taken a second the viewer
 // says that it is saving.
@@ -334,11 +334,13 @@ TEST_F(SorvikFilesTest, AWindowClosedWithTenThousandNewItemsSaysItIsSavingAndKee
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(WaitFor([&] { return WindowText(main).Right(6) == L"/10000"; }, 300000)) << WindowText(main).ToUtf8();
 
+    // How long the end takes against plain writing is sorvik_exit_bench's to tell; on a machine
+    // busy with other work it takes many times its seconds, so the wait is only for the end.
     ::PostMessageW(main, WM_CLOSE, 0, 0);
     const DWORD closed = ::GetTickCount();
     DWORD firstHint = 0;
     CString hint;
-    while (::WaitForSingleObject(m_process.hProcess, 10) == WAIT_TIMEOUT && ::GetTickCount() - closed < 60000) {
+    while (::WaitForSingleObject(m_process.hProcess, 10) == WAIT_TIMEOUT && ::GetTickCount() - closed < 300000) {
         HWND shown = SavingHintOf(m_process.dwProcessId);
         if (shown && !firstHint) {
             firstHint = ::GetTickCount() - closed;
@@ -346,7 +348,7 @@ TEST_F(SorvikFilesTest, AWindowClosedWithTenThousandNewItemsSaysItIsSavingAndKee
         }
     }
     const DWORD ended = ::GetTickCount() - closed;
-    ASSERT_EQ(::WaitForSingleObject(m_process.hProcess, 0), WAIT_OBJECT_0) << "the process did not end";
+    ASSERT_EQ(::WaitForSingleObject(m_process.hProcess, 0), WAIT_OBJECT_0) << "the process did not end in " << ended << " ms";
     // Once it has saved for a second it says so, and how far it has come, in its next quarter of a
     // second at the latest; never before.
     if (ended > CSlowWorkNotice::kQuietMs + 2 * CSlowWorkNotice::kEveryMs) {

@@ -4,6 +4,7 @@
 
 #include <ddeml.h>
 
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -29,8 +30,7 @@ protected:
         ASSERT_TRUE(Start(arguments));
         m_main = WaitForSorvikWindow(title, m_process.dwProcessId, 30000);
         ASSERT_NE(m_main, nullptr) << "no window named " << CString(title).ToUtf8();
-        ::SetForegroundWindow(m_main);
-        ::Sleep(300);
+        BringToFront(m_main);
     }
     void Command(UINT id) { ::PostMessageW(m_main, WM_COMMAND, id, 0); }
     void Close()
@@ -87,7 +87,7 @@ protected:
         ::EnumWindows(VisitOther, reinterpret_cast<LPARAM>(&search));
         return search.found;
     }
-    HWND WaitForOther(const wchar_t* windowClass, const wchar_t* title, DWORD ms = 10000) const
+    HWND WaitForOther(const wchar_t* windowClass, const wchar_t* title, DWORD ms = 30000) const
     {
         HWND found = nullptr;
         WaitFor([&] { return (found = OtherWindow(windowClass, title)) != nullptr; }, ms);
@@ -174,7 +174,7 @@ TEST_F(SorvikFrameTest, TheDrawnMenuBarShowsCountsFilesAndOpensItsMenus)
         ScreenShot right(RECT{r.right - 80, r.top, r.right, r.bottom});
         const int count = right.Count([](COLORREF c) { return GetRValue(c) > 120 && GetGValue(c) > 120; });
         return ground > (r.right - r.left) * 12 && count > 10;
-    }, 10000)) << "the menu bar is not drawn dark with its file count";
+    }, 30000)) << "the menu bar is not drawn dark with its file count";
 
     // Alt+F opens the File menu; Escape twice closes it.
     PressKeyWith(VK_MENU, 'F');
@@ -182,7 +182,7 @@ TEST_F(SorvikFrameTest, TheDrawnMenuBarShowsCountsFilesAndOpensItsMenus)
     EXPECT_NE(popup, nullptr) << "Alt+F opened no menu";
     PressKey(VK_ESCAPE);
     PressKey(VK_ESCAPE);
-    ASSERT_TRUE(WaitFor([&] { return OtherWindow(L"#32768", nullptr) == nullptr; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return OtherWindow(L"#32768", nullptr) == nullptr; }, 30000));
     // The menu gone, the bar lets go of the pointer and of its menu mode with the second Escape.
     // Read twice a third of a second apart: between the popup's end and the bar's return to its
     // menu mode there is a moment with neither.
@@ -192,7 +192,7 @@ TEST_F(SorvikFrameTest, TheDrawnMenuBarShowsCountsFilesAndOpensItsMenus)
         return ::GetGUIThreadInfo(::GetWindowThreadProcessId(m_main, nullptr), &info) && !info.hwndCapture &&
                !(info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE));
     };
-    ASSERT_TRUE(WaitFor([&] { return barLetGo() && (Sleep(300), barLetGo()); }, 5000))
+    ASSERT_TRUE(WaitFor([&] { return barLetGo() && (Sleep(300), barLetGo()); }, 30000))
         << "the menu bar stays in its menu mode after Escape";
     // A click on the first entry opens it too.
     ClickAt(r.left + 12, (r.top + r.bottom) / 2);
@@ -227,17 +227,17 @@ TEST_F(SorvikFrameTest, ThePlayMenuClosedWithEscapeAsTheItemEndsLeavesNoHighligh
     HWND list = SorvikPane(m_main, 1);
     PressKeyWith(VK_MENU, 'P');
     ASSERT_NE(WaitForOther(L"#32768", nullptr), nullptr) << "Alt+P opened no menu";
-    ASSERT_TRUE(WaitFor([&] { return gui().hwndFocus == list; }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return gui().hwndFocus == list; }, 30000))
         << "the item did not end, or the playlist did not take the keyboard";
     PressKey(VK_ESCAPE);
-    EXPECT_TRUE(WaitFor([&] { return OtherWindow(L"#32768", nullptr) == nullptr && gui().hwndFocus == bar; }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return OtherWindow(L"#32768", nullptr) == nullptr && gui().hwndFocus == bar; }, 30000))
         << "Escape did not give the bar the keyboard";
-    EXPECT_TRUE(WaitFor([&] { return lit() > 100; }, 5000)) << "the Play entry is not lit in menu mode";
+    EXPECT_TRUE(WaitFor([&] { return lit() > 100; }, 30000)) << "the Play entry is not lit in menu mode";
     PressKey(VK_ESCAPE);
     EXPECT_TRUE(WaitFor([&] {
         const GUITHREADINFO info = gui();
         return !info.hwndCapture && info.hwndFocus == list && lit() == 0;
-    }, 5000)) << "after the second Escape the bar keeps " << lit() << " lit pixels"
+    }, 30000)) << "after the second Escape the bar keeps " << lit() << " lit pixels"
               << (gui().hwndCapture ? " and the mouse" : "");
     Close();
 }
@@ -291,7 +291,7 @@ TEST_F(SorvikFrameTest, TheControlBarKeepsItsCommandsUpToDateUnderAModalDialog)
         ScreenShot shot(next);
         return shot.Count([](COLORREF c) { return GetRValue(c) > 150 && GetGValue(c) > 150 && GetBValue(c) > 150; }) > 20;
     };
-    ASSERT_TRUE(WaitFor([&] { return !nextLit(); }, 5000)) << "Next File is enabled with one item";
+    ASSERT_TRUE(WaitFor([&] { return !nextLit(); }, 30000)) << "Next File is enabled with one item";
     ::Sleep(500);   // the queue has finished with the first item: a drop is taken
     Command(32806);
     HWND info = WaitForOther(nullptr, L"first.gif");
@@ -301,7 +301,7 @@ TEST_F(SorvikFrameTest, TheControlBarKeepsItsCommandsUpToDateUnderAModalDialog)
     EXPECT_TRUE(WaitFor(nextLit, 10000)) << "the bar kept its old state under the dialog";
     EXPECT_TRUE(::IsWindowVisible(info));
     ::PostMessageW(info, WM_COMMAND, IDCANCEL, 0);
-    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(info) || !::IsWindowVisible(info); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(info) || !::IsWindowVisible(info); }, 30000));
     Close();
 }
 
@@ -318,8 +318,9 @@ TEST_F(SorvikFrameTest, PopupMenusKeepAGapBeforeTheirShortcutsAndGreyedItemsLegi
     SendMouse(MOUSEEVENTF_RIGHTUP);
     HWND popup = WaitForOther(L"#32768", nullptr);
     ASSERT_NE(popup, nullptr) << "no context menu";
-    ::Sleep(300);
     const RECT menu = Rect(popup);
+    std::vector<COLORREF> drawn;
+    ASSERT_TRUE(WaitForSettled(popup, [&] { return ScreenShot(menu).Pixels(); }, drawn)) << "the menu kept changing";
     {
         // "Copy Current Frame to Clipboard" is the longest name: even it ends well before the
         // shortcut column.
@@ -336,9 +337,12 @@ TEST_F(SorvikFrameTest, PopupMenusKeepAGapBeforeTheirShortcutsAndGreyedItemsLegi
         MenuLines shown(menu);
         ASSERT_GE(shown.lines.size(), 3u);
         const auto& line = shown.lines[2];
+        const RECT around{menu.left + 4, line.top - 2, menu.right - 4, line.bottom + 3};
         MoveMouseTo(menu.left + 60, (line.top + line.bottom) / 2);
-        ::Sleep(400);
-        ScreenShot shot(RECT{menu.left + 4, line.top - 2, menu.right - 4, line.bottom + 3});
+        // The line as it shows once the menu has taken the move and drawn what follows from it.
+        std::vector<COLORREF> lit;
+        EXPECT_TRUE(WaitForSettled(popup, [&] { return ScreenShot(around).Pixels(); }, lit)) << "the menu kept changing";
+        ScreenShot shot(around);
         std::map<COLORREF, int> colours;
         for (int y = line.top - 2; y < line.bottom + 3; y++)
             for (int x = menu.left + 4; x < menu.right - 4; x++)
@@ -352,7 +356,7 @@ TEST_F(SorvikFrameTest, PopupMenusKeepAGapBeforeTheirShortcutsAndGreyedItemsLegi
         EXPECT_GT(legible, 20) << "the greyed item's text is lost on its ground under the pointer";
     }
     PressKey(VK_ESCAPE);
-    ASSERT_TRUE(WaitFor([&] { return OtherWindow(L"#32768", nullptr) == nullptr; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return OtherWindow(L"#32768", nullptr) == nullptr; }, 30000));
     Close();
 }
 
@@ -369,16 +373,17 @@ TEST_F(SorvikFrameTest, InANarrowWindowTheControlBarsButtonsAreWholeOrNotThere)
         ::ClientToScreen(bar, &corner);
         // A whole glyph sits in the middle of its button: nothing lit at the bar's very end.
         const RECT edge{corner.x - 6, corner.y, corner.x, corner.y + client.bottom};
-        auto lit = [&] {
-            ScreenShot shot(edge);
+        auto lit = [](const RECT& area) {
+            ScreenShot shot(area);
             return shot.Count([](COLORREF c) { return GetRValue(c) > 150 && GetGValue(c) > 150 && GetBValue(c) > 150; });
         };
-        ::Sleep(300);
-        EXPECT_TRUE(WaitFor([&] { return lit() == 0; }, 3000)) << "a button is cut at " << width << " pixels";
+        // Judged once the bar is drawn at its new width.
+        const RECT whole{corner.x - client.right, corner.y, corner.x, corner.y + client.bottom};
+        std::pair<int, int> shown;
+        EXPECT_TRUE(WaitForSettled(bar, [&] { return std::make_pair(lit(edge), lit(whole)); }, shown)) << width;
+        EXPECT_EQ(shown.first, 0) << "a button is cut at " << width << " pixels";
         // The buttons before it are still there.
-        ScreenShot shot(RECT{corner.x - client.right, corner.y, corner.x, corner.y + client.bottom});
-        EXPECT_GT(shot.Count([](COLORREF c) { return GetRValue(c) > 150 && GetGValue(c) > 150 && GetBValue(c) > 150; }), 100)
-            << width;
+        EXPECT_GT(shown.second, 100) << width;
     }
     Close();
 }
@@ -391,10 +396,10 @@ TEST_F(SorvikFrameTest, DockingShowsBothPanesWithADividerTheMouseDrags)
     HWND list = SorvikPane(m_main, 1);
     ASSERT_TRUE(Visible(play));
     EXPECT_FALSE(Visible(list)) << "one pane at a time at first";
-    EXPECT_TRUE(WaitFor([&] { return !Visible(MenuBar()); }, 5000)) << "the play pane alone has no menu bar";
+    EXPECT_TRUE(WaitFor([&] { return !Visible(MenuBar()); }, 30000)) << "the play pane alone has no menu bar";
     Command(32778);
-    ASSERT_TRUE(WaitFor([&] { return Visible(play) && Visible(list); }, 5000)) << "docking did not show both panes";
-    EXPECT_TRUE(WaitFor([&] { return Visible(MenuBar()); }, 5000)) << "docked, the menu bar did not come back";
+    ASSERT_TRUE(WaitFor([&] { return Visible(play) && Visible(list); }, 30000)) << "docking did not show both panes";
+    EXPECT_TRUE(WaitFor([&] { return Visible(MenuBar()); }, 30000)) << "docked, the menu bar did not come back";
     RECT p = Rect(play), l = Rect(list);
     EXPECT_EQ(p.right, l.left) << "the panes abut";
     EXPECT_GT(p.right - p.left, 0);
@@ -409,10 +414,10 @@ TEST_F(SorvikFrameTest, DockingShowsBothPanesWithADividerTheMouseDrags)
         ::Sleep(30);
     }
     SendMouse(MOUSEEVENTF_LEFTUP);
-    ASSERT_TRUE(WaitFor([&] { return Rect(list).right - Rect(list).left == width + 60; }, 5000))
+    ASSERT_TRUE(WaitFor([&] { return Rect(list).right - Rect(list).left == width + 60; }, 30000))
         << "the playlist is " << Rect(list).right - Rect(list).left << " wide, was " << width;
     // The two panes are moved one after the other: the play pane follows a moment later.
-    EXPECT_TRUE(WaitFor([&] { return Rect(play).right == Rect(list).left; }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return Rect(play).right == Rect(list).left; }, 30000))
         << Rect(play).right << " against " << Rect(list).left;
     Close();
     EXPECT_EQ(ReadSetting(L"ViewLayout"), 1u);
@@ -426,9 +431,14 @@ TEST_F(SorvikFrameTest, OnceDockedADoubleClickOnThePictureGoesFullScreen)
     HWND play = SorvikPane(m_main, 0);
     HWND list = SorvikPane(m_main, 1);
     Command(32778);
-    ASSERT_TRUE(WaitFor([&] { return Visible(play) && Visible(list); }, 5000)) << "docking did not show both panes";
-    ::Sleep(300);
-    const RECT p = Rect(play);
+    ASSERT_TRUE(WaitFor([&] { return Visible(play) && Visible(list); }, 30000)) << "docking did not show both panes";
+    // Where the play pane settles once both panes are placed.
+    std::array<LONG, 4> place{};
+    WaitForSettled(m_main, [&] {
+        const RECT r = Rect(play);
+        return std::array<LONG, 4>{r.left, r.top, r.right, r.bottom};
+    }, place);
+    const RECT p{place[0], place[1], place[2], place[3]};
     ::Sleep(::GetDoubleClickTime() + 50);
     ClickAt((p.left + p.right) / 2, (p.top + p.bottom) / 2);
     ClickAt((p.left + p.right) / 2, (p.top + p.bottom) / 2);
@@ -440,7 +450,7 @@ TEST_F(SorvikFrameTest, OnceDockedADoubleClickOnThePictureGoesFullScreen)
         ::ClientToScreen(m_main, &origin);
         return origin.x <= 0 && origin.y <= 0 && origin.x + client.right >= ::GetSystemMetrics(SM_CXSCREEN) &&
                origin.y + client.bottom >= ::GetSystemMetrics(SM_CYSCREEN);
-    }, 5000)) << "the double click did not go full screen";
+    }, 30000)) << "the double click did not go full screen";
     PressKey(VK_ESCAPE);
     Close();
 }
@@ -460,7 +470,7 @@ TEST_F(SorvikFrameTest, FullScreenCoversTheScreenShowsItsHintAndEscapeGivesTheWi
         ::ClientToScreen(canvasPane, &origin);
         return origin.x <= 0 && origin.y <= 0 && origin.x + client.right >= ::GetSystemMetrics(SM_CXSCREEN) &&
                origin.y + client.bottom >= ::GetSystemMetrics(SM_CYSCREEN);
-    }, 5000)) << "the play pane does not cover the screen";
+    }, 30000)) << "the play pane does not cover the screen";
     // The control bar went past the bottom edge, and the hint says how to leave.
     EXPECT_GE(Rect(ControlBar()).top, ::GetSystemMetrics(SM_CYSCREEN));
     HWND hint = WaitForOther(nullptr, L"Press Esc or F11 to exit full screen.", 5000);
@@ -474,8 +484,8 @@ TEST_F(SorvikFrameTest, FullScreenCoversTheScreenShowsItsHintAndEscapeGivesTheWi
     ASSERT_TRUE(WaitFor([&] {
         RECT now = Rect(m_main);
         return ::EqualRect(&now, &before) != FALSE;
-    }, 5000)) << "the window did not come back";
-    EXPECT_TRUE(WaitFor([&] { return !Visible(hint); }, 3000));
+    }, 30000)) << "the window did not come back";
+    EXPECT_TRUE(WaitFor([&] { return !Visible(hint); }, 30000));
     Close();
     EXPECT_EQ(ReadSetting(L"EscToExitFullScreen"), 9u) << "the hint is counted";
 }
@@ -486,7 +496,7 @@ TEST_F(SorvikFrameTest, AlwaysOnTopAndTranslucencyApplyAndAreStored)
     Open(L"\"" + Path("top.gif") + L"\"", L"top.gif - 1/1");
     EXPECT_FALSE(::GetWindowLongW(m_main, GWL_EXSTYLE) & WS_EX_TOPMOST);
     Command(32779);
-    EXPECT_TRUE(WaitFor([&] { return (::GetWindowLongW(m_main, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return (::GetWindowLongW(m_main, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, 30000));
     Command(32781);
     // The style comes a moment before the window's alpha: wait for both.
     BYTE alpha = 0;
@@ -494,7 +504,7 @@ TEST_F(SorvikFrameTest, AlwaysOnTopAndTranslucencyApplyAndAreStored)
     ASSERT_TRUE(WaitFor([&] {
         return (::GetWindowLongW(m_main, GWL_EXSTYLE) & WS_EX_LAYERED) != 0 &&
                ::GetLayeredWindowAttributes(m_main, nullptr, &alpha, &flags) && (flags & LWA_ALPHA);
-    }, 5000));
+    }, 30000));
     EXPECT_EQ(alpha, 127);
     EXPECT_TRUE(flags & LWA_ALPHA);
     Close();
@@ -506,7 +516,7 @@ TEST_F(SorvikFrameTest, AlwaysOnTopAndTranslucencyApplyAndAreStored)
     EXPECT_TRUE(::GetWindowLongW(m_main, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_TRUE(::GetWindowLongW(m_main, GWL_EXSTYLE) & WS_EX_LAYERED);
     Command(32781);
-    EXPECT_TRUE(WaitFor([&] { return (::GetWindowLongW(m_main, GWL_EXSTYLE) & WS_EX_LAYERED) == 0; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return (::GetWindowLongW(m_main, GWL_EXSTYLE) & WS_EX_LAYERED) == 0; }, 30000));
     Close();
     EXPECT_EQ(ReadSetting(L"Transparent"), 0u);
 }
@@ -518,10 +528,10 @@ TEST_F(SorvikFrameTest, HidingTheControlBarGivesItsRoomToThePanes)
     HWND layout = Child(m_main, 0xE900);
     const LONG height = Rect(layout).bottom - Rect(layout).top;
     Command(59392);
-    ASSERT_TRUE(WaitFor([&] { return !Visible(ControlBar()); }, 5000));
-    EXPECT_TRUE(WaitFor([&] { return Rect(layout).bottom - Rect(layout).top == height + 38; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return !Visible(ControlBar()); }, 30000));
+    EXPECT_TRUE(WaitFor([&] { return Rect(layout).bottom - Rect(layout).top == height + 38; }, 30000));
     Command(59392);
-    EXPECT_TRUE(WaitFor([&] { return Visible(ControlBar()); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return Visible(ControlBar()); }, 30000));
     Close();
 }
 
@@ -532,7 +542,7 @@ TEST_F(SorvikFrameTest, TheAboutBoxOpensFromItsCommand)
     HWND about = WaitForOther(nullptr, L"About Sorvik");
     ASSERT_NE(about, nullptr) << "no about box";
     PressKey(VK_RETURN);
-    EXPECT_TRUE(WaitFor([&] { return !::IsWindow(about) || !::IsWindowVisible(about); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return !::IsWindow(about) || !::IsWindowVisible(about); }, 30000));
     Close();
 }
 
@@ -544,8 +554,8 @@ TEST_F(SorvikFrameTest, TheSettingsDialogOpensAndItsOkWritesTheSettings)
     ASSERT_NE(settings, nullptr) << "no settings dialog";
     EXPECT_EQ(ReadSetting(L"ViewLayout"), 0xFFFFFFFFu) << "nothing is written before OK";
     PressKey(VK_RETURN);
-    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(settings) || !::IsWindowVisible(settings); }, 5000));
-    EXPECT_TRUE(WaitFor([&] { return ReadSetting(L"Thumbnail.cx") == 200; }, 5000)) << "OK did not save the settings";
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(settings) || !::IsWindowVisible(settings); }, 30000));
+    EXPECT_TRUE(WaitFor([&] { return ReadSetting(L"Thumbnail.cx") == 200; }, 30000)) << "OK did not save the settings";
     Close();
 }
 
@@ -564,9 +574,9 @@ TEST_F(SorvikFrameTest, ThumbnailSizesAtTheDialogsBoundsAreTakenAndKeptByTheNext
         ::SetDlgItemTextW(settings, 1027, size.width);
         ::SetDlgItemTextW(settings, 1030, size.height);
         ::PostMessageW(settings, WM_COMMAND, IDOK, 0);
-        ASSERT_TRUE(WaitFor([&] { return !::IsWindow(settings) || !::IsWindowVisible(settings); }, 5000))
+        ASSERT_TRUE(WaitFor([&] { return !::IsWindow(settings) || !::IsWindowVisible(settings); }, 30000))
             << "the dialog refused " << size.cx << " x " << size.cy;
-        EXPECT_TRUE(WaitFor([&] { return ReadSetting(L"Thumbnail.cx") == size.cx; }, 5000));
+        EXPECT_TRUE(WaitFor([&] { return ReadSetting(L"Thumbnail.cx") == size.cx; }, 30000));
         Close();
         // The next start reads them and its end writes them back as they were.
         Open(L"", L"Sorvik");
@@ -604,7 +614,8 @@ TEST_F(SorvikFrameTest, APlayedFileGoesOnTheRecentListWhichTheMenuClears)
 {
     ASSERT_TRUE(WriteTestGif(Path("recent.gif"), 40, 30, ColourFrames(2, 5)));
     Open(L"\"" + Path("recent.gif") + L"\"", L"recent.gif - 1/1");
-    ::Sleep(1000);   // played to its end
+    // Played to its end: the playlist pane comes back.
+    EXPECT_TRUE(WaitFor([&] { return Visible(SorvikPane(m_main, 1)); }, 30000)) << "the item did not play to its end";
     Close();
     const wchar_t* section = L"Software\\Brenmoor\\Sorvik\\Recent\\Files";
     wchar_t first[512] = L"";

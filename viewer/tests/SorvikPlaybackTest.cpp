@@ -88,7 +88,7 @@ protected:
         ASSERT_TRUE(Start(L"\"" + gif + L"\""));
         m_main = WaitForSorvikWindow(title.str(), m_process.dwProcessId, 30000);
         ASSERT_NE(m_main, nullptr) << "no window named " << title.ToUtf8();
-        ::SetForegroundWindow(m_main);
+        MakeForeground(m_main);
     }
     // Writes the frames as a GIF, starts the viewer on it, looping it until the test is done,
     // and waits until one of them shows.
@@ -120,7 +120,7 @@ protected:
                 return int(i);
         return -1;
     }
-    bool WaitForFrame(const std::vector<TestFrame>& frames, int frame, DWORD ms = 5000) const
+    bool WaitForFrame(const std::vector<TestFrame>& frames, int frame, DWORD ms = 30000) const
     {
         return WaitFor([&] { return ShownFrame(frames) == frame; }, ms);
     }
@@ -180,6 +180,13 @@ protected:
         ScreenShot shot(RECT{middle.x, middle.y, middle.x + 1, middle.y + 1});
         return NearColour(shot.At(middle.x, middle.y), kBarGround, 4);
     }
+    // Waits until the control bar is drawn as it stands, nothing of it changing.
+    void SettleControlBar() const
+    {
+        std::vector<COLORREF> drawn;
+        EXPECT_TRUE(WaitForSettled(ControlBar(), [&] { return Pixels(WindowRect(ControlBar())); }, drawn))
+            << "the control bar kept changing";
+    }
     static DWORD ReadSetting(const wchar_t* name)
     {
         DWORD value = 0xFFFFFFFF, size = sizeof value;
@@ -196,14 +203,15 @@ TEST_F(SorvikPlaybackTest, AGifThatPlaysOnceEndsOnItsFirstFrameAndTheScreenShows
     Open(Path("once.gif"), L"once.gif - 1/1");
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(WaitForFrame(frames, 1, 5000)) << "the GIF did not play";
+    ASSERT_TRUE(WaitForFrame(frames, 1, 30000)) << "the GIF did not play";
     HWND list = SorvikPane(m_main, 1);
     ASSERT_NE(list, nullptr);
     // A second after its last frame the playlist stands where the play pane was: its grid with
     // the item's thumbnail (frame 0), no black window.
-    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(list) != FALSE; }, 5000)) << "the playlist never came back";
-    ::Sleep(500);
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(list) != FALSE; }, 30000)) << "the playlist never came back";
     const RECT pane = WindowRect(list);
+    std::vector<COLORREF> drawn;
+    EXPECT_TRUE(WaitForSettled(m_main, [&] { return Pixels(pane); }, drawn)) << "the pane kept changing";
     const ColourPatch thumbnail = FindColour(pane, Colour(frames[0]));
     EXPECT_GE(thumbnail.count, 64 * 48 * 9 / 10) << "no thumbnail of frame 0 in the playlist on the screen";
     ScreenShot shot(pane);
@@ -244,7 +252,7 @@ TEST_F(SorvikPlaybackTest, StopWhileALongListIsReadKeepsItFromPlayingByItself)
         << "Stop was not taken: the title says " << WindowText(m_main).ToUtf8();
     Key(VK_F6);
     HWND list = SorvikPane(m_main, 1);
-    ASSERT_TRUE(WaitFor([&] { return list && ::IsWindowVisible(list); }, 10000)) << "F6 did not show the playlist";
+    ASSERT_TRUE(WaitFor([&] { return list && ::IsWindowVisible(list); }, 30000)) << "F6 did not show the playlist";
     // The first cell shows its thumbnail once the item's information is in: the moment it would
     // have started playing (the message that starts it also paints its cell).
     const POINT cell = PlaylistCellCentre(list, 0);
@@ -259,7 +267,7 @@ TEST_F(SorvikPlaybackTest, StopWhileALongListIsReadKeepsItFromPlayingByItself)
     EXPECT_EQ(WindowText(m_main), CString(L"Sorvik")) << "an item plays after Stop";
     // Play starts it.
     Key('P', VK_CONTROL);
-    EXPECT_TRUE(WaitFor([&] { return WindowText(m_main).Left(8) == L"a.gif - "; }, 20000))
+    EXPECT_TRUE(WaitFor([&] { return WindowText(m_main).Left(8) == L"a.gif - "; }, 30000))
         << "Play did not play: the title says " << WindowText(m_main).ToUtf8();
     EXPECT_TRUE(m_sorvik.Close(m_main));
 }
@@ -275,11 +283,11 @@ TEST_F(SorvikPlaybackTest, FileExitClosesTheViewerAndSavesItsSettings)
     // F6 to the playlist, where the menu bar is; Alt+F; a click on its last entry, Exit.
     Key(VK_F6);
     HWND menuBar = ::GetDlgItem(m_main, 0xE800);
-    ASSERT_TRUE(WaitFor([&] { return menuBar && ::IsWindowVisible(menuBar); }, 5000)) << "no menu bar";
+    ASSERT_TRUE(WaitFor([&] { return menuBar && ::IsWindowVisible(menuBar); }, 30000)) << "no menu bar";
     ::Sleep(300);
     Key('F', VK_MENU);
     HWND popup = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (popup = ::FindWindowW(L"#32768", nullptr)) && ::IsWindowVisible(popup); }, 5000))
+    ASSERT_TRUE(WaitFor([&] { return (popup = ::FindWindowW(L"#32768", nullptr)) && ::IsWindowVisible(popup); }, 30000))
         << "Alt+F opened no menu";
     ::Sleep(300);
     const RECT r = WindowRect(popup);
@@ -321,12 +329,15 @@ TEST_F(SorvikPlaybackTest, APausedPictureIsPlacedAnewAtEverySizeInAndOutOfFullSc
             // Enlarged, the edges of the picture may blend with the ground.
             const int area = (want.right - want.left) * (want.bottom - want.top);
             return ::EqualRect(&patch.bounds, &want) && patch.count >= (zoom == 100 ? area : area * 99 / 100);
-        }, 5000);
+        }, 30000);
         EXPECT_TRUE(placed) << "picture at " << patch.bounds.left << "," << patch.bounds.top << "-"
                             << patch.bounds.right << "," << patch.bounds.bottom << " (" << patch.count
                             << " pixels) instead of " << want.left << "," << want.top << "-" << want.right << ","
                             << want.bottom << " on the screen, canvas " << client.right << "x" << client.bottom;
-        EXPECT_EQ(ShownFrame(frames), shown) << "no longer paused on the same frame";
+        // Read once the window has settled: the canvas is drawn anew after each change of size.
+        int seen = -1;
+        EXPECT_TRUE(WaitForSettled(m_main, [&] { return ShownFrame(frames); }, seen)) << "the frame shown keeps changing";
+        EXPECT_EQ(seen, shown) << "no longer paused on the same frame";
     };
     ::SetWindowPos(m_main, nullptr, 0, 0, start.right - start.left + 160, start.bottom - start.top + 90,
                    SWP_NOMOVE | SWP_NOZORDER);
@@ -340,12 +351,12 @@ TEST_F(SorvikPlaybackTest, APausedPictureIsPlacedAnewAtEverySizeInAndOutOfFullSc
     ASSERT_TRUE(WaitFor([&] {
         RECT r = WindowRect(Canvas());
         return r.left <= 0 && r.top <= 0 && r.right >= ::GetSystemMetrics(SM_CXSCREEN);
-    }, 5000)) << "Alt+Enter did not go full screen";
+    }, 30000)) << "Alt+Enter did not go full screen";
     placedRight("fitted, full screen", 0);
     Key('2', VK_MENU);   // 100 %
     placedRight("full screen", 100);
     Key(VK_RETURN, VK_MENU);
-    ASSERT_TRUE(WaitFor([&] { return WindowRect(Canvas()).left > 0; }, 5000)) << "Alt+Enter did not leave full screen";
+    ASSERT_TRUE(WaitFor([&] { return WindowRect(Canvas()).left > 0; }, 30000)) << "Alt+Enter did not leave full screen";
     placedRight("out of full screen", 100);
     EXPECT_TRUE(m_sorvik.Close(m_main));
 }
@@ -369,7 +380,7 @@ TEST_F(SorvikPlaybackTest, WhilePlayingAPictureMadeSmallerLeavesNothingOfTheLarg
         ScreenShot shot(OnScreen(WindowRect(canvas)));
         lit = shot.Count([](COLORREF c) { return !NearColour(c, RGB(0, 0, 0), 12); });
         return lit == small.Width() * small.Height();
-    }, 5000)) << lit << " lit pixels instead of " << small.Width() * small.Height();
+    }, 30000)) << lit << " lit pixels instead of " << small.Width() * small.Height();
     EXPECT_GE(ShownFrame(frames), 0) << "it stopped playing";
     EXPECT_TRUE(m_sorvik.Close(m_main));
 }
@@ -386,7 +397,7 @@ TEST_F(SorvikPlaybackTest, DraggingTheSliderSeeksAsItGoesAndLandsUnderThePointer
     auto shownOfSix = [&] { return ShownFrame(frames); };
     ASSERT_GE(Pause(frames, 1000), 0);
     MoveMouseTo(0, ::GetSystemMetrics(SM_CYSCREEN) - 1);
-    ::Sleep(300);
+    SettleControlBar();
     int left = 0, right = 0, y = 0;
     SliderChannel(left, right, y);
     ASSERT_GT(right - left, 150) << "no slider channel found";
@@ -395,14 +406,14 @@ TEST_F(SorvikPlaybackTest, DraggingTheSliderSeeksAsItGoesAndLandsUnderThePointer
     MoveMouseTo(frameX(1), y);
     ::Sleep(200);
     SendMouse(MOUSEEVENTF_LEFTDOWN);
-    EXPECT_TRUE(WaitFor([&] { return shownOfSix() == 1; }, 3000)) << "the press did not seek";
+    EXPECT_TRUE(WaitFor([&] { return shownOfSix() == 1; }, 30000)) << "the press did not seek";
     // Half way the frame under the pointer shows already.
     for (int x = frameX(1); x <= frameX(3); x += 4) {
         MoveMouseTo(x, y);
         ::Sleep(30);
     }
     MoveMouseTo(frameX(3), y);
-    EXPECT_TRUE(WaitFor([&] { return shownOfSix() == 3; }, 3000)) << "the drag did not seek as it went";
+    EXPECT_TRUE(WaitFor([&] { return shownOfSix() == 3; }, 30000)) << "the drag did not seek as it went";
     for (int x = frameX(3); x <= frameX(5); x += 4) {
         MoveMouseTo(x, y);
         ::Sleep(30);
@@ -410,10 +421,10 @@ TEST_F(SorvikPlaybackTest, DraggingTheSliderSeeksAsItGoesAndLandsUnderThePointer
     MoveMouseTo(frameX(5), y);
     ::Sleep(100);
     SendMouse(MOUSEEVENTF_LEFTUP);
-    EXPECT_TRUE(WaitFor([&] { return shownOfSix() == 5; }, 3000)) << "the release did not land on frame 5";
+    EXPECT_TRUE(WaitFor([&] { return shownOfSix() == 5; }, 30000)) << "the release did not land on frame 5";
     // The played part of the slider ends over frame 5 (read with the pointer and its tip away).
     MoveMouseTo(0, ::GetSystemMetrics(SM_CYSCREEN) - 1);
-    ::Sleep(500);
+    SettleControlBar();
     SliderChannel(left, right, y);
     EXPECT_NEAR(PlayedPartEnd(), frameX(5), 3) << "channel " << left << "-" << right;
     ::Sleep(1500);
@@ -449,9 +460,9 @@ TEST_F(SorvikPlaybackTest, WhileFramesStillDecodeThePositionTextTellsTheFrameOnT
     if (HasFatalFailure())
         return;
     // Paused as soon as it plays, with most of the frames still to come.
-    ASSERT_TRUE(WaitFor([&] { return ShowsPauseButton(); }, 10000)) << "it did not play";
+    ASSERT_TRUE(WaitFor([&] { return ShowsPauseButton(); }, 30000)) << "it did not play";
     Key(VK_SPACE);
-    ASSERT_TRUE(WaitFor([&] { return !ShowsPauseButton(); }, 5000)) << "Space did not pause";
+    ASSERT_TRUE(WaitFor([&] { return !ShowsPauseButton(); }, 30000)) << "Space did not pause";
     // The light part of the slider shows how far decoding went: how far short of the end is it?
     auto decodingLeft = [&] {
         int left = 0, right = 0, y = 0;
@@ -479,9 +490,9 @@ TEST_F(SorvikPlaybackTest, WhileFramesStillDecodeThePositionTextTellsTheFrameOnT
         << "the paused frame is not on the screen";
     // A step there and back shows this frame's position again: the text as it was.
     Key(VK_RIGHT);
-    ASSERT_TRUE(WaitFor([&] { return Pixels(text) != paused; }, 5000)) << "a step did not change the text";
+    ASSERT_TRUE(WaitFor([&] { return Pixels(text) != paused; }, 30000)) << "a step did not change the text";
     Key(VK_LEFT);
-    EXPECT_TRUE(WaitFor([&] { return Pixels(text) == paused; }, 5000)) << "the text did not come back";
+    EXPECT_TRUE(WaitFor([&] { return Pixels(text) == paused; }, 30000)) << "the text did not come back";
     EXPECT_TRUE(m_sorvik.Close(m_main));
 }
 

@@ -105,7 +105,7 @@ protected:
     }
     bool WaitForSelection(const std::string& expected)
     {
-        return WaitFor([&] { return Selection(int(expected.size())) == expected; }, 5000);
+        return WaitFor([&] { return Selection(int(expected.size())) == expected; }, 30000);
     }
     bool WelcomeShown() const
     {
@@ -161,7 +161,7 @@ protected:
         return m_sorvik.Drop(m_list, paths) && WaitForCells(expected);
     }
     // Waits for a dialog of the viewer with that title.
-    HWND Dialog(const wchar_t* title) { return WaitForSorvikWindow(title, m_process.dwProcessId, 15000); }
+    HWND Dialog(const wchar_t* title) { return WaitForSorvikWindow(title, m_process.dwProcessId, 30000); }
     void SaveAs(const CString& name)
     {
         Command(kSavePlaylist);
@@ -214,7 +214,7 @@ bool WaitForSettledTree(HWND dialog)
         still = now == count && selected ? still + 1 : 0;
         count = now;
         return still >= 25;   // half a second without change
-    }, 20000);
+    }, 30000);
 }
 
 TEST_F(SorvikPlaylistTest, TheWelcomeWindowStandsInForAnEmptyPlaylistAndAFolderBecomesAGrid)
@@ -223,6 +223,8 @@ TEST_F(SorvikPlaylistTest, TheWelcomeWindowStandsInForAnEmptyPlaylistAndAFolderB
     HWND welcome = ::GetDlgItem(m_main, kWelcomeId);
     RECT area;
     ::GetWindowRect(welcome, &area);
+    std::vector<COLORREF> drawn;
+    EXPECT_TRUE(WaitForSettled(welcome, [&] { return ScreenShot(area).Pixels(); }, drawn)) << "the welcome window kept changing";
     ScreenShot shot(area);
     EXPECT_GT(shot.Count([](COLORREF c) { return NearColour(c, kBackground, 2); }), 10000) << "the dark background";
     // The two pictures: grey line art on the two buttons in the middle.
@@ -232,6 +234,7 @@ TEST_F(SorvikPlaylistTest, TheWelcomeWindowStandsInForAnEmptyPlaylistAndAFolderB
     HWND dialog = Dialog(L"Add Folder");
     ASSERT_NE(dialog, nullptr) << "no folder dialog";
     ASSERT_TRUE(WaitForSettledTree(dialog));
+    MakeForeground(dialog);
     PressKey(VK_RETURN);
     ASSERT_TRUE(WaitForCells({0, 1, 2})) << "the three thumbnails never showed";
     EXPECT_FALSE(WelcomeShown());
@@ -311,7 +314,7 @@ TEST_F(SorvikPlaylistTest, ADraggedItemsCellIsBlankAndNoMarksStayWhereItsImagePa
     MoveMouseInSteps(from, below);
     const RECT cell{16 + 218 * 2, 16, 16 + 218 * 2 + 202, 16 + 202};
     auto background = [](COLORREF c) { return NearColour(c, kBackground, 2); };
-    EXPECT_TRUE(WaitFor([&] { return CountIn(cell, background) == 202 * 202; }, 3000))
+    EXPECT_TRUE(WaitFor([&] { return CountIn(cell, background) == 202 * 202; }, 30000))
         << CountIn(cell, background) << " of " << 202 * 202 << " pixels of the dragged cell are blank";
 
     SendMouse(MOUSEEVENTF_LEFTUP);
@@ -347,9 +350,10 @@ TEST_F(SorvikPlaylistTest, ADraggedItemsCellIsBlankAndNoMarksStayWhereItsImagePa
     SendMouse(MOUSEEVENTF_LEFTUP);
     ASSERT_TRUE(WaitFor([&] { return !SameColour(ScreenAt(ToScreen(28 + 12, 2 * 26 + 13)), kColours[2], 12); }))
         << "dropped outside the window, the item goes";
-    ::Sleep(500);
-    EXPECT_EQ(CountIn(underRows, black), 0) << "black left over the pane";
-    EXPECT_EQ(barBlack(), 0) << "black left over the control bar";
+    std::pair<int, int> left;
+    EXPECT_TRUE(WaitForSettled(m_main, [&] { return std::make_pair(CountIn(underRows, black), barBlack()); }, left));
+    EXPECT_EQ(left.first, 0) << "black left over the pane";
+    EXPECT_EQ(left.second, 0) << "black left over the control bar";
 }
 
 TEST_F(SorvikPlaylistTest, ThePointerOnTheCanvasPlayingInACellHoversThatCell)
@@ -361,7 +365,7 @@ TEST_F(SorvikPlaylistTest, ThePointerOnTheCanvasPlayingInACellHoversThatCell)
     MoveMouseTo(empty.x, empty.y);
     ::Sleep(50);
     MoveMouseTo(centre.x, centre.y);
-    ASSERT_TRUE(WaitFor([&] { return CellHovered(1); }, 5000)) << "the cell itself shows no hover";
+    ASSERT_TRUE(WaitFor([&] { return CellHovered(1); }, 30000)) << "the cell itself shows no hover";
     // The hovered cell's play button (bottom left of its thumbnail) with the right button plays
     // the item in its cell: the canvas covers the thumbnail, inside the cell's frame.
     const POINT play = ToScreen(16 + 218 + 1 + 14, 16 + 1 + 200 - 14);
@@ -375,18 +379,18 @@ TEST_F(SorvikPlaylistTest, ThePointerOnTheCanvasPlayingInACellHoversThatCell)
     // The canvas joins the list where it stood in the play view and is placed a moment later.
     RECT place{};
     const LONG cellLeft = ToScreen(16 + 218 + 1, 0).x;
-    WaitFor([&] { return ::GetWindowRect(canvas, &place) && place.left == cellLeft; }, 5000);
+    WaitFor([&] { return ::GetWindowRect(canvas, &place) && place.left == cellLeft; }, 30000);
     EXPECT_EQ(place.left, cellLeft) << "the canvas is not on the second cell";
 
     // Off the cells nothing is hovered, and a click there leaves no selection to hide the hover.
     ClickAt(empty.x, empty.y);
-    ASSERT_TRUE(WaitFor([&] { return Selection(3) == "..." && !CellHovered(1); }, 5000)) << Selection(3);
+    ASSERT_TRUE(WaitFor([&] { return Selection(3) == "..." && !CellHovered(1); }, 30000)) << Selection(3);
     // Straight onto the canvas: its cell is the hovered one, until the pointer leaves again.
     MoveMouseTo(centre.x, centre.y);
-    EXPECT_TRUE(WaitFor([&] { return CellHovered(1); }, 5000)) << "the canvas's cell shows no hover";
+    EXPECT_TRUE(WaitFor([&] { return CellHovered(1); }, 30000)) << "the canvas's cell shows no hover";
     EXPECT_FALSE(CellHovered(0) || CellHovered(2));
     MoveMouseTo(empty.x, empty.y);
-    EXPECT_TRUE(WaitFor([&] { return !CellHovered(1); }, 5000)) << "the hover stayed after the pointer left the canvas";
+    EXPECT_TRUE(WaitFor([&] { return !CellHovered(1); }, 30000)) << "the hover stayed after the pointer left the canvas";
 
     // A click on the canvas is a click on its cell; a double click goes on in the play view.
     ClickAt(centre.x, centre.y);
@@ -489,7 +493,6 @@ TEST_F(SorvikPlaylistTest, JapaneseNamesAreDrawnInTheirOwnGlyphs)
     ASSERT_TRUE(WaitForCells({3, 4}));
     const POINT away = ToScreen(8, 420);
     MoveMouseTo(away.x, away.y);
-    ::Sleep(300);
     auto title = [&](int i) {
         POINT a = ToScreen(16 + 218 * i, 16 + 202 + 2), b = ToScreen(16 + 218 * i + 202, 16 + 202 + 24);
         ScreenShot shot(RECT{a.x, a.y, b.x, b.y});
@@ -499,7 +502,11 @@ TEST_F(SorvikPlaylistTest, JapaneseNamesAreDrawnInTheirOwnGlyphs)
                 ink.push_back(Luminance(shot.At(x, y)) > 90);
         return ink;
     };
-    const std::vector<bool> one = title(0), two = title(1);
+    // Read once the names are drawn and nothing under the pointer changes them.
+    std::pair<std::vector<bool>, std::vector<bool>> names;
+    EXPECT_TRUE(WaitForSettled(m_list, [&] { return std::make_pair(title(0), title(1)); }, names));
+    const std::vector<bool>& one = names.first;
+    const std::vector<bool>& two = names.second;
     int inked = 0, different = 0;
     for (size_t i = 0; i < one.size(); i++) {
         inked += one[i];
@@ -567,7 +574,7 @@ TEST_F(SorvikPlaylistTest, ALongNonLatinNameIsCutInItsTooltip)
     const CString path = Path("long") + L"\\" + name + L".gif";
     ASSERT_TRUE(WriteTestGif(path, 64, 48, {kColours[3], kColours[3]}));
     ASSERT_TRUE(m_sorvik.Drop(m_list, {path}));
-    ASSERT_TRUE(WaitFor([&] { return CellShows(0, 3); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return CellShows(0, 3); }, 30000));
     POINT p = CellCentre(0);
     TipSearch search{m_process.dwProcessId, nullptr};
     // A tip shows once the pointer has rested on the tool for the initial delay, which is the

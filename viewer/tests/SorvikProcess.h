@@ -58,7 +58,7 @@ public:
         return m_faults;
     }
     // Waits for the end (closing it when asked); true when it ended by itself with status 0.
-    bool Close(HWND main, DWORD ms = 20000)
+    bool Close(HWND main, DWORD ms = 60000)
     {
         ::PostMessageW(main, WM_CLOSE, 0, 0);
         if (::WaitForSingleObject(m_info.hProcess, ms) != WAIT_OBJECT_0)

@@ -22,7 +22,9 @@ using SorvikRunTest = SorvikProcessTest;
 
 TEST_F(SorvikRunTest, AGifOnTheCommandLinePlaysWithItsOwnDelays)
 {
-    const auto frames = ColourFrames(6, 40);
+    // Frames of a second: a look at the screen comes within each one even while the machine
+    // keeps this test waiting for hundreds of milliseconds.
+    const auto frames = ColourFrames(6, 100);
     CString gif = Path("played here.gif");   // a blank in the path arrives as one argument
     ASSERT_TRUE(WriteTestGif(gif, 96, 64, frames));
     ASSERT_TRUE(Start(L"\"" + gif + L"\""));
@@ -50,11 +52,11 @@ TEST_F(SorvikRunTest, AGifOnTheCommandLinePlaysWithItsOwnDelays)
     }
     ::ReleaseDC(nullptr, screen);
     ASSERT_NE(main, nullptr) << "the viewer never made the file its current item";
-    // Frames of 400 ms; what the screen shows may lag a paint.
-    EXPECT_TRUE(schedule.Kept(5, 400, 100, 600));
+    // What the screen shows may lag a paint.
+    EXPECT_TRUE(schedule.Kept(5, 1000, 100, 600));
 
     ::PostMessageW(main, WM_CLOSE, 0, 0);
-    ASSERT_EQ(::WaitForSingleObject(m_process.hProcess, 20000), WAIT_OBJECT_0) << "the viewer did not close";
+    ASSERT_EQ(::WaitForSingleObject(m_process.hProcess, 60000), WAIT_OBJECT_0) << "the viewer did not close";
     DWORD code = 1;
     ::GetExitCodeProcess(m_process.hProcess, &code);
     EXPECT_EQ(code, 0u);
@@ -130,22 +132,26 @@ TEST_F(SorvikRunTest, FilesThatCannotPlaySayWhatIsWrongAndTheNextOnePlays)
         ASSERT_NE(main, nullptr) << "never came to " << CString(c.title).ToUtf8();
         HWND canvas = SorvikCanvas(main);
         ASSERT_NE(canvas, nullptr);
-        ASSERT_TRUE(WaitForWindowText(canvas, c.words, 5000)) << "the canvas says: " << WindowText(canvas).ToUtf8();
-        ::Sleep(200);
+        ASSERT_TRUE(WaitForWindowText(canvas, c.words, 30000)) << "the canvas says: " << WindowText(canvas).ToUtf8();
+        // Judged once the words are drawn (they show for two seconds, then the next item comes).
+        auto wordsShown = [&](const CScreenShot& now) {
+            return now.CountOtherThan(RGB(0, 0, 0), now.Height() / 2 - 30, now.Height() / 2 + 30);
+        };
+        WaitFor([&] { return wordsShown(CScreenShot(canvas)) > 100; }, 30000);
         CScreenShot shot(canvas);
         ASSERT_GT(shot.Height(), 100);
         const int middle = shot.Height() / 2;
-        EXPECT_GT(shot.CountOtherThan(RGB(0, 0, 0), middle - 30, middle + 30), 100) << "no words on the screen";
+        EXPECT_GT(wordsShown(shot), 100) << "no words on the screen";
         EXPECT_EQ(shot.CountOtherThan(RGB(0, 0, 0), 0, middle - 40), 0) << "more than words on the screen";
         EXPECT_EQ(shot.CountOtherThan(RGB(0, 0, 0), middle + 40, shot.Height()), 0);
         EXPECT_EQ(OtherVisibleWindows(m_process.dwProcessId, main), 0) << "a window waits for the user";
     }
-    HWND main = WaitForSorvikWindow(L"good.gif - 4/4", m_process.dwProcessId, 15000);
+    HWND main = WaitForSorvikWindow(L"good.gif - 4/4", m_process.dwProcessId, 30000);
     ASSERT_NE(main, nullptr) << "the file after them did not play";
     HWND canvas = SorvikCanvas(main);
     DWORD start = ::GetTickCount();
     bool seen = false;
-    while (!seen && ::GetTickCount() - start < 5000) {
+    while (!seen && ::GetTickCount() - start < 30000) {
         CScreenShot shot(canvas);
         seen = SameColour(shot.At(shot.Width() / 2, shot.Height() / 2), frames[0], 12) ||
                SameColour(shot.At(shot.Width() / 2, shot.Height() / 2), frames[1], 12);
@@ -155,7 +161,7 @@ TEST_F(SorvikRunTest, FilesThatCannotPlaySayWhatIsWrongAndTheNextOnePlays)
     EXPECT_TRUE(WindowText(canvas).IsEmpty());
 
     ::PostMessageW(main, WM_CLOSE, 0, 0);
-    ASSERT_EQ(::WaitForSingleObject(m_process.hProcess, 20000), WAIT_OBJECT_0) << "the viewer did not close";
+    ASSERT_EQ(::WaitForSingleObject(m_process.hProcess, 60000), WAIT_OBJECT_0) << "the viewer did not close";
     DWORD code = 1;
     ::GetExitCodeProcess(m_process.hProcess, &code);
     EXPECT_EQ(code, 0u);
@@ -167,14 +173,14 @@ TEST_F(SorvikRunTest, AMissingFileAloneStaysSaidUntilTheWindowCloses)
     HWND main = WaitForSorvikWindow(L"nowhere.gif - 1/1", m_process.dwProcessId, 30000);
     ASSERT_NE(main, nullptr);
     HWND canvas = SorvikCanvas(main);
-    ASSERT_TRUE(WaitForWindowText(canvas, L"nowhere.gif: The file does not exist.", 5000));
+    ASSERT_TRUE(WaitForWindowText(canvas, L"nowhere.gif: The file does not exist.", 30000));
     // Long after its playback has ended the words are still there.
     ::Sleep(kProblemShowMs + 1000);
     CScreenShot shot(canvas);
     EXPECT_GT(shot.CountOtherThan(RGB(0, 0, 0), shot.Height() / 2 - 30, shot.Height() / 2 + 30), 100);
     EXPECT_EQ(WindowText(main), CString(L"nowhere.gif - 1/1"));
     ::PostMessageW(main, WM_CLOSE, 0, 0);
-    ASSERT_EQ(::WaitForSingleObject(m_process.hProcess, 20000), WAIT_OBJECT_0);
+    ASSERT_EQ(::WaitForSingleObject(m_process.hProcess, 60000), WAIT_OBJECT_0);
 }
 
 TEST_F(SorvikRunTest, AUnixPathAsWineHandsItOverPlays)
@@ -193,7 +199,7 @@ TEST_F(SorvikRunTest, AUnixPathAsWineHandsItOverPlays)
     EXPECT_NE(WaitForSorvikWindow(L"unix.gif - 1/1", m_process.dwProcessId, 30000), nullptr);
     HWND main = WaitForSorvikWindow(L"", m_process.dwProcessId, 1000);
     ::PostMessageW(main, WM_CLOSE, 0, 0);
-    ASSERT_EQ(::WaitForSingleObject(m_process.hProcess, 20000), WAIT_OBJECT_0);
+    ASSERT_EQ(::WaitForSingleObject(m_process.hProcess, 60000), WAIT_OBJECT_0);
 }
 
 TEST_F(SorvikRunTest, RecentFilesOpenAndVanishedOnesAreDropped)
@@ -216,7 +222,7 @@ TEST_F(SorvikRunTest, RecentFilesOpenAndVanishedOnesAreDropped)
     ::PostMessageW(main, WM_COMMAND, 40001, 0);   // now the first entry is the file that exists
     EXPECT_NE(WaitForSorvikWindow(L"recent.gif - 1/1", m_process.dwProcessId, 15000), nullptr);
     ::PostMessageW(main, WM_CLOSE, 0, 0);
-    ASSERT_EQ(::WaitForSingleObject(m_process.hProcess, 20000), WAIT_OBJECT_0);
+    ASSERT_EQ(::WaitForSingleObject(m_process.hProcess, 60000), WAIT_OBJECT_0);
     wchar_t first[512] = L"";
     DWORD size = sizeof first;
     ::RegGetValueW(HKEY_CURRENT_USER, L"Software\\Brenmoor\\Sorvik\\Recent\\Files", L"01", RRF_RT_REG_SZ, nullptr,
@@ -236,9 +242,9 @@ TEST_F(SorvikRunTest, SeveralPathsPlayInCommandLineOrder)
     HWND main = WaitForSorvikWindow(L"first.gif - 1/", m_process.dwProcessId, 30000);
     ASSERT_NE(main, nullptr);
     // The next item follows by itself when the first has played.
-    EXPECT_NE(WaitForSorvikWindow(L"second.gif - 2/2", m_process.dwProcessId, 15000), nullptr);
+    EXPECT_NE(WaitForSorvikWindow(L"second.gif - 2/2", m_process.dwProcessId, 30000), nullptr);
     ::PostMessageW(main, WM_CLOSE, 0, 0);
-    ASSERT_EQ(::WaitForSingleObject(m_process.hProcess, 20000), WAIT_OBJECT_0);
+    ASSERT_EQ(::WaitForSingleObject(m_process.hProcess, 60000), WAIT_OBJECT_0);
 }
 
 TEST_F(SorvikRunTest, OnlySwitchesReloadTheLastPlaylistWithoutPlayingIt)
@@ -265,7 +271,7 @@ TEST_F(SorvikRunTest, OnlySwitchesReloadTheLastPlaylistWithoutPlayingIt)
     ::GetWindowTextW(main, title, 256);
     EXPECT_STREQ(title, L"Sorvik");   // nothing plays by itself
     ::PostMessageW(main, WM_CLOSE, 0, 0);
-    ASSERT_EQ(::WaitForSingleObject(m_process.hProcess, 20000), WAIT_OBJECT_0);
+    ASSERT_EQ(::WaitForSingleObject(m_process.hProcess, 60000), WAIT_OBJECT_0);
     // The reloaded list was written back at the end, with its item.
     std::ifstream in(list);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -28,7 +28,7 @@ public:
                   return;
               ::Sleep(200);
               steps(dialog);
-              if (!WaitFor([dialog] { return !::IsWindow(dialog); }, 10000))
+              if (!WaitFor([dialog] { return !::IsWindow(dialog); }, 30000))
                   ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
           })
     {
@@ -63,7 +63,7 @@ HWND WaitForBoxOver(HWND dialog)
     WaitFor([&] {
         ::EnumWindows(FindOwnedBox, reinterpret_cast<LPARAM>(&search));
         return search.found != nullptr;
-    }, 5000);
+    }, 30000);
     return search.found;
 }
 
@@ -120,7 +120,7 @@ TEST_F(ViewerDialogsTest, SettingsShowTheValuesAndTakeTheChanges)
                 HWND box = WaitForBoxOver(d);
                 if (box)
                     ::PostMessageW(box, WM_COMMAND, IDOK, 0);
-                WaitFor([&] { return !::IsWindow(box); }, 5000);
+                WaitFor([&] { return !::IsWindow(box); }, 30000);
                 if (!box || !::IsWindow(d))
                     seen.taken.push_back(bad.value);
             }

@@ -332,7 +332,7 @@ Refusal PressOkExpectingRefusal(HWND dialog, const wchar_t* caption)
     ::GetDlgItemTextW(box, 0xFFFF, text, 512);
     refusal.text = text;
     ::SendMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    WaitFor([&] { return !::IsWindow(box); }, 5000);
+    WaitFor([&] { return !::IsWindow(box); }, 30000);
     refusal.dialogStays = ::IsWindowVisible(dialog) != FALSE;
     return refusal;
 }
@@ -502,14 +502,14 @@ TEST_F(CatalogueDialogsTest, TheFormatManagersPresetDialogCancelledAddsAndChange
         if (HWND edit = WaitForOwnWindow(L"Preset Settings", 5000)) {
             ::SetDlgItemTextW(edit, IDC_PRESET_NAME, L"Not Wanted");
             ::SendMessageW(edit, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-            WaitFor([&] { return !::IsWindow(edit); }, 5000);
+            WaitFor([&] { return !::IsWindow(edit); }, 30000);
         }
         rowsAfterAdd = dialog.m_list.GetItemCount();
         ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_MANAGER_EDIT, BN_CLICKED), 0);
         if (HWND edit = WaitForOwnWindow(L"Preset Settings", 5000)) {
             ::SetDlgItemTextW(edit, IDC_PRESET_NAME, L"Renamed");
             ::SendMessageW(edit, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-            WaitFor([&] { return !::IsWindow(edit); }, 5000);
+            WaitFor([&] { return !::IsWindow(edit); }, 30000);
         }
         editedRow = dialog.m_list.GetItemText(0, 0);
         // "Add Preset" with OK: a second "New Preset" is refused by name until it is made unique.
@@ -519,7 +519,7 @@ TEST_F(CatalogueDialogsTest, TheFormatManagersPresetDialogCancelledAddsAndChange
             PressOkExpectingRefusal(edit, L"Preset Name");
             ::SetDlgItemTextW(edit, IDC_PRESET_NAME, L"Mine");
             ::SendMessageW(edit, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-            WaitFor([&] { return !::IsWindow(edit); }, 5000);
+            WaitFor([&] { return !::IsWindow(edit); }, 30000);
         }
         rowsAfterOk = dialog.m_list.GetItemCount();
     }, IDOK);

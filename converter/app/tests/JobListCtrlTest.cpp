@@ -536,7 +536,7 @@ TEST_F(JobListCtrlTest, ACompletedOutputIsRenamedInPlace)
     EXPECT_EQ(ToCRect(RenameEditRect(Cell(1, JOB_COLUMN_OUTPUT), list.GetMetrics())), placed) << "over the output's text";
     ::SetWindowTextW(edit, L"renamed.mp4");
     ::SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
-    PumpUntil([&] { return m_host.m_edits > 0; }, 2000);
+    PumpUntil([&] { return m_host.m_edits > 0; }, 30000);
     EXPECT_EQ(CString(L"renamed.mp4"), m_host.m_renamedTo);
     EXPECT_EQ(CString(L"renamed.mp4"), list.GetItemText(1, JOB_COLUMN_OUTPUT));
     EXPECT_EQ(-1, list.GetEditRow()) << "the target is cleared";

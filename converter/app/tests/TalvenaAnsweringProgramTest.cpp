@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -237,7 +238,7 @@ TEST_F(TalvenaAnsweringTest, ARowWhoseSourceGoesBadBeforeItsTurnFailsWithItsReas
         if (e.row < top || e.row >= top + shown)
             continue;
         const int image = GetJobStateLook(e.state).image;
-        EXPECT_TRUE(WaitFor([&] { return StateImageShown(StateImageOnScreen(program, list, e.row), image) > 0.9; }, 5000))
+        EXPECT_TRUE(WaitFor([&] { return StateImageShown(StateImageOnScreen(program, list, e.row), image) > 0.9; }, 30000))
             << "row " << e.row << " shows " << StateImageShown(StateImageOnScreen(program, list, e.row), image);
     }
     EXPECT_TRUE(Leftovers().empty());
@@ -273,20 +274,20 @@ TEST_F(TalvenaAnsweringTest, WhileALargeFolderIsReadTheWindowAnswersWithinASecon
 
         // The Menu button opens its menu.
         DWORD given = program.ClickToolButton(GetDlgItem(window, IDW_MENU_TOOLBAR), ID_MENU);
-        EXPECT_TRUE(WaitFor([&] { return OpenMenuOf(program) != nullptr; }, 5000));
+        EXPECT_TRUE(WaitFor([&] { return OpenMenuOf(program) != nullptr; }, 30000));
         EXPECT_LT(GetTickCount() - given, kAnswerMs) << "the menu opened late";
         PressKey(VK_ESCAPE);
-        EXPECT_TRUE(WaitFor([&] { return OpenMenuOf(program) == nullptr; }, 5000));
+        EXPECT_TRUE(WaitFor([&] { return OpenMenuOf(program) == nullptr; }, 30000));
 
         // Closed while the rows still come: the window goes at once, and the program with it.
         EXPECT_LT(Rows(list), kFiles) << "the reading was over before the window was closed";
-        SetForegroundWindow(window);
-        WaitFor([&] { return GetForegroundWindow() == window; }, 2000);
+        MakeForeground(window);
+        WaitFor([&] { return GetForegroundWindow() == window; }, 30000);
         given = GetTickCount();
         c.close(window);
-        EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(window); }, 5000));
+        EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(window); }, 30000));
         EXPECT_LT(GetTickCount() - given, kAnswerMs) << "the window went late";
-        EXPECT_TRUE(program.WaitExit(5000)) << "the program did not end";
+        EXPECT_TRUE(program.WaitExit(30000)) << "the program did not end";
     }
 }
 
@@ -306,17 +307,17 @@ TEST_F(TalvenaAnsweringTest, CloseDuringAConversionAsksAtOnceAndEndsTheRunSoon)
     EXPECT_TRUE(WaitFor([&] {
         question = FindProcessWindow(program.m_process.dwProcessId, L"Talvena");
         return question && question != window;
-    }, 5000));
+    }, 30000));
     EXPECT_LT(GetTickCount() - given, kAnswerMs) << "the question came late";
     ASSERT_NE(-1, MessageText(question).Find(L"Stop converting and close this window?"));
 
     // Yes: the encoder has a second to end, then the window and the program go.
     given = GetTickCount();
     ClickCentre(GetDlgItem(question, IDYES));
-    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(window); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(window); }, 30000));
     EXPECT_LT(GetTickCount() - given, 1000 + kAnswerMs) << "the window went late";
-    EXPECT_TRUE(program.WaitExit(5000));
-    EXPECT_TRUE(WaitFor([] { return ProcessCount(L"Tollwick.exe") == 0; }, 5000));
+    EXPECT_TRUE(program.WaitExit(30000));
+    EXPECT_TRUE(WaitFor([] { return ProcessCount(L"Tollwick.exe") == 0; }, 30000));
     EXPECT_TRUE(Leftovers().empty());
 }
 
@@ -440,9 +441,7 @@ TEST_F(TalvenaAnsweringTest, ThousandsOfRowsAreChosenAndRemovedWithTheKeysAtOnce
 
     // Ctrl+A chooses every row.
     ASSERT_TRUE(program.SelectOnlyRow(list, 0));
-    SetForegroundWindow(window);
-    SetFocus(list);
-    WaitFor([&] { return GetForegroundWindow() == window; }, 2000);
+    ASSERT_TRUE(BringToFront(window)) << "in front: " << DescribeWindow(GetForegroundWindow());
     DWORD given = GetTickCount();
     PressKeyWith(VK_CONTROL, 'A');
     EXPECT_TRUE(answersWithin(given, [&] { return selected() == kRows; })) << selected() << " rows chosen";
@@ -504,10 +503,25 @@ TEST_F(TalvenaAnsweringTest, AFileDroppedWhileAFolderIsReadComesAfterTheFoldersR
     EXPECT_TRUE(program.WaitExit(30000));
 }
 
+// The milliseconds from the encoder's output being whole to its last offer of the finish report,
+// as its note of the run says (MODULES_TIMES_LOG); -1 when there is no such note.
+double FinishReportOffered(const CString& timesLog)
+{
+    std::ifstream log(timesLog.ToUtf8());
+    for (std::string line; std::getline(log, line);) {
+        const size_t from = line.find(" report="), to = line.find(" reported=");
+        if (line.rfind("Tollwick encode ", 0) == 0 && from != std::string::npos && to != std::string::npos)
+            return std::stod(line.substr(to + 10)) - std::stod(line.substr(from + 8));
+    }
+    return -1;
+}
+
 // The encoder's finish report while the window is held still (as busy as can be): held longer than
 // the encoder waits for the answer to a report (ten seconds), and taken for hung (after five) so
 // that its later reports are refused at once, the window still gets it when it is free again; held
-// for good, the encoder offers it for a minute at most and then ends, its output with it.
+// for good, the encoder offers it for a minute at most and then ends, its output with it. The
+// minute is judged from the encoder's own note of the moment its output was whole: on a busy
+// machine the encoding before it takes long.
 TEST_F(TalvenaAnsweringTest, TheEncodersFinishReportOutlastsABusyWindowButNotForEver)
 {
     struct Case {
@@ -517,12 +531,18 @@ TEST_F(TalvenaAnsweringTest, TheEncodersFinishReportOutlastsABusyWindowButNotFor
         bool output;
     } const cases[] = {
         {"busy for thirty seconds", [] { Sleep(30000); return true; }, JOB_COMPLETED, true},
-        {"never answering", [] { return WaitFor([] { return ProcessCount(L"Tollwick.exe") == 0; }, 60000 + 60000); },
+        {"never answering", [] { return WaitFor([] { return ProcessCount(L"Tollwick.exe") == 0; }, 300000); },
          JOB_ENCODE_FAILED, false},
     };
+    // The minute, after the last progress report and the start's (when none went before), each
+    // let go after ten seconds; and a few seconds that a busy machine may add.
+    constexpr double kOfferedAtMostMs = 60000 + 2 * 10000 + 5000;
+    const CString timesLog = m_scratch.File("times.log");
+    ASSERT_TRUE(SetEnvironmentVariableW(L"MODULES_TIMES_LOG", timesLog));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         DeleteFileW(OutFile(L"anim.mp4"));
+        DeleteFileW(timesLog);
         ProgramRun program(CommandLine({PutSampleGif(m_scratch, "anim.gif")}));
         HWND window = nullptr, list = nullptr;
         ASSERT_TRUE(ConvertOneRow(program, window, list));
@@ -531,6 +551,11 @@ TEST_F(TalvenaAnsweringTest, TheEncodersFinishReportOutlastsABusyWindowButNotFor
             WindowThreadHeld held(window);
             ASSERT_TRUE(held.IsHeld());
             EXPECT_TRUE(c.hold()) << "the encoder still waits";
+        }
+        if (!c.output) {
+            const double offered = FinishReportOffered(timesLog);
+            EXPECT_GE(offered, 0) << "the encoder noted no finish report";
+            EXPECT_LE(offered, kOfferedAtMostMs) << "the finish report was offered for " << offered << " ms";
         }
         EXPECT_EQ(CString(GetJobStateLook(c.state).text), WaitForEnd(program, list, 0));
         EXPECT_EQ(c.output, FileExists(OutFile(L"anim.mp4")));
@@ -541,6 +566,7 @@ TEST_F(TalvenaAnsweringTest, TheEncodersFinishReportOutlastsABusyWindowButNotFor
         PostMessageW(window, WM_CLOSE, 0, 0);
         EXPECT_TRUE(program.WaitExit(30000));
     }
+    SetEnvironmentVariableW(L"MODULES_TIMES_LOG", nullptr);
 }
 
 TEST_F(TalvenaAnsweringTest, ARowChosenWithARightClickCanBeRemovedFromTheToolbar)
@@ -552,19 +578,19 @@ TEST_F(TalvenaAnsweringTest, ARowChosenWithARightClickCanBeRemovedFromTheToolbar
     ASSERT_TRUE(program.SelectOnlyRow(list, -1));
     const HWND tools = GetDlgItem(window, IDW_LIST_TOOLBAR);
     auto removeEnabled = [&] { return SendMessageW(tools, TB_ISBUTTONENABLED, ID_REMOVE, 0) != 0; };
-    ASSERT_TRUE(WaitFor([&] { return !removeEnabled(); }, 5000)) << "nothing chosen yet";
+    ASSERT_TRUE(WaitFor([&] { return !removeEnabled(); }, 30000)) << "nothing chosen yet";
 
-    SetForegroundWindow(window);
+    MakeForeground(window);
     const RECT status = program.CellOnScreen(list, 0, JOB_COLUMN_STATUS);
     MoveMouseTo(status.left + 20, (status.top + status.bottom) / 2);
     Sleep(100);
     SendMouse(MOUSEEVENTF_RIGHTDOWN);
     SendMouse(MOUSEEVENTF_RIGHTUP);
-    ASSERT_TRUE(WaitFor([&] { return OpenMenuOf(program) != nullptr; }, 5000)) << "no menu for the row";
+    ASSERT_TRUE(WaitFor([&] { return OpenMenuOf(program) != nullptr; }, 30000)) << "no menu for the row";
     // The row's menu and the toolbar beside it agree: the chosen row can be removed.
     EXPECT_TRUE(WaitFor(removeEnabled, kAnswerMs)) << "Remove is grey while the row's menu is open";
     PressKey(VK_ESCAPE);
-    ASSERT_TRUE(WaitFor([&] { return OpenMenuOf(program) == nullptr; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return OpenMenuOf(program) == nullptr; }, 30000));
     EXPECT_TRUE(WaitFor(removeEnabled, kAnswerMs)) << "Remove stays grey with the row chosen";
 
     program.ClickToolButton(tools, ID_REMOVE);
@@ -580,9 +606,9 @@ TEST_F(TalvenaAnsweringTest, TheAddFolderDialogOpensOverTheWindow)
     ASSERT_TRUE(Open(program, window, list));
     // Away from the screen's corner, where a dialog left to itself would show.
     SetWindowPos(window, nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    SetForegroundWindow(window);
+    MakeForeground(window);
     program.ClickToolButton(GetDlgItem(window, IDW_LIST_TOOLBAR), ID_ADD_FOLDER);
-    const HWND dialog = program.FindWindowTitled(L"Add Folder", 15000);
+    const HWND dialog = program.FindWindowTitled(L"Add Folder", 30000);
     ASSERT_NE(nullptr, dialog);
     RECT main{}, shown{};
     GetWindowRect(window, &main);

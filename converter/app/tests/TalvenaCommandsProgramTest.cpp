@@ -185,16 +185,6 @@ void LeftClick(POINT at) { Press(at, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP); 
 void RightClick(POINT at) { Press(at, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP); }
 void DoubleClick(POINT at) { Press(at, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 2); }
 
-bool BringToFront(HWND window)
-{
-    return WaitFor([&] {
-        if (GetForegroundWindow() == window)
-            return true;
-        SetForegroundWindow(window);
-        return false;
-    }, 5000);
-}
-
 // ---- one run of the program ----------------------------------------------------------------------
 
 // How the program is when the command comes.
@@ -297,7 +287,7 @@ public:
         CloseOthers(program.m_process.dwProcessId);
         if (IsWindow(window)) {
             PostMessageW(window, WM_CLOSE, 0, 0);
-            if (program.WaitExit(10000))
+            if (program.WaitExit(30000))
                 return;
             // A window the case left open keeps the program; it goes with the run.
             ADD_FAILURE() << "the program did not end on closing; windows:" << VisibleWindows();
@@ -316,7 +306,7 @@ private:
             break;
         case Start::Completed:
             ASSERT_TRUE(WaitFor([&] { return s.Status(0) == L"Completed."; }, 60000)) << s.Status(0).ToUtf8();
-            ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(GetDlgItem(s.window, IDC_CONVERT)) != FALSE; }, 10000));
+            ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(GetDlgItem(s.window, IDC_CONVERT)) != FALSE; }, 30000));
             break;
         case Start::Converting:
             ASSERT_TRUE(WaitFor([&] { return s.Status(0) == L"Converting..."; }, 60000)) << s.Status(0).ToUtf8();
@@ -332,7 +322,7 @@ private:
                           (WindowClass(hwnd) == L"ExplorerWClass" || TitleOf(hwnd) == L"Talvena");
                })) {
             PostMessageW(other, WM_CLOSE, 0, 0);
-            WaitFor([&] { return !IsWindowVisible(other); }, 5000);
+            WaitFor([&] { return !IsWindowVisible(other); }, 30000);
             if (GetTickCount() - start > 20000)
                 break;
         }
@@ -412,7 +402,7 @@ void SettlePointer(HWND menu)
     GetWindowRect(menu, &area);
     const COLORREF back = GetSysColor(COLOR_MENU), bar = GetSysColor(COLOR_MENUBAR);
     const int half = (area.right - area.left) * (area.bottom - area.top) / 2;
-    WaitFor([&] { return ScreenShot(area).Count([&](COLORREF c) { return c == back || c == bar; }) > half; }, 3000);
+    WaitFor([&] { return ScreenShot(area).Count([&](COLORREF c) { return c == back || c == bar; }) > half; }, 30000);
     MoveMouseTo(area.left >= 40 ? area.left - 40 : area.right + 40, area.top);
     Sleep(150);
 }
@@ -438,7 +428,7 @@ void SettlePointer(HWND menu)
         RightClick(CellPoint(s, 0, JOB_COLUMN_STATUS));
         break;
     }
-    if (!WaitFor([] { return OpenMenu() != nullptr; }, 5000))
+    if (!WaitFor([] { return OpenMenu() != nullptr; }, 30000))
         return ::testing::AssertionFailure() << "no menu opened; windows:" << VisibleWindows();
     SettlePointer(OpenMenu());
     return ::testing::AssertionSuccess();
@@ -487,7 +477,7 @@ std::function<void(Session&)> HelpMenu(UINT command, HelpWay way)
             MoveMouseTo(menu.left + 40, menu.bottom - 10);
         }
         HWND help = nullptr;
-        ASSERT_TRUE(WaitFor([&] { return (help = FindVisible([&](HWND hwnd) { return hwnd != main && WindowClass(hwnd) == L"#32768"; })) != nullptr; }, 5000))
+        ASSERT_TRUE(WaitFor([&] { return (help = FindVisible([&](HWND hwnd) { return hwnd != main && WindowClass(hwnd) == L"#32768"; })) != nullptr; }, 30000))
             << "the Help submenu did not open";
         // It stays open while the user reads it.
         Sleep(1000);
@@ -562,7 +552,7 @@ std::function<void(Session&)> Link(int column, size_t index)
 {
     return [column, index](Session& s) {
         std::vector<RECT> links;
-        ASSERT_TRUE(WaitFor([&] { return (links = LinksOf(s, column)).size() == 2; }, 5000))
+        ASSERT_TRUE(WaitFor([&] { return (links = LinksOf(s, column)).size() == 2; }, 30000))
             << links.size() << " links in column " << column;
         LeftClick(Centre(links[index]));
     };
@@ -589,7 +579,7 @@ std::function<void(Session&)> OnSelectedRow(std::function<void(Session&)> act)
 {
     return [act](Session& s) {
         LeftClick(CellPoint(s, 0, JOB_COLUMN_STATUS));
-        ASSERT_TRUE(WaitFor([&] { return SendMessageW(s.list, LVM_GETSELECTEDCOUNT, 0, 0) == 1; }, 5000));
+        ASSERT_TRUE(WaitFor([&] { return SendMessageW(s.list, LVM_GETSELECTEDCOUNT, 0, 0) == 1; }, 30000));
         // Not a double click with the next one.
         Sleep(GetDoubleClickTime() + 200);
         act(s);
@@ -611,7 +601,7 @@ std::function<void(Session&)> SystemMenuFirstEntry()
 {
     return [](Session&) {
         PressKeyWith(VK_MENU, VK_SPACE);
-        ASSERT_TRUE(WaitFor([] { return OpenMenu() != nullptr; }, 5000)) << "no system menu";
+        ASSERT_TRUE(WaitFor([] { return OpenMenu() != nullptr; }, 30000)) << "no system menu";
         Sleep(200);
         PressKey(VK_RETURN);
     };
@@ -622,7 +612,7 @@ std::function<void(Session&)> SystemMenuFirstEntry()
 void CloseDialog(HWND dialog)
 {
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 10000)) << "the dialog stays";
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 30000)) << "the dialog stays";
 }
 
 // A dialog of the program with the caption; closed again.
@@ -689,7 +679,7 @@ std::function<void(Session&)> AddsThroughFolderDialog(bool subfolders)
                 GetWindowRect(scan, &r);
                 return RECT{r.left, r.top, r.left + 16, r.bottom};
             }()));
-        ASSERT_TRUE(WaitFor([&] { return (SendMessageW(scan, BM_GETCHECK, 0, 0) == BST_CHECKED) == subfolders; }, 5000));
+        ASSERT_TRUE(WaitFor([&] { return (SendMessageW(scan, BM_GETCHECK, 0, 0) == BST_CHECKED) == subfolders; }, 30000));
         RECT ok{};
         GetWindowRect(GetDlgItem(dialog, IDOK), &ok);
         LeftClick(Centre(ok));
@@ -752,6 +742,28 @@ std::function<void(Session&)> ShowsFolder(const wchar_t* name)
 }
 
 // How much of a tick the highlighted entry of the open menu shows at its left end.
+// A row of the highlighted entry: mostly highlight, whatever its text.
+bool HighlightedRow(const ScreenShot& shot, const RECT& menu, int y)
+{
+    const COLORREF highlight = GetSysColor(COLOR_MENUHILIGHT);
+    int lit = 0;
+    for (int x = menu.left; x < menu.right; ++x)
+        lit += NearColour(shot.At(x, y), highlight) ? 1 : 0;
+    return lit * 2 >= menu.right - menu.left;
+}
+
+// The top of the open menu's highlighted entry on the screen, -1 for none.
+int HighlightTop()
+{
+    RECT menu{};
+    GetWindowRect(OpenMenu(), &menu);
+    const ScreenShot shot(menu);
+    for (int y = menu.top; y < menu.bottom; ++y)
+        if (HighlightedRow(shot, menu, y))
+            return y;
+    return -1;
+}
+
 int TickInHighlightedEntry()
 {
     RECT menu{};
@@ -760,11 +772,7 @@ int TickInHighlightedEntry()
     const COLORREF highlight = GetSysColor(COLOR_MENUHILIGHT);
     int ink = 0;
     for (int y = menu.top; y < menu.bottom; ++y) {
-        int lit = 0;
-        for (int x = menu.left; x < menu.right; ++x)
-            lit += NearColour(shot.At(x, y), highlight) ? 1 : 0;
-        // A row of the highlighted entry: mostly highlight, whatever its text.
-        if (lit * 2 < menu.right - menu.left)
+        if (!HighlightedRow(shot, menu, y))
             continue;
         // From the highlight's left end to just before where the entries' texts begin.
         int left = menu.left;
@@ -787,14 +795,17 @@ std::function<void(Session&)> Ticks(Popup popup, UINT command)
         ASSERT_TRUE(OpenPopup(s, popup));
         StepDown(places[0]);
         int ticked = 0;
-        WaitFor([&] { return (ticked = TickInHighlightedEntry()) > 10; }, 3000);
+        WaitFor([&] { return (ticked = TickInHighlightedEntry()) > 10; }, 30000);
         EXPECT_GT(ticked, 10) << "no tick";
-        // The entry above it in the same group, never ticked here.
+        // The entry above it in the same group, never ticked here, read once the highlight is on it.
+        const int tickedTop = HighlightTop();
         PressKey(VK_UP);
-        Sleep(300);
-        EXPECT_LT(TickInHighlightedEntry(), 3) << "the entry above is ticked too";
+        EXPECT_TRUE(WaitFor([&] { return HighlightTop() != tickedTop; }, 30000)) << "Up did not move";
+        int above = 0;
+        WaitForSettled(OpenMenu(), [] { return TickInHighlightedEntry(); }, above);
+        EXPECT_LT(above, 3) << "the entry above is ticked too";
         PressKey(VK_ESCAPE);
-        EXPECT_TRUE(WaitFor([] { return OpenMenus() == 0; }, 5000));
+        EXPECT_TRUE(WaitFor([] { return OpenMenus() == 0; }, 30000));
     };
 }
 
@@ -812,12 +823,12 @@ std::function<void(Session&)> TicksAlwaysOnTop()
             Sleep(300);
             ASSERT_TRUE(BringToFront(s.window));
             PressKeyWith(VK_MENU, VK_SPACE);
-            ASSERT_TRUE(WaitFor([] { return OpenMenu() != nullptr; }, 5000)) << "no system menu";
+            ASSERT_TRUE(WaitFor([] { return OpenMenu() != nullptr; }, 30000)) << "no system menu";
             int ticked = 0;
-            WaitFor([&] { return ((ticked = TickInHighlightedEntry()) > 10) == on; }, 3000);
+            WaitFor([&] { return ((ticked = TickInHighlightedEntry()) > 10) == on; }, 30000);
             EXPECT_EQ(on, ticked > 10) << ticked;
             PressKey(VK_RETURN);
-            ASSERT_TRUE(WaitFor([] { return OpenMenus() == 0; }, 5000));
+            ASSERT_TRUE(WaitFor([] { return OpenMenus() == 0; }, 30000));
         }
     };
 }

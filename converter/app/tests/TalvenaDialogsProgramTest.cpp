@@ -137,7 +137,7 @@ protected:
     static HWND OpenFromCommand(const ProgramRun& program, HWND window, UINT command, const wchar_t* caption)
     {
         PostMessageW(window, WM_COMMAND, MAKEWPARAM(command, 0), 0);
-        return program.FindWindowTitled(caption, 20000);
+        return program.FindWindowTitled(caption, 30000);
     }
     static void CloseProgram(ProgramRun& program, HWND window)
     {
@@ -251,11 +251,11 @@ TEST_F(TalvenaDialogsProgramTest, FormatManagerChangesAreInTheCatalogueFileAfter
     ASSERT_TRUE(program.SelectOnlyRow(list, 0));
     Click(manager, IDC_MANAGER_DOWN);
     Press(manager, IDC_MANAGER_ADD);
-    const HWND preset = program.FindWindowTitled(L"Preset Settings", 20000);
+    const HWND preset = program.FindWindowTitled(L"Preset Settings", 30000);
     ASSERT_NE(nullptr, preset);
     SetDlgItemTextW(preset, IDC_PRESET_NAME, names[0]);
     Press(preset, IDOK);
-    const HWND refusal = program.FindWindowTitled(L"Preset Name", 20000);
+    const HWND refusal = program.FindWindowTitled(L"Preset Name", 30000);
     ASSERT_NE(nullptr, refusal) << "a name the format has already is refused";
     Press(refusal, IDOK);
     ASSERT_TRUE(WaitGone(refusal));
@@ -360,7 +360,7 @@ TEST_F(TalvenaDialogsProgramTest, FormatSettingsRefuseOutOfRangeValuesAndCancelK
         SCOPED_TRACE(CString(typed).ToUtf8());
         SetDlgItemTextW(settings, IDC_CODEC_VIDEO_RATE_EDIT, typed);
         Press(settings, IDOK);
-        const HWND refusal = program.FindWindowTitled(L"Invalid Value", 20000);
+        const HWND refusal = program.FindWindowTitled(L"Invalid Value", 30000);
         ASSERT_NE(nullptr, refusal);
         Press(refusal, IDOK);
         ASSERT_TRUE(WaitGone(refusal));

@@ -315,7 +315,7 @@ TEST_F(TalvenaDlgCommandsTest, ClosingDuringARunAsksAndThenStopsCleanly)
     }
     EXPECT_FALSE(dialog.IsConverting());
     EXPECT_TRUE(!dialog.IsWindow() || !dialog.IsWindowVisible());
-    EXPECT_TRUE(PumpUntil([] { return EncoderProcesses() == 0; }, 10000)) << "no encoder left";
+    EXPECT_TRUE(PumpUntil([] { return EncoderProcesses() == 0; }, 30000)) << "no encoder left";
     EXPECT_TRUE(Leftovers().empty());
     EXPECT_FALSE(FileExists(OutFile(L"anim.mp4")));
 }
@@ -335,7 +335,7 @@ TEST_F(TalvenaDlgCommandsTest, ACloseWhileTheRunIsBeingStoppedClosesOnceItHasEnd
     }
     EXPECT_FALSE(dialog.IsConverting());
     EXPECT_TRUE(!dialog.IsWindow() || !dialog.IsWindowVisible()) << "the close came after the stop";
-    EXPECT_TRUE(PumpUntil([] { return EncoderProcesses() == 0; }, 10000)) << "no encoder left";
+    EXPECT_TRUE(PumpUntil([] { return EncoderProcesses() == 0; }, 30000)) << "no encoder left";
     EXPECT_TRUE(Leftovers().empty());
 }
 

@@ -569,7 +569,7 @@ TEST_F(TalvenaDlgGestureTest, DoubleClicksAndTheDeleteKeyPostTheirCommands)
         activate.ptAction = point;
         dialog.m_commands.clear();
         dialog.SendMessage(WM_NOTIFY, IDC_JOB_LIST, reinterpret_cast<LPARAM>(&activate));
-        PumpUntil([&] { return !dialog.m_commands.empty(); }, 2000);
+        PumpUntil([&] { return !dialog.m_commands.empty(); }, 30000);
         return dialog.m_commands.empty() ? 0u : dialog.m_commands.front();
     };
     CRect client;
@@ -595,7 +595,7 @@ TEST_F(TalvenaDlgGestureTest, DoubleClicksAndTheDeleteKeyPostTheirCommands)
         dialog.SendMessage(WM_NOTIFY, IDC_JOB_LIST, reinterpret_cast<LPARAM>(&key));
         keys[VK_CONTROL] = 0;
         ::SetKeyboardState(keys);
-        PumpUntil([&] { return !dialog.m_commands.empty(); }, 2000);
+        PumpUntil([&] { return !dialog.m_commands.empty(); }, 30000);
         return dialog.m_commands.empty() ? 0u : dialog.m_commands.front();
     };
     EXPECT_EQ(static_cast<UINT>(ID_REMOVE), pressDelete(false));

@@ -328,7 +328,7 @@ TEST_F(TalvenaDlgTest, StopWhileThePromptIsShownEndsIt)
     m_line.m_sources.Add(PutSampleGif(m_scratch, "second.gif"));
     CTalvenaDlg& dialog = Open();
     Command(IDC_CONVERT);
-    ASSERT_TRUE(PumpUntil([] { return FindOwnWindow(L"Rename, Overwrite, or Cancel?", TitleMatch::Prefix) != nullptr; }, 20000));
+    ASSERT_TRUE(PumpUntil([] { return FindOwnWindow(L"Rename, Overwrite, or Cancel?", TitleMatch::Prefix) != nullptr; }, 30000));
 
     Command(IDC_STOP);
     EXPECT_FALSE(dialog.IsConverting());

@@ -141,7 +141,7 @@ protected:
                 return window;
             messages.push_back(MessageText(window));
             PostMessageW(window, WM_COMMAND, IDOK, 0);
-            WaitFor([&] { return !IsWindow(window); }, 10000);
+            WaitFor([&] { return !IsWindow(window); }, 30000);
         }
         return nullptr;
     }
@@ -164,7 +164,7 @@ TEST_F(TalvenaOutcomeTest, AnEncoderEndedMidRunIsAFailureAndLeavesNothing)
     ASSERT_TRUE(program.WaitExit(60000)) << "the unattended run ends";
     EXPECT_EQ(1u, program.ExitCode()) << "not every file was converted";
     EXPECT_FALSE(FileExists(OutFile(L"big.mp4"))) << "no broken video in its place";
-    EXPECT_TRUE(WaitFor([&] { return Leftovers().empty() && Running("ffmpeg").empty(); }, 10000))
+    EXPECT_TRUE(WaitFor([&] { return Leftovers().empty() && Running("ffmpeg").empty(); }, 30000))
         << "no partial output, no encoder";
 }
 
@@ -178,9 +178,9 @@ TEST_F(TalvenaOutcomeTest, AConverterEndedMidRunTakesItsEncoderAndPartialOutputW
     ASSERT_EQ(1u, converters.size());
     ASSERT_TRUE(KillLinuxProcess(converters[0]));
 
-    EXPECT_TRUE(WaitFor([&] { return Running("Tollwick.exe").empty() && Running("ffmpeg").empty(); }, 10000))
+    EXPECT_TRUE(WaitFor([&] { return Running("Tollwick.exe").empty() && Running("ffmpeg").empty(); }, 30000))
         << "the encoder stops when the window it reports to is gone";
-    EXPECT_TRUE(WaitFor([&] { return Leftovers().empty(); }, 5000)) << "and removes its partial output";
+    EXPECT_TRUE(WaitFor([&] { return Leftovers().empty(); }, 30000)) << "and removes its partial output";
     EXPECT_FALSE(FileExists(OutFile(L"big.mp4")));
 }
 
@@ -296,7 +296,7 @@ TEST_F(TalvenaOutcomeTest, AFullDiskAndAFolderThatCannotBeWrittenSaySo)
         EXPECT_TRUE(FilesStartingWith(folder.str(), "[Converting] ").empty());
         EXPECT_FALSE(FileExists(folder + L"\\big.mp4"));
 
-        SetForegroundWindow(window);
+        MakeForeground(window);
         RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         EXPECT_TRUE(WaitFor([&] { return ScreenInk(StatusTextOnScreen(program.CellOnScreen(list, 0, JOB_COLUMN_STATUS))) > 20; },
                             5000))

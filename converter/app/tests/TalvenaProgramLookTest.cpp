@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <vector>
 
@@ -13,14 +14,6 @@
 #include "TalvenaTestSupport.h"
 
 namespace {
-
-// The window that has the keyboard focus in the program's thread of that window.
-HWND FocusOf(HWND window)
-{
-    GUITHREADINFO info{};
-    info.cbSize = sizeof(info);
-    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
-}
 
 RECT WindowRectOf(HWND window)
 {
@@ -40,7 +33,7 @@ protected:
         if (!window)
             return nullptr;
         MoveMouseTo(0, GetSystemMetrics(SM_CYSCREEN) - 1);
-        SetForegroundWindow(window);
+        MakeForeground(window);
         return window;
     }
 };
@@ -68,17 +61,11 @@ int Differing(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b)
     return count;
 }
 
-// The pixels of a control once two readings a fifth of a second apart agree.
+// The pixels of a control once the program has drawn it and the screen has stayed the same.
 std::vector<COLORREF> SettledPixels(HWND control)
 {
-    std::vector<COLORREF> last = Pixels(control);
-    WaitFor([&] {
-        Sleep(200);
-        std::vector<COLORREF> now = Pixels(control);
-        const bool same = Differing(now, last) == 0;
-        last = std::move(now);
-        return same;
-    }, 5000);
+    std::vector<COLORREF> last;
+    WaitForSettled(control, [&] { return Pixels(control); }, last);
     return last;
 }
 
@@ -87,6 +74,7 @@ std::vector<COLORREF> SettledPixels(HWND control)
 struct ShownText {
     int ink = 0;
     int lines = 0;
+    bool operator==(const ShownText& other) const { return ink == other.ink && lines == other.lines; }
 };
 
 ShownText StatusShown(const ProgramRun& program, HWND list, int row)
@@ -113,16 +101,20 @@ ShownText StatusShown(const ProgramRun& program, HWND list, int row)
     return shown;
 }
 
-// The status as it shows once the screen has settled (two readings alike), and it has ink.
+// The status as it shows once the row holds its failure's reason and the program has drawn it,
+// the screen the same for a while: a list still being drawn shows little or nothing of it.
 bool SettledStatus(const ProgramRun& program, HWND list, int row, ShownText& shown)
 {
-    ShownText previous{-1, -1};
-    return WaitFor([&] {
-        shown = StatusShown(program, list, row);
-        const bool settled = shown.ink == previous.ink && shown.lines == previous.lines && shown.ink > 50;
-        previous = shown;
-        return settled;
-    }, 5000);
+    CString status;
+    if (!WaitFor([&] { return (status = program.ListText(list, row, JOB_COLUMN_STATUS)).Left(7) == L"Failed:"; }, 30000)) {
+        ADD_FAILURE() << "row " << row << " says \"" << status.ToUtf8() << "\", no failure";
+        return false;
+    }
+    const bool settled = WaitForSettled(list, [&] { return StatusShown(program, list, row); }, shown);
+    EXPECT_TRUE(settled) << "the status of row " << row << " kept changing; last seen " << shown.ink << " ink on "
+                         << shown.lines << " lines";
+    EXPECT_GT(shown.ink, 50) << "\"" << status.ToUtf8() << "\" shows no text";
+    return settled && shown.ink > 50;
 }
 
 std::vector<int> ColumnWidths(HWND list)
@@ -162,31 +154,34 @@ TEST_F(TalvenaProgramLookTest, EveryTabStopShowsWhereTheFocusIs)
         const HWND window = Open(program);
         ASSERT_NE(nullptr, window);
         // From a stop that is not checked, the checked ones as they look without the focus.
-        for (int i = 0; i < 12 && GetDlgCtrlID(FocusOf(window)) != IDC_FORMAT; ++i) {
+        for (int i = 0; i < 12 && GetDlgCtrlID(KeyboardFocusOf(window)) != IDC_FORMAT; ++i) {
+            const HWND before = KeyboardFocusOf(window);
             PressKey(VK_TAB);
-            Sleep(100);
+            WaitFor([&] { return KeyboardFocusOf(window) != before; }, 10000);
         }
-        ASSERT_EQ(IDC_FORMAT, GetDlgCtrlID(FocusOf(window)));
+        ASSERT_EQ(IDC_FORMAT, GetDlgCtrlID(KeyboardFocusOf(window)));
         // Taken once the screen has settled: a window that was there before may still be going.
         std::map<int, std::vector<COLORREF>> plain;
         for (int id : c.marked)
             plain[id] = SettledPixels(GetDlgItem(window, id));
         std::vector<int> seen;
         for (int stop = 0; stop < 11; ++stop) {
-            const HWND before = FocusOf(window);
+            const HWND before = KeyboardFocusOf(window);
             PressKey(VK_TAB);
-            ASSERT_TRUE(WaitFor([&] { return FocusOf(window) != before; }, 5000)) << "Tab moved nowhere";
-            const int id = GetDlgCtrlID(FocusOf(window));
+            ASSERT_TRUE(WaitFor([&] { return KeyboardFocusOf(window) != before; }, 15000)) << "Tab moved nowhere";
+            const int id = GetDlgCtrlID(KeyboardFocusOf(window));
             const int left = GetDlgCtrlID(before);
             if (plain.count(left)) {
-                EXPECT_TRUE(WaitFor([&] { return Differing(Pixels(GetDlgItem(window, left)), plain[left]) == 0; }, 3000))
-                    << "the mark stays on " << left << " after the focus left it";
+                int differing = 0;
+                EXPECT_TRUE(WaitFor([&] { return (differing = Differing(Pixels(GetDlgItem(window, left)), plain[left])) == 0; }, 15000))
+                    << "the mark stays on " << left << " after the focus left it: " << differing << " pixels differ";
             }
             if (!plain.count(id))
                 continue;
             seen.push_back(id);
-            EXPECT_TRUE(WaitFor([&] { return Differing(Pixels(GetDlgItem(window, id)), plain[id]) >= 40; }, 3000))
-                << "no focus mark on " << id;
+            int differing = 0;
+            EXPECT_TRUE(WaitFor([&] { return (differing = Differing(Pixels(GetDlgItem(window, id)), plain[id])) >= 40; }, 15000))
+                << "no focus mark on " << id << ": " << differing << " pixels differ";
         }
         std::sort(seen.begin(), seen.end());
         std::vector<int> wanted = c.marked;
@@ -213,16 +208,16 @@ protected:
         if (!window)
             return nullptr;
         const HWND list = GetDlgItem(window, IDC_JOB_LIST);
-        if (!WaitFor([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 2; }, 10000))
+        if (!WaitFor([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 2; }, 30000))
             return nullptr;
         PressKey(VK_TAB);
-        WaitFor([&] { return FocusOf(window) != list; }, 3000);
+        WaitFor([&] { return KeyboardFocusOf(window) != list; }, 15000);
         return window;
     }
     static bool Maximise(HWND window, bool on)
     {
         DoubleClickCaption(window);
-        return WaitFor([&] { return (IsZoomed(window) != FALSE) == on; }, 5000);
+        return WaitFor([&] { return (IsZoomed(window) != FALSE) == on; }, 15000);
     }
 };
 
@@ -240,7 +235,7 @@ TEST_F(FailedRowsTest, AMaximisedWindowGivesItsWidthToTheColumnsTheStatusFirst)
     ASSERT_TRUE(WaitFor([&] {
         GetClientRect(list, &client);
         return client.right > 1100;
-    }, 5000));
+    }, 15000));
     std::vector<int> wide;
     int sum = 0;
     ASSERT_TRUE(WaitFor([&] {
@@ -249,7 +244,7 @@ TEST_F(FailedRowsTest, AMaximisedWindowGivesItsWidthToTheColumnsTheStatusFirst)
         for (int width : wide)
             sum += width;
         return sum >= client.right - GetSystemMetrics(SM_CXVSCROLL);
-    }, 5000)) << "the columns leave " << client.right - sum << " pixels of the list empty";
+    }, 15000)) << "the columns leave " << client.right - sum << " pixels of the list empty";
     EXPECT_LE(sum, client.right) << "wider than the list";
     EXPECT_EQ(normal[JOB_COLUMN_STATE], wide[JOB_COLUMN_STATE]);
     const int grown = wide[JOB_COLUMN_STATUS] - normal[JOB_COLUMN_STATUS];
@@ -263,7 +258,7 @@ TEST_F(FailedRowsTest, AMaximisedWindowGivesItsWidthToTheColumnsTheStatusFirst)
     ASSERT_TRUE(SettledStatus(program, list, 0, reason));
     EXPECT_EQ(1, reason.lines);
     ASSERT_TRUE(Maximise(window, false));
-    EXPECT_TRUE(WaitFor([&] { return ColumnWidths(list) == normal; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return ColumnWidths(list) == normal; }, 15000));
 }
 
 // A reason is read whole in the narrow status column: over two lines or more, with as much ink
@@ -312,12 +307,13 @@ TEST_F(FailedRowsTest, TheSmallestWindowKeepsItsControlsAndARowInView)
     Sleep(100);
     SendMouse(MOUSEEVENTF_LEFTUP);
     MoveMouseTo(0, GetSystemMetrics(SM_CYSCREEN) - 1);
-    RECT after{}, previous{};
-    ASSERT_TRUE(WaitFor([&] {
-        previous = after;
-        after = WindowRectOf(window);
-        return EqualRect(&after, &previous) && after.right - after.left < before.right - before.left;
-    }, 5000)) << "the drag did not size the window";
+    // The size the drag ended at, once the program has taken every move of it.
+    std::array<LONG, 4> after{};
+    ASSERT_TRUE(WaitForSettled(window, [&] {
+        const RECT r = WindowRectOf(window);
+        return std::array<LONG, 4>{r.left, r.top, r.right, r.bottom};
+    }, after)) << "the window kept changing its size";
+    ASSERT_LT(after[2] - after[0], before.right - before.left) << "the drag did not size the window";
 
     GetClientRect(window, &client);
     MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);

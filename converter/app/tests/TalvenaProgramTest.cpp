@@ -130,9 +130,9 @@ TEST_F(TalvenaProgramTest, FilesThatAreNoGifsSayWhyInTheirRows)
     EXPECT_FALSE(program.WaitExit(500));
     EXPECT_EQ(expected[1][1], program.ListText(list, 1, 3)) << "the run keeps the reason";
 
-    SetForegroundWindow(window);
+    MakeForeground(window);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    WaitFor([&] { return InkPixels(program.CellOnScreen(list, 0, 3)) > 20; }, 3000);
+    WaitFor([&] { return InkPixels(program.CellOnScreen(list, 0, 3)) > 20; }, 30000);
     EXPECT_GT(InkPixels(program.CellOnScreen(list, 0, 3)), 20) << "the reason is on the screen";
     // The output cell keeps its empty thumbnail box, with nothing beside it.
     EXPECT_TRUE(program.ListText(list, 0, 2).IsEmpty());
@@ -355,7 +355,7 @@ std::vector<RECT> DropDown(const ProgramRun& program, HWND box)
             if (InkPixels(RowPart(row, 22, 140)) <= 20)
                 return false;
         return true;
-    }, 3000);
+    }, 30000);
     return rows;
 }
 
@@ -391,7 +391,7 @@ TEST_F(TalvenaProgramTest, TheOutputFolderBoxOffersTheRecentFoldersAndForgetsThe
             EXPECT_EQ(0, InkPixels(RowPart(rows[row], 0, 20))) << "no icon";
     }
     ClickRow(rows[1]);
-    EXPECT_TRUE(PumpUntil([&] { return !DroppedList(program.m_process.dwProcessId); }, 5000)) << "chosen, the list closes";
+    EXPECT_TRUE(PumpUntil([&] { return !DroppedList(program.m_process.dwProcessId); }, 30000)) << "chosen, the list closes";
     EXPECT_EQ(second, EditText(edit));
 
     // "Clear Recent List": nothing left in the box, the chosen folder stays.
@@ -399,8 +399,8 @@ TEST_F(TalvenaProgramTest, TheOutputFolderBoxOffersTheRecentFoldersAndForgetsThe
     ASSERT_EQ(3u, rows.size());
     ClickRow(rows[2]);
     const auto entries = [&] { return static_cast<int>(SendMessageW(box, CB_GETCOUNT, 0, 0)); };
-    EXPECT_TRUE(PumpUntil([&] { return entries() == 0; }, 5000)) << entries();
-    EXPECT_TRUE(PumpUntil([&] { return EditText(edit) == second; }, 5000)) << EditText(edit).ToUtf8();
+    EXPECT_TRUE(PumpUntil([&] { return entries() == 0; }, 30000)) << entries();
+    EXPECT_TRUE(PumpUntil([&] { return EditText(edit) == second; }, 30000)) << EditText(edit).ToUtf8();
     EXPECT_EQ(nullptr, DroppedList(program.m_process.dwProcessId));
 
     // The next conversion goes there, and at the end that folder alone is the history.
@@ -525,14 +525,14 @@ TEST_F(TalvenaProgramTest, TheFormatListIsWideEnoughForItsWholeNames)
         const RECT& r = rows[row];
         const RECT right{r.right - text.Extent(parts.right).cx - 6, r.top, r.right, r.bottom};
         const RECT left{r.left + 20, r.top, r.left + 24 + text.Extent(parts.left).cx, r.bottom};
-        EXPECT_TRUE(WaitFor([&] { return ScreenInk(right) * 10 >= text.Ink(parts.right) * 8; }, 3000))
+        EXPECT_TRUE(WaitFor([&] { return ScreenInk(right) * 10 >= text.Ink(parts.right) * 8; }, 30000))
             << ScreenInk(right) << " of " << text.Ink(parts.right) << " pixels of the short name";
         EXPECT_GE(ScreenInk(left) * 10, text.Ink(parts.left) * 8) << ScreenInk(left) << " of " << text.Ink(parts.left);
         ++checked;
     }
     EXPECT_GT(checked, 5);
     PressKey(VK_ESCAPE);
-    EXPECT_TRUE(WaitFor([&] { return !DroppedList(program.m_process.dwProcessId); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return !DroppedList(program.m_process.dwProcessId); }, 30000));
     PostMessageW(window, WM_CLOSE, 0, 0);
     ASSERT_TRUE(program.WaitExit(30000));
 }
@@ -692,10 +692,10 @@ TEST_F(TalvenaProgramTest, AStoppedRowShowsItWasCanceledAndTheRowsAfterItWait)
     // The screen, with both rows in view: the canceled image and text, and nothing of the partial
     // output that went; the row after it still waits, with no image and no status.
     SendMessageW(list, LVM_ENSUREVISIBLE, kLater, FALSE);
-    SetForegroundWindow(window);
+    MakeForeground(window);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     const int canceled = GetJobStateLook(JOB_CANCELED).image;
-    EXPECT_TRUE(WaitFor([&] { return StateImageShown(StateImageOnScreen(program, list, kBig), canceled) > 0.9; }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return StateImageShown(StateImageOnScreen(program, list, kBig), canceled) > 0.9; }, 30000))
         << "the canceled image: " << StateImageShown(StateImageOnScreen(program, list, kBig), canceled);
     EXPECT_GT(InkPixels(StatusTextOnScreen(program.CellOnScreen(list, kBig, JOB_COLUMN_STATUS))), 20) << "its status";
     EXPECT_EQ(0, InkPixels(InfoLineOnScreen(program.CellOnScreen(list, kBig, JOB_COLUMN_OUTPUT))))
@@ -732,7 +732,7 @@ TEST_F(TalvenaProgramTest, JapaneseNamesAreDrawnInTheirOwnGlyphsAndNameTheirVide
 
     // Both rows in view, their input and output names compared on the screen.
     SendMessageW(list, LVM_ENSUREVISIBLE, 0, FALSE);
-    SetForegroundWindow(window);
+    MakeForeground(window);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     for (int column : {JOB_COLUMN_INPUT, JOB_COLUMN_OUTPUT}) {
         SCOPED_TRACE(column);
@@ -741,7 +741,7 @@ TEST_F(TalvenaProgramTest, JapaneseNamesAreDrawnInTheirOwnGlyphsAndNameTheirVide
             return InkMask(ToRect(NameRect(area, RowMetrics{})));
         };
         const auto inked = [](const std::vector<bool>& ink) { return std::count(ink.begin(), ink.end(), true); };
-        EXPECT_TRUE(WaitFor([&] { return inked(name(1)) > 40; }, 5000)) << "a name in the second row";
+        EXPECT_TRUE(WaitFor([&] { return inked(name(1)) > 40; }, 30000)) << "a name in the second row";
         const std::vector<bool> first = name(0), second = name(1);
         ASSERT_EQ(first.size(), second.size());
         size_t different = 0;

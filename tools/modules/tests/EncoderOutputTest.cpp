@@ -930,8 +930,17 @@ struct CPresetRun {
 // the encoder (one video frame each where the container keeps a time for each) and within half a
 // frame where it names one; the output lasts as long as the GIF plays in a browser, in the stream
 // and in the file; it is in the codec the preset names; its picture keeps its proportions as shown
-// at every turn, fitted with bars into a fixed size. Runs go four at a time.
-TEST_F(EncoderOutputTest, EveryPresetKeepsTheGifsTimingInItsOwnCodec)
+// at every turn, fitted with bars into a fixed size. Runs go four at a time; each GIF is a test of
+// its own, so that the GIFs run side by side.
+void PrintTo(const CPresetPattern& pattern, std::ostream* out)
+{
+    *out << pattern.name;
+}
+
+class EncoderPresetTest : public EncoderOutputTest, public ::testing::WithParamInterface<CPresetPattern> {
+};
+
+TEST_P(EncoderPresetTest, EveryPresetKeepsTheGifsTimingInItsOwnCodec)
 {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "the work is ffmpeg's, which the sanitizers do not look into: the plain build runs it";
@@ -942,7 +951,8 @@ TEST_F(EncoderOutputTest, EveryPresetKeepsTheGifsTimingInItsOwnCodec)
     std::vector<std::string> commands, outputs;
     std::vector<CEncoderPlan> plans;
     std::map<std::string, size_t> commandOf;
-    for (const CPresetPattern& pattern : kPresetPatterns) {
+    {
+        const CPresetPattern& pattern = GetParam();
         const CString gif = Path(std::string(pattern.name) + ".gif");
         std::ofstream(gif.ToUtf8(), std::ios::binary) << MakeGreyGif(ShapeOfSize(pattern.width, pattern.height),
                                                                      pattern.delays);
@@ -1185,6 +1195,9 @@ TEST_F(EncoderOutputTest, PixelAspectByteIgnoredAsBrowsersDo)
                            what + " " + command);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(On, EncoderPresetTest, ::testing::ValuesIn(kPresetPatterns),
+                         [](const ::testing::TestParamInfo<CPresetPattern>& info) { return std::string(info.param.name); });
 
 // A frame shown wider than it is stored, as a preset of the user's may ask: the picture, turned
 // every way, is fitted to the frame as it is shown.

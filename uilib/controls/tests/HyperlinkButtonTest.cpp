@@ -168,7 +168,7 @@ TEST_F(HyperlinkButtonTest, HoveringShowsTheHoverColourAndTheProgramsHandCursor)
     SetLibHandCursor(programs);
     CRect r = LinkOnScreen();
     MoveMouseTo(r.CenterPoint().x, r.CenterPoint().y);
-    ASSERT_TRUE(PumpUntil([&] { return m_link.m_bHover == TRUE; }, 5000)) << "the move never reached the link";
+    ASSERT_TRUE(PumpUntil([&] { return m_link.m_bHover == TRUE; }, 30000)) << "the move never reached the link";
     Settle(200);
     ScreenShot hovered(r);
     EXPECT_GT(hovered.Count(Reddish), 20);
@@ -177,7 +177,7 @@ TEST_F(HyperlinkButtonTest, HoveringShowsTheHoverColourAndTheProgramsHandCursor)
 
     // Leaving it puts the link colour back.
     MoveMouseTo(5, 5);
-    ASSERT_TRUE(PumpUntil([&] { return m_link.m_bHover == FALSE; }, 5000)) << "the leave never came";
+    ASSERT_TRUE(PumpUntil([&] { return m_link.m_bHover == FALSE; }, 30000)) << "the leave never came";
     Settle(200);
     EXPECT_GT(ScreenShot(r).Count(Bluish), 20);
     EXPECT_EQ(ScreenShot(r).Count(Reddish), 0);
@@ -199,7 +199,7 @@ TEST_F(HyperlinkButtonTest, AClickOpensTheTargetOrLeavesTheClickToTheParent)
         m_link.SetLink(c.target);
         Settle(::GetDoubleClickTime() + 100);   // two clicks, not a double click
         ClickCentre(m_link);
-        ASSERT_TRUE(PumpUntil([&] { return g_shell.count + m_host.m_clicks > 0; }, 5000))
+        ASSERT_TRUE(PumpUntil([&] { return g_shell.count + m_host.m_clicks > 0; }, 30000))
             << "the click never arrived at " << CString(c.target);
         Settle(100);
         EXPECT_EQ(g_shell.count, c.opened);

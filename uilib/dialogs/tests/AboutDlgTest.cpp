@@ -84,23 +84,28 @@ void Drive(HWND dialog, CTestAboutDlg& about, Seen& seen)
     ::ReleaseDC(web, dc);
     seen.webTextWidth = extent.cx;
 
-    // The program's icon (a magenta tile) and the blue link are on the screen.
+    // The program's icon (a magenta tile) and the blue link are on the screen, once it is drawn.
     RECT whole;
     ::GetWindowRect(dialog, &whole);
-    seen.iconPixels = ScreenShot(whole).Count([](COLORREF c) { return NearColour(c, RGB(200, 0, 200)); });
-    seen.linkPixels = ScreenShot(r).Count(Bluish);
+    std::pair<int, int> shown;
+    WaitForSettled(dialog, [&] {
+        return std::make_pair(ScreenShot(whole).Count([](COLORREF c) { return NearColour(c, RGB(200, 0, 200)); }),
+                              ScreenShot(r).Count(Bluish));
+    }, shown);
+    seen.iconPixels = shown.first;
+    seen.linkPixels = shown.second;
 
     ClickCentre(web);
-    WaitFor([] { return g_opened > 0; }, 5000);
+    WaitFor([] { return g_opened > 0; }, 30000);
     seen.openedByClick = g_opened;
-    ::Sleep(::GetDoubleClickTime() + 100);
+    ::Sleep(::GetDoubleClickTime() + 100);   // two clicks, not a double click
     ClickCentre(::GetDlgItem(dialog, IDC_ABOUT_EMAIL));
-    WaitFor([&] { return about.m_mails > 0; }, 5000);
+    WaitFor([&] { return about.m_mails > 0; }, 30000);
     seen.mailsByClick = about.m_mails;
 
-    ::SetForegroundWindow(dialog);
+    BringToFront(dialog);
     PressKey(VK_RETURN);
-    seen.closedByEnter = WaitFor([dialog] { return !::IsWindow(dialog); }, 5000);
+    seen.closedByEnter = WaitFor([dialog] { return !::IsWindow(dialog); }, 30000);
 }
 
 } // namespace

@@ -25,7 +25,8 @@ public:
     }
 };
 
-// Runs `steps` on a thread of its own (given the dialog's window once it shows) and makes sure
+// Runs `steps` on a thread of its own (given the dialog's window once it shows: steps that click
+// or read the screen wait for it to be ready, see BringToFront and WaitForSettled) and makes sure
 // the dialog goes away in the end, so that a test whose steps failed cannot hang in the loop.
 // Results go to variables the test reads after the modal call returned.
 class DialogDriver {
@@ -35,9 +36,8 @@ public:
               HWND dialog = WaitForOwnWindow(title);
               if (!dialog)
                   return;
-              ::Sleep(300);   // let it paint and settle its focus
               steps(dialog);
-              if (!WaitFor([dialog] { return !::IsWindow(dialog); }, 10000))
+              if (!WaitFor([dialog] { return !::IsWindow(dialog); }, 30000))
                   ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
           })
     {

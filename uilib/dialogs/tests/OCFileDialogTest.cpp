@@ -57,12 +57,17 @@ void TypeFileName(HWND dialog, const wchar_t* name, WORD finish = VK_RETURN)
     HWND box = FileNameBox(dialog);
     if (!box)
         return;
+    BringToFront(dialog);
     ClickCentre(box);
-    ::Sleep(100);
+    WaitFor([box] { return HasKeyboard(box); }, 30000);
     PressKey(VK_HOME);
     PressKeyWith(VK_SHIFT, VK_END);
     TypeText(name);
-    ::Sleep(100);
+    WaitFor([box, name] {
+        wchar_t typed[1024] = L"";
+        ::GetWindowTextW(box, typed, 1024);
+        return std::wcscmp(typed, name) == 0;
+    }, 30000);
     PressKey(finish);
 }
 

@@ -168,7 +168,7 @@ void MouseTo(POINT p)
         if (process.hThread)
             ::CloseHandle(process.hThread);
     }
-    for (int i = 0; i < 150; i++) {
+    for (int i = 0; i < 1500; i++) {
         POINT at{};
         ::GetCursorPos(&at);
         if (at.x == p.x && at.y == p.y)
@@ -193,7 +193,7 @@ void ClickAt(POINT p)
     Button(MOUSEEVENTF_LEFTUP);
 }
 
-bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 3000)
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 30000)
 {
     DWORD start = ::GetTickCount();
     while (!condition()) {
@@ -312,7 +312,7 @@ public:
     {
         bool popupOk = WaitFor([&] { return OpenEntry(p) == entry; });
         Expect(popupOk, step + ": open popup " + std::to_string(OpenEntry(p)) + ", wanted " + std::to_string(entry));
-        bool litOk = WaitFor([&] { return Highlighted(p) == Only(p, lit); }, 1500);
+        bool litOk = WaitFor([&] { return Highlighted(p) == Only(p, lit); });
         Expect(litOk, step + ": bar shows " + Describe(Highlighted(p)) + ", wanted " + Describe(Only(p, lit)));
     }
 
@@ -402,7 +402,17 @@ TEST_F(MenuFrame, TheMenuMovesIntoTheDrawnBarAndTheSystemShowsNone)
     ::GetWindowRect(p.view, &view);
     EXPECT_EQ(view, CRect(client.left, client.top + 21, client.right, client.bottom));
 
-    // On the screen: the bar's background, each entry's text, no highlight, the view below.
+    // On the screen, once the window is drawn there: the bar's background, each entry's text, no
+    // highlight, the view below.
+    auto drawn = [&] {
+        const CScreenShot now(window);
+        bool texts = true;
+        for (const CRect& r : p.items)
+            texts = texts && r.Width() * r.Height() - now.Count(r, kBack) > 15;
+        return texts && now.At(p.barRect.right - 5, p.barRect.top + 10) == kBack &&
+               now.At(view.left + 10, view.top + 10) == kViewColour;
+    };
+    PumpUntil(drawn, 30000);
     CScreenShot shot(window);
     EXPECT_EQ(shot.At(p.barRect.right - 5, p.barRect.top + 10), kBack);
     EXPECT_EQ(shot.At(view.left + 10, view.top + 10), kViewColour);

@@ -360,7 +360,7 @@ TEST_F(HttpClientTest, ACancelledRequestNobodyAnswersReturnsWithinItsGrace)
         http.m_nTimeout = 3;   // the waiting call's own time-out, which comes after the test's end
         http.m_pCancel = &cancel;
         std::thread user([&] {
-            ::Sleep(700);
+            server.WaitForCaller(30000);
             cancelledAt = ::GetTickCount();
             cancel = 2;
         });

@@ -138,10 +138,15 @@ protected:
             ADD_FAILURE() << "the program could not be started: error " << ::GetLastError();
             return nullptr;
         }
-        return WaitForWindow(0, 30000);
+        const HWND main = WaitForWindow(0, 30000);
+        // Started: the window's thread has drawn it and waits for input (a window it activates
+        // later would come over a dialog of the check).
+        if (main)
+            WaitFor([main] { return DrawnAndIdle(main); }, 30000);
+        return main;
     }
     // A visible top-level window of the program with the child `childId` (0: its main window).
-    HWND WaitForWindow(int childId, DWORD timeoutMs = 20000) const
+    HWND WaitForWindow(int childId, DWORD timeoutMs = 30000) const
     {
         Search search{m_process.dwProcessId, childId, nullptr};
         WaitFor([&] {
@@ -150,19 +155,10 @@ protected:
         }, timeoutMs);
         return search.found;
     }
-    // On top, as a window manager keeps a new dialog (Wine alone may leave it under the window
-    // that was active), and in front.
-    static void Raise(HWND dialog)
-    {
-        ::SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        ::SetForegroundWindow(dialog);
-    }
     static void Press(HWND dialog, int button)
     {
-        ::Sleep(300);
-        Raise(dialog);
-        ClickCentre(::GetDlgItem(dialog, button));
-        WaitFor([dialog] { return !::IsWindow(dialog); }, 5000);
+        std::string seen;
+        EXPECT_TRUE(ClickToClose(dialog, button, seen)) << seen;
     }
     static CString Version() { return UPDATE_PROGRAM_VERSION; }
     static CString OwnWord() { return CString(UPDATE_PROGRAM_NAME).MakeLower(); }
@@ -198,7 +194,7 @@ TEST_F(ProgramUpdateTest, TheCheckCommandSaysWhenTheProgramIsUpToDate)
     EXPECT_EQ(WindowText(box), CString(UPDATE_PROGRAM_NAME));
     EXPECT_EQ(ItemText(box, kMessageBoxText), CString(L"You are already using the newest version.\nPlease check again in future."));
     ::PostMessageW(box, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(WaitFor([box] { return !::IsWindow(box); }, 5000));
+    EXPECT_TRUE(WaitFor([box] { return !::IsWindow(box); }, 30000));
 }
 
 TEST_F(ProgramUpdateTest, AnAutomaticCheckAtStartOffersANewerVersionWhenDue)
@@ -240,9 +236,8 @@ TEST_F(ProgramUpdateTest, CancellingACheckNobodyAnswersClosesItsDialogAtOnce)
     ::PostMessageW(main, WM_COMMAND, UPDATE_PROGRAM_COMMAND, 0);
     HWND progress = WaitForWindow(IDC_UPDATE_PROGRESS);
     ASSERT_NE(progress, nullptr) << "no progress dialog";
-    // Long enough for the request to be waiting on the server.
-    ::Sleep(1500);
-    Raise(progress);
+    ASSERT_TRUE(server.WaitForCaller(30000)) << "the check never called the server";
+    BringToFront(progress);
     ClickCentre(::GetDlgItem(progress, IDCANCEL));
     const DWORD clicked = ::GetTickCount();
     ASSERT_TRUE(WaitFor([progress] { return !::IsWindow(progress); }, 40000)) << "the dialog stayed";
@@ -296,10 +291,12 @@ TEST_F(ProgramUpdateTest, TheNewVersionLinkShowsItsWholeNumber)
     ::PostMessageW(main, WM_COMMAND, UPDATE_PROGRAM_COMMAND, 0);
     HWND offer = WaitForWindow(IDC_NEW_VERSION_LINK);
     ASSERT_NE(offer, nullptr) << "no new-version dialog";
-    Raise(offer);
+    // On top, as a window manager keeps a new dialog (Wine alone may leave it under the window
+    // that was active), and drawn.
+    ASSERT_TRUE(BringToFront(offer));
     HWND link = ::GetDlgItem(offer, IDC_NEW_VERSION_LINK);
     std::vector<std::vector<bool>> glyphs;
-    WaitFor([&] { return (glyphs = LinkGlyphs(link)).size() >= 5; }, 5000);
+    EXPECT_TRUE(WaitForSettled(link, [&] { return LinkGlyphs(link); }, glyphs)) << "the link kept changing";
     ASSERT_EQ(glyphs.size(), 5u) << "9 . 9 . 9";
     EXPECT_EQ(glyphs[4], glyphs[0]) << "the last 9 is cut";
     EXPECT_EQ(glyphs[2], glyphs[0]);

@@ -34,6 +34,16 @@ public:
     SilentServer(const SilentServer&) = delete;
     SilentServer& operator=(const SilentServer&) = delete;
 
+    // Waits for a caller's connection to stand in the queue, nobody taking it: a request that
+    // now waits on the server. False when none came within the time.
+    bool WaitForCaller(DWORD timeoutMs) const
+    {
+        fd_set listening;
+        FD_ZERO(&listening);
+        FD_SET(m_socket, &listening);
+        timeval limit{static_cast<long>(timeoutMs / 1000), static_cast<long>(timeoutMs % 1000) * 1000};
+        return m_socket != INVALID_SOCKET && ::select(0, &listening, nullptr, nullptr, &limit) == 1;
+    }
     // 0 when the socket could not be made.
     int Port() const { return m_port; }
     CString Url(const wchar_t* path = L"") const

@@ -74,18 +74,14 @@ HWND WaitForDialogWith(int id, DWORD timeoutMs = 20000)
     return search.found;
 }
 
-// Every button pressed here closes its dialog. A window that has only just shown may miss the
-// first click on a loaded machine, so the click is repeated while the dialog stays.
+// Every button pressed here closes its dialog: one click, once the dialog is in front and ready
+// for it.
 void Press(HWND dialog, int button)
 {
-    ::Sleep(300);   // let it paint and settle
     // A window other programs left on the shared display must not take the click.
     ::SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    for (int attempt = 0; attempt < 3 && ::IsWindow(dialog); ++attempt) {
-        ::SetForegroundWindow(dialog);
-        ClickCentre(::GetDlgItem(dialog, button));
-        WaitFor([dialog] { return !::IsWindow(dialog); }, 2000);
-    }
+    std::string seen;
+    EXPECT_TRUE(ClickToClose(dialog, button, seen)) << seen;
 }
 
 class UpdateDialogsTest : public FwProfileTest {
@@ -152,10 +148,12 @@ TEST_F(UpdateDialogsTest, DownloadNewVersionOpensTheDescriptorsAddress)
     HWND offer = WaitForDialogWith(IDC_NEW_VERSION_LINK);
     ASSERT_NE(offer, nullptr);
     // Untick the automatic check: the program's setting follows.
+    ASSERT_TRUE(BringToFront(offer)) << "the dialog never came to the front";
     ClickCentre(::GetDlgItem(offer, IDC_NEW_VERSION_AUTO_CHECK));
-    EXPECT_TRUE(WaitFor([offer] { return ::IsDlgButtonChecked(offer, IDC_NEW_VERSION_AUTO_CHECK) == BST_UNCHECKED; }));
+    EXPECT_TRUE(WaitFor([offer] { return ::IsDlgButtonChecked(offer, IDC_NEW_VERSION_AUTO_CHECK) == BST_UNCHECKED; }, 30000));
     Press(offer, IDOK);
-    ASSERT_TRUE(WaitFor([] { return g_seen.opens.load() == 1; }));
+    ASSERT_TRUE(WaitFor([] { return g_seen.opens.load() >= 1; }, 30000)) << "nothing was opened";
+    EXPECT_EQ(g_seen.opens.load(), 1);
     std::lock_guard<std::mutex> hold(g_seen.lock);
     EXPECT_EQ(CString(g_seen.opened.c_str()), HttpTestServer::Url(L"/download/sorvik-4.0.0.exe"));
     EXPECT_EQ(m_autoCheck, 0);
@@ -164,7 +162,7 @@ TEST_F(UpdateDialogsTest, DownloadNewVersionOpensTheDescriptorsAddress)
 TEST_F(UpdateDialogsTest, AManualCheckSaysWhenTheVersionIsTheNewest)
 {
     ASSERT_EQ(CheckForUpdates(Product(L"/v/3.2.3"), 0, 0), 0);
-    ASSERT_TRUE(WaitFor([] { return g_seen.messages.load() == 1; }, 20000));
+    ASSERT_TRUE(WaitFor([] { return g_seen.messages.load() == 1; }, 30000));
     EXPECT_EQ(Message(), L"You are already using the newest version.\nPlease check again in future.");
     std::lock_guard<std::mutex> hold(g_seen.lock);
     EXPECT_EQ(g_seen.caption, L"Sorvik");
@@ -175,7 +173,7 @@ TEST_F(UpdateDialogsTest, AManualCheckSaysWhenTheDescriptorIsBroken)
     for (const wchar_t* site : {L"/v/empty", L"/v/nourl", L"/status/404"}) {
         g_seen.messages = 0;
         ASSERT_EQ(CheckForUpdates(Product(site), 0, 0), 0);
-        ASSERT_TRUE(WaitFor([] { return g_seen.messages.load() == 1; }, 20000)) << CString(site).ToUtf8();
+        ASSERT_TRUE(WaitFor([] { return g_seen.messages.load() == 1; }, 30000)) << CString(site).ToUtf8();
         EXPECT_EQ(Message(), L"Failed to get update information!\nPlease try again later.") << CString(site).ToUtf8();
     }
 }
@@ -192,9 +190,9 @@ TEST_F(UpdateDialogsTest, TheProgressDialogShowsTheCheckAndCancelEndsItQuietly)
     EXPECT_EQ(ItemText(progress, IDC_UPDATE_AUTO_CHECK), CString(L"Auto check for updates"));
     // The bar moves while the check waits.
     HWND bar = ::GetDlgItem(progress, IDC_UPDATE_PROGRESS);
-    EXPECT_TRUE(WaitFor([bar] { return ::SendMessageW(bar, PBM_GETPOS, 0, 0) >= 10; }, 5000));
+    EXPECT_TRUE(WaitFor([bar] { return ::SendMessageW(bar, PBM_GETPOS, 0, 0) >= 10; }, 30000));
     Press(progress, IDCANCEL);
-    EXPECT_TRUE(WaitFor([progress] { return !::IsWindow(progress); }, 5000)) << "the dialog stayed after Cancel";
+    EXPECT_TRUE(WaitFor([progress] { return !::IsWindow(progress); }, 30000)) << "the dialog stayed after Cancel";
     ::Sleep(500);
     EXPECT_EQ(g_seen.messages.load(), 0);
     EXPECT_EQ(WaitForDialogWith(IDC_NEW_VERSION_LINK, 500), nullptr);

@@ -257,7 +257,7 @@ TEST_F(ComboBoxesTest, FrameSizeFieldsShowAndTakeTheSize)
 
     combo.m_widthEdit.SetWindowText(L"640");
     EXPECT_EQ(L"640 x 480", combo.GetWindowText());
-    EXPECT_TRUE(PumpUntil([&] { return m_dlg.m_editChanges == 1; }, 2000)) << "CBN_EDITCHANGE to the parent";
+    EXPECT_TRUE(PumpUntil([&] { return m_dlg.m_editChanges == 1; }, 30000)) << "CBN_EDITCHANGE to the parent";
 
     combo.SetCurSel(0);
     m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SIZE_COMBO, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo.m_hWnd));
@@ -266,9 +266,9 @@ TEST_F(ComboBoxesTest, FrameSizeFieldsShowAndTakeTheSize)
     EXPECT_EQ(combo.m_widthEdit.m_hWnd, ::GetFocus()) << "the width field takes the focus";
 
     PressKey(VK_TAB);
-    EXPECT_TRUE(PumpUntil([&] { return ::GetFocus() == combo.m_heightEdit.m_hWnd; }, 3000)) << "Tab to the height";
+    EXPECT_TRUE(PumpUntil([&] { return ::GetFocus() == combo.m_heightEdit.m_hWnd; }, 30000)) << "Tab to the height";
     PressKeyWith(VK_SHIFT, VK_TAB);
-    EXPECT_TRUE(PumpUntil([&] { return ::GetFocus() == combo.m_widthEdit.m_hWnd; }, 3000)) << "Shift+Tab back";
+    EXPECT_TRUE(PumpUntil([&] { return ::GetFocus() == combo.m_widthEdit.m_hWnd; }, 30000)) << "Shift+Tab back";
 
     combo.EnableWindow(FALSE);
     EXPECT_FALSE(combo.m_widthEdit.IsWindowEnabled());

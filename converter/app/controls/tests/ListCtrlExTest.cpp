@@ -111,7 +111,7 @@ TEST_F(RadioListCtrlTest, AClickOnACheckBoxAndTheSpaceKeyChoose)
     ASSERT_TRUE(hit.flags & LVHT_ONITEMSTATEICON) << "flags " << hit.flags;
     m_list.ClientToScreen(&p);
     ClickAt(p.x, p.y);
-    EXPECT_TRUE(PumpUntil([&] { return m_list.GetCheckedItem() == 2; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return m_list.GetCheckedItem() == 2; }, 30000));
     EXPECT_EQ(1u, StateImage(m_list, 0));
     ClickAt(p.x, p.y);
     PumpUntil([] { return false; }, 300);
@@ -120,7 +120,7 @@ TEST_F(RadioListCtrlTest, AClickOnACheckBoxAndTheSpaceKeyChoose)
     m_list.SetFocus();
     m_list.SelectItem(3, TRUE, TRUE);
     PressKey(VK_SPACE);
-    EXPECT_TRUE(PumpUntil([&] { return m_list.GetCheckedItem() == 3; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return m_list.GetCheckedItem() == 3; }, 30000));
     EXPECT_EQ(1u, StateImage(m_list, 2));
 }
 

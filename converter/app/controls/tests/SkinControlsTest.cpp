@@ -95,9 +95,9 @@ TEST_F(SkinControlsTest, ImageStripButtonShowsEachState)
     }
 
     MoveMouseTo((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    EXPECT_TRUE(PumpUntil([&] { return NearColour(kStateColours[1], stateAt(2)); }, 3000)) << "hot";
+    EXPECT_TRUE(PumpUntil([&] { return NearColour(kStateColours[1], stateAt(2)); }, 30000)) << "hot";
     MoveMouseTo(1200, 1000);
-    EXPECT_TRUE(PumpUntil([&] { return NearColour(kStateColours[0], stateAt(2)); }, 3000)) << "the pointer left";
+    EXPECT_TRUE(PumpUntil([&] { return NearColour(kStateColours[0], stateAt(2)); }, 30000)) << "the pointer left";
 
     button.SendMessage(BM_SETSTATE, TRUE);
     EXPECT_TRUE(NearColour(kStateColours[3], stateAt(2))) << "pressed";
@@ -159,7 +159,7 @@ TEST_F(SkinControlsTest, CheckBoxIsTransparentWithItsOwnTextColour)
     EXPECT_TRUE(NearColour(kTeal, ticked.At(r.right - 2, r.top + 2)));
     // A click toggles it, and it still paints its own way.
     ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    EXPECT_TRUE(PumpUntil([&] { return check.GetCheck() == BST_UNCHECKED; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return check.GetCheck() == BST_UNCHECKED; }, 30000));
     EXPECT_TRUE(NearColour(kTeal, ShotOf(check).At(r.right - 2, r.top + 2)));
 }
 
