@@ -8,7 +8,6 @@
 #include "COleMessageFilter.h"
 #include "CommandLinePaths.h"
 #include "ConverterInfo.h"
-#include "PathLists.h"
 #include "ProgramMessage.h"
 #include "SupportMail.h"
 #include "SysHelpers.h"
@@ -27,20 +26,6 @@ void OpenPage(const CString& url)
 }
 
 } // namespace
-
-CString GetViewerPath()
-{
-    return GetAppFolder() + L"\\" + L"Sorvik.exe";
-}
-
-void PlayInputs(HWND owner, const CStringArray& inputs, const std::function<ShellOpenResult(const CString&)>& open)
-{
-    const CString viewer = GetViewerPath();
-    if (::GetFileAttributesW(viewer) != INVALID_FILE_ATTRIBUTES)
-        ::ShellExecuteW(owner, nullptr, viewer, QuotePathList(inputs), nullptr, SW_SHOW);
-    else
-        OpenFilesInTheirPrograms(owner, inputs, open);
-}
 
 CString MakerPageUrl(const wchar_t* path)
 {

@@ -6,10 +6,8 @@
 #include "AppSettings.h"
 #include "CSync.h"
 #include "CWinApp.h"
-#include "FileShell.h"
 #include "TalvenaCommandLine.h"
 
-#include <functional>
 #include <memory>
 
 class CTalvenaApp : public CWinApp {
@@ -43,11 +41,6 @@ private:
     int m_exitCode = 0;  // the main window's
 };
 
-// The viewer beside the program.
-CString GetViewerPath();
-// The GIFs played in the viewer beside the program; without the viewer each opens in the
-// program the shell has for it (through `open`, as OpenFilesInTheirPrograms does).
-void PlayInputs(HWND owner, const CStringArray& inputs, const std::function<ShellOpenResult(const CString&)>& open = {});
 // The maker's pages.
 CString MakerPageUrl(const wchar_t* path);
 // What start-up says of a catalogue file it could not read, kept under the backup name.

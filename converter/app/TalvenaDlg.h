@@ -20,6 +20,7 @@
 #include "JobListCtrl.h"
 #include "JobStatusSink.h"
 #include "LateThumbnails.h"
+#include "MediaConvertThread.h"
 #include "PathComboBoxEx.h"
 #include "SkinButton.h"
 #include "SkinCheckBox.h"
@@ -30,10 +31,9 @@ class CConvertListItem;
 class CFolderScan;
 class CMediaFormatInfo;
 class CMediaPreset;
-class CMyMediaConvertThread;
 class CTalvenaCommandLine;
 
-class CTalvenaDlg : public CFrameDlg, public CJobStatusSink, public CJobListOwner {
+class CTalvenaDlg : public CFrameDlg, public CJobStatusSink, public CJobListOwner, public CConvertThreadOwner {
     FW_DECLARE_MESSAGE_MAP()
 public:
     // Takes its choices from the settings (and gives them back when it goes); the command
@@ -75,7 +75,8 @@ public:
     bool IsConverting() const { return m_thread != nullptr; }
     // The rows one after another, on the conversion thread; 1 when stopped, else 0. Rows of
     // files that are no source are passed over.
-    int ConvertAll(CStopFlag* stop);
+    int ConvertAll(CStopFlag* stop) override;
+    HWND GetOwnerWindow() const override { return m_hWnd; }
     // The program's exit status: 1 once the window closed itself after a run (or with nothing
     // to run) that left a row unconverted, else 0.
     int GetExitCode() const { return m_exitCode; }

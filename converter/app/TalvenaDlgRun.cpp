@@ -12,6 +12,7 @@
 #include "AppSettings.h"
 #include "ConvertJob.h"
 #include "ConvertListItem.h"
+#include "FileExistsDlg.h"
 #include "ITunes.h"
 #include "JobStates.h"
 #include "MediaConvertThread.h"
@@ -260,6 +261,8 @@ int CTalvenaDlg::ConvertAll(CStopFlag* stop)
 {
     // Declared first: it waits for its probe after the last row.
     CSourceProbeAhead ahead;
+    // An output that exists already is asked about in a dialog over this window.
+    CFileExistsPrompt prompt(m_hWnd, stop);
     // Each step with the list is one message to the window: a message the window answers after
     // drawing would otherwise wait for the drawing.
     for (WPARAM step = ROW_BEGIN_FIRST; stop->load() == 0; step = ROW_BEGIN_NEXT) {
@@ -270,7 +273,7 @@ int CTalvenaDlg::ConvertAll(CStopFlag* stop)
         if (begun == 0)
             continue;
         ahead.Plan(start.nextItem, start.nextSource);
-        RunConvertJob(start.item, this, m_hWnd, stop, nullptr, &ahead, &m_lateThumbnails);
+        RunConvertJob(start.item, this, m_hWnd, stop, &prompt, &ahead, &m_lateThumbnails);
         SendMessage(WM_CONVERT_ROW_DONE, static_cast<WPARAM>(start.row), reinterpret_cast<LPARAM>(start.item));
     }
     // The run ends with every row's thumbnail in place.

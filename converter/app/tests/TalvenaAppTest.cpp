@@ -1,4 +1,4 @@
-// The application's small path and link helpers.
+// The application's small link helpers.
 #include <gtest/gtest.h>
 
 #include "NumberFormat.h"
@@ -7,11 +7,6 @@
 #include "TalvenaTestSupport.h"
 
 namespace {
-
-TEST(TalvenaApp, TheViewerIsBesideTheProgram)
-{
-    EXPECT_EQ(GetAppFolder() + L"\\Sorvik.exe", GetViewerPath());
-}
 
 TEST(TalvenaApp, TheRecommendMailIsEncodedOnce)
 {

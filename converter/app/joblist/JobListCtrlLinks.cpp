@@ -6,10 +6,10 @@
 #include <shellapi.h>
 
 #include "ConvertListItem.h"
+#include "FileShell.h"
 #include "JobListCtrlHelpers.h"
 #include "JobStates.h"
 #include "ProgramMessage.h"
-#include "TalvenaApp.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
 #include "MediaConvertThread.h"
 
 #include "SysHelpers.h"
-#include "TalvenaDlg.h"
 
-CMediaConvertThread::CMediaConvertThread(CJobStatusSink* sink, CTalvenaDlg* owner)
+CMediaConvertThread::CMediaConvertThread(CJobStatusSink* sink, CConvertThreadOwner* owner)
     : m_statusSink(sink), m_owner(owner)
 {
     // The dialog waits for the thread and deletes it, so Stop can never meet a deleted object.
@@ -14,13 +13,13 @@ CMediaConvertThread::CMediaConvertThread(CJobStatusSink* sink, CTalvenaDlg* owne
 
 int CMediaConvertThread::ExitInstance()
 {
-    ::PostMessageW(m_owner->m_hWnd, WM_CONVERT_FINISHED, 0, 0);
+    ::PostMessageW(m_owner->GetOwnerWindow(), WM_CONVERT_FINISHED, 0, 0);
     return CWinThread::ExitInstance();
 }
 
 void CMediaConvertThread::Stop()
 {
-    const HWND owner = m_owner->m_hWnd;
+    const HWND owner = m_owner->GetOwnerWindow();
     m_stop = 2;
     SetThreadPriority(THREAD_PRIORITY_ABOVE_NORMAL);
     PumpMessagesUntil(owner, WM_CONVERT_FINISHED);

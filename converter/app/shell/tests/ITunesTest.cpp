@@ -5,13 +5,8 @@
 #include <thread>
 
 #include "COleMessageFilter.h"
-#include "ConvertItem.h"
 #include "FwTestSupport.h"
 #include "ITunes.h"
-#include "JobStates.h"
-#include "ScratchFolder.h"
-
-#include <fstream>
 
 namespace {
 
@@ -42,15 +37,6 @@ HWND FindOwnDialog()
     ::EnumWindows(MatchMessageBox, reinterpret_cast<LPARAM>(&found));
     return found;
 }
-
-class ITunesFiles : public ScratchFolderTest {
-protected:
-    CString Write(const char* name)
-    {
-        std::ofstream(m_folder / name) << "video";
-        return Path(std::string(name));
-    }
-};
 
 TEST(ITunes, NotInstalledAndNotRunningHere)
 {
@@ -105,36 +91,6 @@ TEST(ITunes, AddsAnswerMinusOneWithoutAMessageAndLeaveComAsItWas)
         EXPECT_TRUE(ComIsStarted()) << "COM is still this thread's own";
         FwOleTerm();
     }
-}
-
-TEST_F(ITunesFiles, AnItemIsMarkedOnlyWhenITunesTookIt)
-{
-    CConvertItem item;
-    item.m_outputPath = Write("out.mp4");
-    EXPECT_EQ(-1, item.AddToITunes()) << "not completed";
-    item.SetState(JOB_COMPLETED);
-    EXPECT_EQ(-1, item.AddToITunes()) << "no iTunes here";
-    EXPECT_EQ(0u, item.m_flags & ITEM_IN_ITUNES);
-    item.m_flags |= ITEM_IN_ITUNES;
-    EXPECT_EQ(0, item.AddToITunes()) << "handed over before";
-}
-
-TEST_F(ITunesFiles, CompletedOutputsThatExistInRowOrder)
-{
-    CConvertItem a, b, c, d;
-    a.m_outputPath = Write("a.mp4");
-    b.m_outputPath = Path(std::string("b.mp4"));   // missing
-    c.m_outputPath = Write("c.mp4");
-    d.m_outputPath = a.m_outputPath;   // not completed
-    a.SetState(JOB_COMPLETED);
-    b.SetState(JOB_COMPLETED);
-    c.SetState(JOB_COMPLETED);
-    CStringArray paths = CompletedOutputPaths({&c, &b, &d, &a, nullptr});
-    ASSERT_EQ(2, paths.GetSize());
-    EXPECT_EQ(c.m_outputPath, paths[0]);
-    EXPECT_EQ(a.m_outputPath, paths[1]);
-    EXPECT_EQ(0, AddCompletedToITunes({&b, &d})) << "nothing to hand over";
-    EXPECT_EQ(-1, AddCompletedToITunes({&a})) << "no iTunes here";
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "StopFlag.h"
 
 class CJobStatusSink;
-class CTalvenaDlg;
 
 constexpr UINT WM_CONVERT_FINISHED = WM_USER + 440;  // posted, both parameters 0
 constexpr UINT WM_CONVERT_ROW_DONE = WM_USER + 441;  // sent: row index, the row's item
@@ -20,9 +19,19 @@ constexpr UINT WM_ROW_STATUS = WM_APP + 0x1C2;
 // Posted when an output thumbnail grabbed after its row is there, and sent by the run at its end.
 constexpr UINT WM_LATE_THUMBNAILS = WM_APP + 0x1C3;
 
+// The window whose rows the thread converts: it runs them on the thread and receives the
+// thread's messages.
+class CConvertThreadOwner {
+public:
+    virtual ~CConvertThreadOwner() = default;
+    virtual HWND GetOwnerWindow() const = 0;
+    // 1 when stopped, else 0.
+    virtual int ConvertAll(CStopFlag* stop) = 0;
+};
+
 class CMediaConvertThread : public CWinThread {
 public:
-    CMediaConvertThread(CJobStatusSink* sink, CTalvenaDlg* owner);
+    CMediaConvertThread(CJobStatusSink* sink, CConvertThreadOwner* owner);
 
     int ExitInstance() override;
     // Asks the run to stop and dispatches this thread's messages until the finished message
@@ -30,7 +39,7 @@ public:
     void Stop();
 
     CJobStatusSink* m_statusSink;
-    CTalvenaDlg* m_owner;
+    CConvertThreadOwner* m_owner;
     CStopFlag m_stop{0};
 };
 

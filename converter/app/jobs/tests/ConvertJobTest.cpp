@@ -155,6 +155,21 @@ TEST_F(ConvertJobEdge, MissingSourceCreatesNothing)
     EXPECT_TRUE(std::filesystem::is_empty(m_scratch.Path("out")));
 }
 
+// A job given no prompt has nobody to ask: an output that exists stays, and the job is skipped.
+TEST_F(ConvertJobEdge, WithNobodyToAskAnExistingOutputStays)
+{
+    SetModulePaths(FakeEncoderModules());
+    FakeScript script(kWrite);
+    m_settings.m_overwrite = OVERWRITE_PROMPT;
+    const CString old = OutFile(L"anim.mp4");
+    WriteTextFile(std::filesystem::path(old.str()), "old");
+    EXPECT_EQ(1, Run(nullptr));
+    EXPECT_EQ(kSkipped, m_sink.m_states);
+    EXPECT_EQ("old", ReadFileText(old));
+    EXPECT_EQ(OVERWRITE_PROMPT, m_settings.m_overwrite.load());
+    EXPECT_TRUE(Leftovers().empty());
+}
+
 TEST_F(ConvertJobEdge, ASourceThatIsNoLongerAGifSaysWhy)
 {
     // What the file became after its row was added.

@@ -28,6 +28,12 @@ ShellOpenResult OpenInItsProgram(HWND owner, const CString& file);
 void OpenFilesInTheirPrograms(HWND owner, const CStringArray& files,
                               const std::function<ShellOpenResult(const CString&)>& open = {});
 
+// The viewer beside the program.
+CString GetViewerPath();
+// The GIFs played in the viewer beside the program; without the viewer each opens in the
+// program the shell has for it (through `open`, as OpenFilesInTheirPrograms does).
+void PlayInputs(HWND owner, const CStringArray& inputs, const std::function<ShellOpenResult(const CString&)>& open = {});
+
 // The file name without folder and extension.
 CString GetPathTitle(const CString& path);
 

@@ -1,6 +1,7 @@
 #include "ConvTestSupport.h"
 #include "FileShell.h"
 #include "MessageFilter.h"
+#include "SysHelpers.h"
 #include "SysImageList.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,11 @@ TEST(FileShell, PathTitle)
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetPathTitle(c.path), CString(c.title)) << CString(c.path).ToUtf8();
+}
+
+TEST(FileShell, TheViewerIsBesideTheProgram)
+{
+    EXPECT_EQ(GetAppFolder() + L"\\Sorvik.exe", GetViewerPath());
 }
 
 TEST(FileShell, CopyMakesTheFolderFirst)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DialogCommands.h"
+#include "PathLists.h"
 #include "ProgramMessage.h"
 #include "SysHelpers.h"
 
@@ -104,6 +105,20 @@ void OpenFilesInTheirPrograms(HWND owner, const CStringArray& files,
     // Without a word the user would be left clicking Play again and again.
     if (unopened.GetSize() > 0)
         ShowProgramMessage(owner, UnopenedFilesMessage(unopened, noProgram), MB_OK | MB_ICONEXCLAMATION);
+}
+
+CString GetViewerPath()
+{
+    return GetAppFolder() + L"\\" + L"Sorvik.exe";
+}
+
+void PlayInputs(HWND owner, const CStringArray& inputs, const std::function<ShellOpenResult(const CString&)>& open)
+{
+    const CString viewer = GetViewerPath();
+    if (::GetFileAttributesW(viewer) != INVALID_FILE_ATTRIBUTES)
+        ::ShellExecuteW(owner, nullptr, viewer, QuotePathList(inputs), nullptr, SW_SHOW);
+    else
+        OpenFilesInTheirPrograms(owner, inputs, open);
 }
 
 CString GetPathTitle(const CString& path)

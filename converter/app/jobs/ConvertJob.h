@@ -20,8 +20,9 @@ class CThumbnailGrab;
 
 class CConvertJob : public CEncodeTask, public IEncoderSink {
 public:
-    // The owner's window receives the encoder's messages and owns the file-exists prompt;
-    // without a prompt of the caller's, that dialog asks. A source described ahead is taken
+    // The owner's window receives the encoder's messages. An existing output is asked about
+    // through `prompt`; with none, nobody is there to ask and the output is left alone (the job
+    // is skipped, as when a prompt cannot be shown). A source described ahead is taken
     // from `ahead` when it was made for this item; otherwise the job probes the source itself.
     // With `late`, the job ends once its output is checked and hands the output thumbnail's
     // grab over to it; without, the job waits for the thumbnail too.

@@ -9,7 +9,6 @@
 #include "ConverterPaths.h"
 #include "CrGifStream.h"
 #include "CrIOFile.h"
-#include "FileExistsDlg.h"
 #include "FileShell.h"
 #include "JobStates.h"
 #include "JobStatusSink.h"
@@ -57,6 +56,12 @@ int SourceFailureNow(const CString& path)
     return GifHasSignature(signature, read) ? 0 : JOB_SOURCE_UNSUPPORTED;
 }
 
+// The prompt of a job with nobody to ask: it cannot be shown.
+class CNoPrompt : public IFileExistsPrompt {
+public:
+    int Ask(const CString&, const CString&, const CString&, CString&) override { return -1; }
+};
+
 } // namespace
 
 CConvertJob::CConvertJob(CConvertItem* item, CJobStatusSink* sink, HWND owner, CStopFlag* stop,
@@ -98,8 +103,8 @@ int CConvertJob::Execute()
 
 int CConvertJob::ResolveOutputName(CString& path, int policy)
 {
-    CFileExistsPrompt dialogPrompt(m_owner, m_stop);
-    return ResolveOutputPath(path, policy, m_item->m_settings.m_source, m_prompt ? *m_prompt : dialogPrompt, m_stop);
+    CNoPrompt nobody;
+    return ResolveOutputPath(path, policy, m_item->m_settings.m_source, m_prompt ? *m_prompt : nobody, m_stop);
 }
 
 int CConvertJob::Convert()

@@ -1,10 +1,14 @@
 // Conversion items: what a source GIF tells about itself, its thumbnail in the settings' box,
-// resets between runs, and the output's description after a completed conversion.
+// resets between runs, the output's description after a completed conversion, and the hand-over
+// of completed outputs to iTunes where there is none.
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "ConvertListItem.h"
 #include "CrImage.h"
 #include "JobStates.h"
+#include "ScratchFolder.h"
 #include "SparseGif.h"
 #include "TalvenaTestSupport.h"
 
@@ -191,6 +195,45 @@ TEST_F(ConvertItemFinish, ACompletedOutputIsProbedOnce)
     EXPECT_EQ(CString(L"217597 frames"), m_item.GetOutputText(CConvertListItem::TEXT_FRAMES));
     EXPECT_TRUE(m_item.GetOutputText(CConvertListItem::TEXT_RESOLUTION).IsEmpty()) << "no thumbnail, no size text";
     EXPECT_TRUE(Leftovers().empty());
+}
+
+class ITunesFiles : public ScratchFolderTest {
+protected:
+    CString Write(const char* name)
+    {
+        std::ofstream(m_folder / name) << "video";
+        return Path(std::string(name));
+    }
+};
+
+TEST_F(ITunesFiles, AnItemIsMarkedOnlyWhenITunesTookIt)
+{
+    CConvertItem item;
+    item.m_outputPath = Write("out.mp4");
+    EXPECT_EQ(-1, item.AddToITunes()) << "not completed";
+    item.SetState(JOB_COMPLETED);
+    EXPECT_EQ(-1, item.AddToITunes()) << "no iTunes here";
+    EXPECT_EQ(0u, item.m_flags & ITEM_IN_ITUNES);
+    item.m_flags |= ITEM_IN_ITUNES;
+    EXPECT_EQ(0, item.AddToITunes()) << "handed over before";
+}
+
+TEST_F(ITunesFiles, CompletedOutputsThatExistInRowOrder)
+{
+    CConvertItem a, b, c, d;
+    a.m_outputPath = Write("a.mp4");
+    b.m_outputPath = Path(std::string("b.mp4"));   // missing
+    c.m_outputPath = Write("c.mp4");
+    d.m_outputPath = a.m_outputPath;   // not completed
+    a.SetState(JOB_COMPLETED);
+    b.SetState(JOB_COMPLETED);
+    c.SetState(JOB_COMPLETED);
+    CStringArray paths = CompletedOutputPaths({&c, &b, &d, &a, nullptr});
+    ASSERT_EQ(2, paths.GetSize());
+    EXPECT_EQ(c.m_outputPath, paths[0]);
+    EXPECT_EQ(a.m_outputPath, paths[1]);
+    EXPECT_EQ(0, AddCompletedToITunes({&b, &d})) << "nothing to hand over";
+    EXPECT_EQ(-1, AddCompletedToITunes({&a})) << "no iTunes here";
 }
 
 } // namespace
