@@ -55,7 +55,6 @@ public:
     // With `make`, a missing file is made (empty).
     Hold Take(const CString& path, bool make);
     bool IsHeld() const { return m_file.IsOpen(); }
-    const CString& GetPath() const { return m_strPath; }
     void Release();
     // Lets go of it and removes it, unless another holder has it by then.
     void ReleaseAndRemove();

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kLastNumber = 99999999;
 constexpr int kLastSubfolder = 99999;
 // Records beside the playlist: one a viewer running at the same time.
 constexpr int kMaxRecords = 64;

@@ -157,18 +157,6 @@ bool RemoveEmptyFolder(const CString& path)
     return fs::is_directory(ToFsPath(path), error) && fs::is_empty(ToFsPath(path), error) && fs::remove(ToFsPath(path), error);
 }
 
-std::vector<CString> FileNames(const CString& folder)
-{
-    std::vector<CString> names;
-    std::error_code error;
-    for (fs::directory_iterator it(ToFsPath(folder), error), end; !error && it != end; it.increment(error)) {
-        std::error_code kind;
-        if (it->is_regular_file(kind))
-            names.push_back(FromFsPath(it->path().filename()));
-    }
-    return names;
-}
-
 FILE* Open(const CString& path, const char* mode)
 {
 #ifdef _WIN32

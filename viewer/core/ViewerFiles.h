@@ -54,8 +54,6 @@ bool CreateNewFolder(const CString& path);
 bool IsLink(const CString& path);
 bool RemoveFile(const CString& path);
 bool RemoveEmptyFolder(const CString& path);
-// Names (not paths) of the regular files directly in a folder.
-std::vector<CString> FileNames(const CString& folder);
 FILE* Open(const CString& path, const char* mode);
 // Reads a whole file; false when it cannot be read.
 bool ReadAll(const CString& path, std::string& bytes);
