@@ -78,9 +78,8 @@ public:
     bool Replace(const CString& path, const std::string& bytes);
     bool Append(const std::string& bytes) { return m_file.Write(bytes); }
     void Close() { m_file.Close(); }
-    const CString& GetPath() const { return m_strPath; }
-    // The whole file; false when it cannot be read to its end.
-    static bool Read(const CString& path, std::string& bytes);
+    // The whole file; false when it cannot be read to its end or holds more than `maxBytes`.
+    static bool Read(const CString& path, std::string& bytes, size_t maxBytes);
 
 private:
     CString m_strPath;

@@ -32,8 +32,6 @@ std::wstring PathKey(const CString& path)
     return key.MakeLower().str();
 }
 
-std::wstring KindKey(char kind, const CString& path) { return std::wstring(1, wchar_t(kind)) + PathKey(path); }
-
 // Record n's file of the kind ("txt" its lines, "lock" held while its viewer runs) in the folder.
 CString RecordFile(const CString& folder, int n, const wchar_t* kind)
 {
@@ -187,7 +185,7 @@ void CTempFiles::Open(const CString& folder)
         // Left by a viewer that ended, its files are this one's now (what it read is over); one that
         // cannot be read whole is left for later.
         std::string bytes;
-        if (IsHeldByOlderViewer(text) || (ViewerFiles::PathExists(text) && !CSharedText::Read(text, bytes))) {
+        if (IsHeldByOlderViewer(text) || (ViewerFiles::PathExists(text) && !CSharedText::Read(text, bytes, kMaxRecordBytes))) {
             m_held.Release();
             continue;
         }
@@ -213,24 +211,21 @@ void CTempFiles::Adopt(const std::string& bytes, bool laterOnly)
 
 void CTempFiles::NoteMade(const MadeFile& made, bool laterOnly)
 {
-    if (m_known.insert(KindKey(kMadeFile, made.path)).second) {
+    const auto noted = m_madeAt.emplace(PathKey(made.path), m_made.size());
+    if (noted.second) {
         m_made.push_back(made);
         return;
     }
     // Made again under a name already noted (its file deleted meanwhile): what is there now is the
     // file of the new making.
-    const std::wstring key = PathKey(made.path);
-    for (MadeFile& known : m_made)
-        if (PathKey(known.path) == key) {
-            if (!laterOnly || made.made >= known.made)
-                known = MadeFile{known.path, made.size, made.made};
-            return;
-        }
+    MadeFile& known = m_made[noted.first->second];
+    if (!laterOnly || made.made >= known.made)
+        known = MadeFile{known.path, made.size, made.made};
 }
 
 bool CTempFiles::NoteUsed(const CString& path)
 {
-    if (path.IsEmpty() || !m_known.insert(KindKey(kUsedFile, path)).second)
+    if (path.IsEmpty() || !m_usedKeys.insert(PathKey(path)).second)
         return false;
     m_used.push_back(path);
     return true;
@@ -332,7 +327,7 @@ bool CTempFiles::TakeOverEndedRecords(std::set<std::wstring>& spared)
         const CHeldFile::Hold hold = lock->Take(lockPath, true);
         const bool running = hold != CHeldFile::HELD || IsHeldByOlderViewer(text);
         std::string bytes;
-        const bool read = hold != CHeldFile::FAILED && CSharedText::Read(text, bytes);
+        const bool read = hold != CHeldFile::FAILED && CSharedText::Read(text, bytes, kMaxRecordBytes);
         if (running) {
             // What a running viewer made or reads stays; unless that cannot be known.
             whole = whole && read;
@@ -400,8 +395,9 @@ void CTempFiles::DeleteAllBut(const CString& tempFolder, const KeepList& keep)
         if (ViewerFiles::PathExists(path))
             used.push_back(path);
     m_made.clear();
+    m_madeAt.clear();
     m_used.clear();
-    m_known.clear();
+    m_usedKeys.clear();
     for (const MadeFile& file : made)
         NoteMade(file);
     for (const CString& path : used)

@@ -41,6 +41,9 @@ class CTempFiles {
 public:
     // Thumbnails in one folder of the viewer's.
     static constexpr int kFilesPerFolder = 250;
+    // A record larger than this is no record of the viewer's (ten times the lines of a list of
+    // 20,000 items): it is left unread, so nothing is deleted on its word.
+    static constexpr size_t kMaxRecordBytes = 16 << 20;
 
     CTempFiles() = default;
     ~CTempFiles();
@@ -86,8 +89,9 @@ private:
     CString m_strRecordFolder;
     CString m_strRecordText;
     std::vector<MadeFile> m_made;
+    std::map<std::wstring, size_t> m_madeAt;   // m_made's places by key
     std::vector<CString> m_used;
-    std::set<std::wstring> m_known;          // the keys of both
+    std::set<std::wstring> m_usedKeys;
     std::map<std::wstring, CString> m_madeFolders;   // folders this run made, by key (the temporary one among them)
     CString m_strWriteFolder;                // the temporary folder written into
     CString m_strSubfolder;                  // the folder of the next file, empty when none yet

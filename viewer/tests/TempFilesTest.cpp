@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #ifdef _WIN32
@@ -508,6 +510,46 @@ TEST_F(TempFilesTest, NothingIsDeletedOnARecordOrListThatCannotBeReadWhole)
     EXPECT_TRUE(ViewerFiles::FileExists(mine)) << "the cleaning viewer still runs";
 }
 
+// A record may hold a path many times over (damaged, or grown by an older version): each file is
+// known once, by its latest line; a record past any size the viewer writes is no record of its own.
+TEST_F(TempFilesTest, ARecordOfRepeatedLinesIsReadOnceAndAnOversizedOneDecidesNothing)
+{
+    constexpr int kPaths = 8000;
+    std::string lines, latest;
+    for (int pass = 0; pass < 2; pass++)
+        for (int i = 0; i < kPaths; i++) {
+            char name[64];
+            std::snprintf(name, sizeof name, "temp/Thumbs.%05d/%08d", i / CTempFiles::kFilesPerFolder,
+                          i % CTempFiles::kFilesPerFolder);
+            lines += MadeLine(Path(name), 4 + pass, 1000 + pass);
+            if (pass == 1)
+                latest += MadeLine(Path(name), 5, 1001);
+        }
+    WriteRecord("TempFiles.txt", lines);
+    {
+        CTempFiles run;
+        run.Open(Data());
+        EXPECT_EQ(run.GetRecordPath(), ViewerFiles::JoinPath(Data(), L"TempFiles.txt"));
+        EXPECT_TRUE(Record() == latest) << "the record taken up holds " << Record().size() << " bytes, "
+                                        << latest.size() << " expected";
+    }
+    std::filesystem::remove_all(m_folder / "data");
+
+    // An ended viewer's record, its one true line followed by more than any record holds.
+    Touch("temp/00000001", "jpeg");
+    std::string oversized = LineOf(Path("temp/00000001"));
+    const std::string filler = "U\t" + Path("temp/00000002").ToUtf8() + "\n";
+    while (oversized.size() <= CTempFiles::kMaxRecordBytes)
+        oversized += filler;
+    WriteRecord("TempFiles.txt", oversized);
+    CTempFiles run;
+    run.Open(Data());
+    EXPECT_EQ(run.GetRecordPath(), ViewerFiles::JoinPath(Data(), L"TempFiles.2.txt")) << "not taken up";
+    run.DeleteAllBut(Path("temp"), None);
+    EXPECT_TRUE(Exists("temp/00000001")) << "deleted on the word of a record larger than any the viewer writes";
+    EXPECT_TRUE(Exists("data/TempFiles.txt")) << "left as it is";
+}
+
 // A record is replaced whole while another viewer may be reading it: the reader sees the old lines
 // or the new ones, never some of each.
 TEST_F(TempFilesTest, AReaderSeesARecordAsItWasOrAsItIsNeverAMix)
@@ -529,7 +571,7 @@ TEST_F(TempFilesTest, AReaderSeesARecordAsItWasOrAsItIsNeverAMix)
     int reads = 0, mixed = 0, unread = 0;
     while (!done) {
         std::string seen;
-        if (!CSharedText::Read(path, seen))
+        if (!CSharedText::Read(path, seen, CTempFiles::kMaxRecordBytes))
             unread++;
         else if (seen != before && seen != after)
             mixed++;
