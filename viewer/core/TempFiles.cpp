@@ -325,9 +325,13 @@ bool CTempFiles::TakeOverEndedRecords(std::set<std::wstring>& spared)
             continue;
         auto lock = std::make_unique<CHeldFile>();
         const CHeldFile::Hold hold = lock->Take(lockPath, true);
+        // A lock that cannot be opened at all tells nothing of a viewer: its lines, if any, are
+        // spared as a running one's.
+        if (hold == CHeldFile::FAILED && !ViewerFiles::PathExists(text))
+            continue;
         const bool running = hold != CHeldFile::HELD || IsHeldByOlderViewer(text);
         std::string bytes;
-        const bool read = hold != CHeldFile::FAILED && CSharedText::Read(text, bytes, kMaxRecordBytes);
+        const bool read = CSharedText::Read(text, bytes, kMaxRecordBytes);
         if (running) {
             // What a running viewer made or reads stays; unless that cannot be known.
             whole = whole && read;

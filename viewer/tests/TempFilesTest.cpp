@@ -550,6 +550,42 @@ TEST_F(TempFilesTest, ARecordOfRepeatedLinesIsReadOnceAndAnOversizedOneDecidesNo
     EXPECT_TRUE(Exists("data/TempFiles.txt")) << "left as it is";
 }
 
+// A lock that cannot be opened (a folder stands under its name, or the disk refuses it) tells
+// nothing of a viewer: the clean-up goes on, sparing what its record names, unless that record is
+// there and cannot be read.
+TEST_F(TempFilesTest, ALockThatCannotBeOpenedStopsACleanUpOnlyWhereItsRecordCannotBeRead)
+{
+    const CString temp = Path("temp");
+    enum Text { NONE, READABLE, UNREADABLE };
+    struct Case {
+        const char* what;
+        Text text;
+        bool cleaned;
+    } const cases[] = {
+        {"no record beside it", NONE, true},
+        {"a record that reads whole", READABLE, true},
+        {"a record that cannot be read", UNREADABLE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(m_folder / "data");
+        std::filesystem::remove_all(m_folder / "temp");
+        std::filesystem::create_directories(m_folder / "data" / "TempFiles.7.lock");
+        Touch("temp/00000001", "jpeg");
+        if (c.text != NONE)
+            WriteRecord("TempFiles.7.txt", LineOf(Path("temp/00000001")));
+        std::unique_ptr<UnreadableFile> unreadable;
+        if (c.text == UNREADABLE)
+            unreadable = std::make_unique<UnreadableFile>(m_folder / "data" / "TempFiles.7.txt");
+        CTempFiles run;
+        run.Open(Data());
+        const CString mine = Write(run, temp);
+        run.DeleteAllBut(temp, None);
+        EXPECT_EQ(!ViewerFiles::PathExists(mine), c.cleaned);
+        EXPECT_TRUE(Exists("temp/00000001")) << "named by the record beside the lock";
+    }
+}
+
 // A record is replaced whole while another viewer may be reading it: the reader sees the old lines
 // or the new ones, never some of each.
 TEST_F(TempFilesTest, AReaderSeesARecordAsItWasOrAsItIsNeverAMix)
