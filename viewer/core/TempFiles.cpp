@@ -74,14 +74,6 @@ bool IsSubfolderName(const CString& name)
     return lower.Left(kSubfolderPrefixLength) == kSubfolderPrefix && IsDigits(lower, kSubfolderPrefixLength, 5);
 }
 
-// A folder of the viewer's kind of name directly inside the temporary folder, and no link to
-// somewhere else.
-bool IsViewersSubfolder(const CString& folder, const CString& tempFolder)
-{
-    return IsSubfolderName(ViewerFiles::FileNamePart(folder)) &&
-           PathKey(ViewerFiles::FolderPart(folder)) == PathKey(tempFolder) && !ViewerFiles::IsLink(folder);
-}
-
 struct RecordLine {
     char kind = 0;
     int64_t size = 0, made = 0;
@@ -157,6 +149,46 @@ bool IsHeldByOlderViewer(const CString& text)
 }
 
 } // namespace
+
+// Where the viewer's files may be: the temporary folder and the folders of its kind of name
+// directly inside it. A folder is known by its identity, not by the letters of its path, which may
+// name another folder that differs only in case.
+class CTempFiles::ViewersPlace {
+public:
+    explicit ViewersPlace(const CString& tempFolder) : m_known(ViewerFiles::FolderIdentityOf(tempFolder, m_temp)) {}
+
+    // An absolute path, a name of eight digits, in such a folder.
+    bool HoldsFile(const CString& path)
+    {
+        if (!ViewerFiles::IsAbsolutePath(path) || !IsViewersName(ViewerFiles::FileNamePart(path)))
+            return false;
+        const CString folder = ViewerFiles::FolderPart(path);
+        const auto checked = m_checked.find(folder.str());
+        if (checked != m_checked.end())
+            return checked->second;
+        const bool viewers = IsTemporaryFolder(folder) || IsSubfolder(folder);
+        m_checked.emplace(folder.str(), viewers);
+        return viewers;
+    }
+    // A folder of the viewer's kind of name directly inside the temporary folder, and no link to
+    // somewhere else.
+    bool IsSubfolder(const CString& folder) const
+    {
+        return ViewerFiles::IsAbsolutePath(folder) && IsSubfolderName(ViewerFiles::FileNamePart(folder)) &&
+               IsTemporaryFolder(ViewerFiles::FolderPart(folder)) && !ViewerFiles::IsLink(folder);
+    }
+
+private:
+    ViewerFiles::FolderIdentity m_temp;
+    bool m_known;
+    std::map<std::wstring, bool> m_checked;   // by the path as written: thousands of files share a folder
+
+    bool IsTemporaryFolder(const CString& folder) const
+    {
+        ViewerFiles::FolderIdentity identity;
+        return m_known && ViewerFiles::FolderIdentityOf(folder, identity) && identity == m_temp;
+    }
+};
 
 CString DefaultTempFolder(const CString& dataFolder) { return ViewerFiles::JoinPath(dataFolder, L"Temp"); }
 
@@ -354,14 +386,6 @@ bool CTempFiles::TakeOverEndedRecords(std::set<std::wstring>& spared)
     return whole;
 }
 
-bool CTempFiles::IsInViewersPlace(const CString& path, const CString& tempFolder)
-{
-    if (!ViewerFiles::IsAbsolutePath(path) || !IsViewersName(ViewerFiles::FileNamePart(path)))
-        return false;
-    const CString folder = ViewerFiles::FolderPart(path);
-    return PathKey(folder) == PathKey(tempFolder) || IsViewersSubfolder(folder, tempFolder);
-}
-
 bool CTempFiles::IsAsWritten(const MadeFile& made)
 {
     ViewerFiles::FileStamp now;
@@ -386,8 +410,9 @@ void CTempFiles::DeleteAllBut(const CString& tempFolder, const KeepList& keep)
         spared.insert(PathKey(path));
     std::vector<MadeFile> made;
     std::map<std::wstring, CString> emptied;   // the folders files were deleted from
+    ViewersPlace place(tempFolder);
     for (const MadeFile& file : m_made) {
-        if (!IsInViewersPlace(file.path, tempFolder))
+        if (!place.HoldsFile(file.path))
             continue;   // no file the viewer makes: forgotten, never deleted
         if (spared.count(PathKey(file.path)) || (IsAsWritten(file) && !ViewerFiles::RemoveFile(file.path)))
             made.push_back(file);   // kept, or held open somewhere: deleted another time
@@ -406,20 +431,24 @@ void CTempFiles::DeleteAllBut(const CString& tempFolder, const KeepList& keep)
         NoteMade(file);
     for (const CString& path : used)
         NoteUsed(path);
-    RemoveEmptyFolders(tempFolder, emptied);
+    RemoveEmptyFolders(tempFolder, place, emptied);
     WriteRecord();
 }
 
-void CTempFiles::RemoveEmptyFolders(const CString& tempFolder, std::map<std::wstring, CString> folders)
+void CTempFiles::RemoveEmptyFolders(const CString& tempFolder, const ViewersPlace& place,
+                                    std::map<std::wstring, CString> folders)
 {
     // The viewer's folders inside the temporary folder that files were deleted from or that this
     // run made, once empty; then the temporary folder itself when it is the viewer's own.
     folders.insert(m_madeFolders.begin(), m_madeFolders.end());
-    const std::wstring temporary = PathKey(tempFolder);
     for (const auto& folder : folders)
-        if (ViewerFiles::IsAbsolutePath(folder.second) && IsViewersSubfolder(folder.second, tempFolder))
+        if (place.IsSubfolder(folder.second))
             ViewerFiles::RemoveEmptyFolder(folder.second);
-    const bool own = m_madeFolders.count(temporary) || temporary == PathKey(DefaultTempFolder(m_strRecordFolder));
+    ViewerFiles::FolderIdentity temporary, byDefault;
+    const bool own = m_madeFolders.count(PathKey(tempFolder)) ||
+                     (ViewerFiles::FolderIdentityOf(tempFolder, temporary) &&
+                      ViewerFiles::FolderIdentityOf(DefaultTempFolder(m_strRecordFolder), byDefault) &&
+                      temporary == byDefault);
     if (own && ViewerFiles::IsAbsolutePath(tempFolder))
         ViewerFiles::RemoveEmptyFolder(tempFolder);
 }

@@ -77,6 +77,7 @@ public:
     void DeleteAllBut(const CString& tempFolder, const KeepList& keep);
 
 private:
+    class ViewersPlace;
     struct MadeFile {
         CString path;
         int64_t size;   // as written
@@ -111,11 +112,9 @@ private:
     // Adds the paths other running viewers made or read to `spared`, and takes over the records
     // of ended ones. False when a running viewer's record could not be read whole.
     bool TakeOverEndedRecords(std::set<std::wstring>& spared);
-    // An absolute path, a name of eight digits, in the temporary folder or a folder of the viewer's
-    // kind inside it.
-    static bool IsInViewersPlace(const CString& path, const CString& tempFolder);
     // The file as the viewer wrote it: empty as made, or holding the bytes noted, written right then.
     static bool IsAsWritten(const MadeFile& made);
-    void RemoveEmptyFolders(const CString& tempFolder, std::map<std::wstring, CString> emptied);
+    void RemoveEmptyFolders(const CString& tempFolder, const ViewersPlace& place,
+                            std::map<std::wstring, CString> emptied);
     void WriteRecord();
 };

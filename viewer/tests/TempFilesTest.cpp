@@ -8,6 +8,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "UnixLinks.h"
 #endif
 
 #include "TempFiles.h"
@@ -321,11 +323,18 @@ TEST_F(TempFilesTest, ARecordDeletesNothingButFilesWhereAndAsTheViewerWroteThem)
     Touch("temp/00000006", "");
     Touch("thesis.txt", "the user's thesis");
     std::filesystem::create_directories(m_folder / "empty");
-    const bool linked = [&] {
-        std::error_code error;
-        std::filesystem::create_directory_symlink(m_folder / "linked", m_folder / "temp" / "Thumbs.00004", error);
-        return !error;
-    }();
+    // A link of the viewer's kind of name to a folder of the user's, and a sibling of the temporary
+    // folder whose name differs only in case: made as a user of the machine makes them.
+#ifdef _WIN32
+    UnixLinks links;
+    ASSERT_TRUE(links.Make(Path("temp\\Thumbs.00004"), Path("linked")));
+    ASSERT_TRUE(UnixLinks::MakeFolder(Folder(), L"Temp"));
+#else
+    std::filesystem::create_directory_symlink(m_folder / "linked", m_folder / "temp" / "Thumbs.00004");
+    std::filesystem::create_directory(m_folder / "Temp");
+#endif
+    for (const char* name : {"Temp/00000015", "Temp/Thumbs.00000/00000016"})
+        Touch(name, "jpeg");
     const std::string lastLineCut = LineOf(Path("temp/00000013"));
     struct Case {
         const char* what;
@@ -368,6 +377,12 @@ TEST_F(TempFilesTest, ARecordDeletesNothingButFilesWhereAndAsTheViewerWroteThem)
         {"a relative path", "temp/00000008", MadeLine(L"00000008", 4, Stamp(Path("temp/00000008")).time), false},
         {"an older version's line", "thesis.txt", Path("thesis.txt").ToUtf8() + "\n", false},
         {"a folder the user keeps, empty", "empty", "D\t" + Path("empty").ToUtf8() + "\n", false},
+        {"in a link of the viewer's kind of name to somewhere else", "linked/00000014",
+         LineOf(Path("temp/Thumbs.00004/00000014")), false},
+        {"in a sibling of the temporary folder, named but for case as it is", "Temp/00000015",
+         LineOf(Path("Temp/00000015")), false},
+        {"in a folder of the viewer's kind of name inside that sibling", "Temp/Thumbs.00000/00000016",
+         LineOf(Path("Temp/Thumbs.00000/00000016")), false},
     };
     // A relative path would be taken in the current folder.
     const std::filesystem::path previous = std::filesystem::current_path();
@@ -380,14 +395,6 @@ TEST_F(TempFilesTest, ARecordDeletesNothingButFilesWhereAndAsTheViewerWroteThem)
         files.DeleteAllBut(temp, None);
         EXPECT_EQ(!Exists(c.file), c.deleted);
         EXPECT_EQ(Record(), "") << "a line that deletes nothing is dropped";
-    }
-    if (linked) {
-        SCOPED_TRACE("in a link of the viewer's kind of name to somewhere else");
-        WriteRecord("TempFiles.txt", LineOf(Path("temp/Thumbs.00004/00000014")));
-        CTempFiles files;
-        files.Open(Data());
-        files.DeleteAllBut(temp, None);
-        EXPECT_TRUE(Exists("linked/00000014"));
     }
     std::filesystem::current_path(previous);
     EXPECT_TRUE(Exists("thesis.txt"));
