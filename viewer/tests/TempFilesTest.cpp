@@ -605,24 +605,43 @@ TEST_F(TempFilesTest, AReaderSeesARecordAsItWasOrAsItIsNeverAMix)
     }
     CSharedText writer;
     ASSERT_TRUE(writer.Replace(path, before));
-    std::atomic<bool> done{false};
+    std::atomic<bool> done{false}, seenBoth{false};
+    int replaced = 0, failed = 0;
+    const std::string* current = &before;
+    // At least 200 replacements, and on until the reader has seen each text (or for long). One
+    // may fail while the reader has the text open: the text stays as it was.
     std::thread replacing([&] {
-        for (int i = 0; i < 200; i++)
-            writer.Replace(path, i % 2 ? before : after);
+        for (; replaced < 200 || (!seenBoth && replaced < 20000); replaced++) {
+            const std::string& text = replaced % 2 ? before : after;
+            if (writer.Replace(path, text))
+                current = &text;
+            else
+                failed++;
+        }
         done = true;
     });
-    int reads = 0, mixed = 0, unread = 0;
+    int reads = 0, mixed = 0, unread = 0, old = 0, fresh = 0;
     while (!done) {
+        seenBoth = old > 0 && fresh > 0;
         std::string seen;
         if (!CSharedText::Read(path, seen, CTempFiles::kMaxRecordBytes))
             unread++;
-        else if (seen != before && seen != after)
+        else if (seen == before)
+            old++;
+        else if (seen == after)
+            fresh++;
+        else
             mixed++;
         reads++;
     }
     replacing.join();
     EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
     EXPECT_EQ(unread, 0) << "of " << reads << " reads";
+    EXPECT_TRUE(old > 0 && fresh > 0) << reads << " reads saw the old text " << old << " times, the new " << fresh
+                                      << "; " << failed << " of " << replaced << " replacements failed";
+    std::string last;
+    ASSERT_TRUE(CSharedText::Read(path, last, CTempFiles::kMaxRecordBytes));
+    EXPECT_TRUE(last == *current) << "the text is not the one last replaced";
 }
 
 } // namespace
