@@ -9,6 +9,7 @@
 #include "PlaylistFiles.h"
 #include "PlaylistItem.h"
 #include "SorvikProcessTest.h"
+#include "SorvikSlider.h"
 #include "ViewerFiles.h"
 #include "ViewerGuiSupport.h"
 
@@ -79,6 +80,11 @@ TEST_F(SorvikCloseTest, ACloseAtAnyMomentOnceOrTwiceEndsCleanlyAndKeepsThePlayli
         HWND main = c.when == MADE ? WaitForFrame(m_sorvik.Id(), 30000)
                                    : WaitForSorvikWindow(title, m_sorvik.Id(), 30000);
         ASSERT_NE(main, nullptr);
+        // The close comes while frames still come in, as the slider's decoded part shows.
+        if (c.when == LOADING) {
+            ASSERT_TRUE(WaitFor([&] { return SorvikDecodingLeft(main) > 20; }, 30000))
+                << "no frames were seen still to come: the close came after the load";
+        }
         for (int i = 0; i < c.times; i++)
             ::PostMessageW(main, c.message, c.wParam, 0);
         ASSERT_EQ(::WaitForSingleObject(m_process.hProcess, 60000), WAIT_OBJECT_0) << "the viewer did not end";
