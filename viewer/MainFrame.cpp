@@ -118,9 +118,15 @@ void CMainFrame::OnClose()
 {
     // Another close while this one waits for a worker (a window manager may send two at once) is
     // the same wish: the first one ends the window, and once only.
-    if (m_bClosing)
+    if (m_bEnding)
         return;
     m_bClosing = true;
+    // A command waiting for a worker still runs on these windows: they go once it has finished.
+    if (CWorkerWait::IsOpen()) {
+        CWorkerWait::PutOffClose(m_hWnd);
+        return;
+    }
+    m_bEnding = true;
     // Everything that waits for a worker runs while the windows are whole and shown.
     if (g_pPlayView)
         g_pPlayView->StopPlayback(STOP_CLOSE);

@@ -61,6 +61,7 @@ int CPlaylistView::StopQueue(bool cutScan)
         thread->m_nCutScan = 1;
     thread->m_nStop = 2;
     thread->SetThreadPriority(THREAD_PRIORITY_ABOVE_NORMAL);
+    CWorkerWait wait;
     PumpMessagesUntil(nullptr, WM_QUEUE_FINISHED);
     // When the window closes, the pump ends at the program's quit message, before the thread has
     // ended: it is waited for here then, before the items it works on go.

@@ -103,4 +103,68 @@ TEST_F(SorvikCloseTest, ACloseAtAnyMomentOnceOrTwiceEndsCleanlyAndKeepsThePlayli
     }
 }
 
+// A close that comes while a command waits for a worker (the pump of that wait dispatches it)
+// ends the viewer once the command has finished, and what comes after the close (a drop) changes
+// nothing of the playlist kept.
+TEST_F(SorvikCloseTest, ACloseDuringACommandEndsItAfterTheCommandAndNothingAfterTheCloseIsTaken)
+{
+    ASSERT_TRUE(WriteSorvikSetting(L"LoadLastPlaylist", 1));
+    std::filesystem::create_directories(m_folder / "two");
+    ASSERT_TRUE(WriteTestGif(Path("two\\a.gif"), 320, 240, ColourFrames(40, 10)));
+    ASSERT_TRUE(WriteTestGif(Path("two\\b.gif"), 320, 240, ColourFrames(40, 10)));
+    ASSERT_TRUE(WriteTestGif(Path("c.gif"), 64, 48, ColourFrames(2, 10)));
+    constexpr int kMany = 3000;
+    std::filesystem::create_directories(m_folder / "many");
+    ASSERT_TRUE(WriteTestGif(Path("many\\0.gif"), 64, 48, ColourFrames(2, 10)));
+    for (int i = 1; i < kMany; i++)
+        ASSERT_TRUE(::CreateHardLinkW(Path("many\\" + std::to_string(i) + ".gif"), Path("many\\0.gif"), nullptr));
+    const std::vector<CString> two{Path("two\\a.gif"), Path("two\\b.gif")};
+    struct Case {
+        const char* what;
+        const char* folder;
+        const wchar_t* title;
+        UINT command;   // before the close, or 0
+        bool drop;      // of c.gif after the close
+        std::vector<CString> kept;
+    } const cases[] = {
+        {"Next File on a list that plays, then the close", "two", L"a.gif - 1/2", 32776, false, two},
+        {"Remove All while a folder loads, then the close", "many", L"0.gif - 1/", 32813, false, {}},
+    };
+    for (const Case& c : cases)
+        for (int round = 0; round < 2; round++) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(round);
+            std::error_code error;
+            std::filesystem::remove(DefaultPlaylist(), error);
+            ASSERT_TRUE(m_sorvik.StartWatchingFaults(L"\"" + Path(c.folder) + L"\""));
+            HWND main = WaitForSorvikWindow(c.title, m_sorvik.Id(), 60000);
+            ASSERT_NE(main, nullptr);
+            if (c.kept.empty()) {
+                // The folder is still being read: the count in the title has not reached it all.
+                const std::wstring title = WindowText(main).str();
+                ASSERT_LT(_wtoi(title.substr(title.find(L'/') + 1).c_str()), kMany)
+                    << "the folder was read whole before the command: no test";
+            }
+            if (c.command)
+                ::PostMessageW(main, WM_COMMAND, c.command, 0);
+            ::PostMessageW(main, WM_CLOSE, 0, 0);
+            if (c.drop) {
+                ASSERT_TRUE(m_sorvik.Drop(main, {Path("c.gif")}));
+            }
+            ASSERT_EQ(::WaitForSingleObject(m_process.hProcess, 60000), WAIT_OBJECT_0) << "the viewer did not end";
+            DWORD code = 1;
+            ::GetExitCodeProcess(m_process.hProcess, &code);
+            EXPECT_EQ(code, 0u);
+            EXPECT_EQ(m_sorvik.Faults(), "");
+            CPlaylist saved;
+            ASSERT_EQ(LoadXmlPlaylist(FromFsPath(DefaultPlaylist()), saved), 0);
+            std::vector<CString> kept;
+            for (int i = 0; i < saved.GetCount(); i++)
+                kept.push_back(saved.GetAt(i)->m_strPath);
+            EXPECT_TRUE(kept == c.kept) << "kept " << kept.size() << " items, the first "
+                                        << (kept.empty() ? std::string() : kept[0].ToUtf8());
+            m_sorvik.End();
+        }
+}
+
 } // namespace
