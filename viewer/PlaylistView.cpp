@@ -172,9 +172,18 @@ void CPlaylistView::OnInitialUpdate()
         LoadDefaultPlaylist();
 }
 
-void CPlaylistView::PrepareToClose()
+void CPlaylistView::NoteClosing()
 {
     m_bClosing = true;
+    if (m_pQueueThread) {
+        m_pQueueThread->m_nCutScan = 1;
+        m_pQueueThread->m_nStop = 2;
+    }
+}
+
+void CPlaylistView::PrepareToClose()
+{
+    NoteClosing();
     StopQueue(true);
     // The canvas lets go of its item (and of its loading) before the items go.
     if (g_pCanvas && g_pCanvas->GetItem() && FindItem(g_pCanvas->GetItem()) >= 0)
@@ -388,7 +397,7 @@ void CPlaylistView::MoveSelected(int step)
 int CPlaylistView::PlayIndex(int index, CView* host)
 {
     CPlaylistItem* item = GetItem(index);
-    if (!item || !g_pPlayView)
+    if (!item || !g_pPlayView || m_bClosing)
         return -1;
     return g_pPlayView->PlayItem(item, host);
 }

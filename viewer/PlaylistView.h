@@ -105,6 +105,9 @@ public:
     int LoadDefaultPlaylist();
     // What the user reads when a save failed: why, when the list's format cannot keep a name.
     CString SaveFailureText(int format);
+    // A close has come: nothing is added, dropped or played from now on, and the queue is told to
+    // stop (not waited for).
+    void NoteClosing();
     // Before the window closes, while it is still whole: stops the queue and the item's loading,
     // and keeps the playlist for the next start (saying so while that takes long).
     void PrepareToClose();

@@ -129,6 +129,7 @@ TEST_F(SorvikCloseTest, ACloseDuringACommandEndsItAfterTheCommandAndNothingAfter
     } const cases[] = {
         {"Next File on a list that plays, then the close", "two", L"a.gif - 1/2", 32776, false, two},
         {"Remove All while a folder loads, then the close", "many", L"0.gif - 1/", 32813, false, {}},
+        {"the close, then a drop while it stops playback", "two", L"a.gif - 1/2", 0, true, two},
     };
     for (const Case& c : cases)
         for (int round = 0; round < 2; round++) {
