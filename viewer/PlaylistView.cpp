@@ -217,13 +217,9 @@ void CPlaylistView::SaveOnClose()
 void CPlaylistView::OnDestroy()
 {
     // A window destroyed without a close first gets here with all of it still to do.
-    m_bClosing = true;
-    StopQueue(true);
     if (m_nDragIndex >= 0)
         EndItemDrag(CPoint(-1, -1), true);
-    if (g_pCanvas && g_pCanvas->GetItem() && FindItem(g_pCanvas->GetItem()) >= 0)
-        g_pCanvas->Close();
-    SaveOnClose();
+    PrepareToClose();
     CGridListView::OnDestroy();
 }
 
