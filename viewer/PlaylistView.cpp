@@ -334,6 +334,7 @@ void CPlaylistView::ClearPlaylist()
     m_jobs.RemoveAll();
     RemoveAllItems();
     m_nPlayWhenReady = -1;
+    RecoverFromOutOfMemory();
 }
 
 void CPlaylistView::BeginRemoving()

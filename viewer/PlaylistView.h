@@ -87,6 +87,9 @@ public:
     int AppendItem(CPlaylistItem* item, bool post);
     // No more items: the queue's jobs are dropped and the user is told, once.
     void NoteOutOfMemory();
+    // With the playlist cleared its memory is there again: the reserve is set aside anew and items
+    // may come in (unless even that cannot be had).
+    void RecoverFromOutOfMemory();
     // After an item is added: memory counts as run out when no large block can be had any more.
     void CheckRoom();
 

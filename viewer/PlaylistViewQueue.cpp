@@ -113,6 +113,18 @@ void CPlaylistView::NoteOutOfMemory()
     PostMessage(WM_OUT_OF_MEMORY);
 }
 
+void CPlaylistView::RecoverFromOutOfMemory()
+{
+    if (!m_bOutOfMemory || m_pQueueThread)
+        return;
+    try {
+        m_memoryReserve.reset(new char[kMemoryReserve]);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    m_bOutOfMemory = false;
+}
+
 LRESULT CPlaylistView::OnOutOfMemory(WPARAM, LPARAM)
 {
     CString text;
@@ -199,13 +211,14 @@ int CPlaylistView::AddPlaylist(const CString& path)
     for (int i = 0; i < count; i++)
         thumbnails.push_back(playlist.GetAt(i)->ThumbnailFile);
     ViewerSettings().m_tempFiles.NoteInUse(thumbnails);
-    for (int i = 0; i < count; i++) {
+    // Once memory has run out the rest stays out (and goes with the list read): what is left is
+    // kept for saying so and for the close.
+    for (int i = 0; i < count && !m_bOutOfMemory; i++) {
         CPlaylistItem* item = playlist.GetAt(i);
         playlist.m_items[i] = nullptr;   // the view's from now on
         if (AppendItem(item, false) >= 0)
             QueueLoadItem(item);
     }
-    playlist.m_items.RemoveAll();
     return count;
 }
 
