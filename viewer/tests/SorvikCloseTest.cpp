@@ -15,8 +15,6 @@
 
 namespace {
 
-std::filesystem::path DefaultPlaylist() { return SorvikDataFolder() / L"Default.playlist"; }
-
 // The main window of the process as soon as it is made, shown or not: a top-level window with a
 // title bar of its own (a tooltip, say, is owned and has none).
 HWND WaitForFrame(DWORD processId, DWORD timeoutMs)
@@ -40,13 +38,13 @@ protected:
     {
         SorvikProcessTest::SetUp();
         std::error_code error;
-        std::filesystem::remove(DefaultPlaylist(), error);
+        std::filesystem::remove(SorvikDefaultPlaylist(), error);
     }
     void TearDown() override
     {
         SorvikProcessTest::TearDown();
         std::error_code error;
-        std::filesystem::remove(DefaultPlaylist(), error);
+        std::filesystem::remove(SorvikDefaultPlaylist(), error);
     }
 };
 
@@ -73,7 +71,7 @@ TEST_F(SorvikCloseTest, ACloseAtAnyMomentOnceOrTwiceEndsCleanlyAndKeepsThePlayli
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::error_code error;
-        std::filesystem::remove(DefaultPlaylist(), error);
+        std::filesystem::remove(SorvikDefaultPlaylist(), error);
         const CString gif = c.when == LOADING ? Path("long.gif") : Path("short.gif");
         ASSERT_TRUE(m_sorvik.StartWatchingFaults(L"\"" + gif + L"\""));
         const std::wstring title = ViewerFiles::FileNamePart(gif).str() + L" - 1/1";
@@ -95,7 +93,7 @@ TEST_F(SorvikCloseTest, ACloseAtAnyMomentOnceOrTwiceEndsCleanlyAndKeepsThePlayli
         // The playlist it had is kept: what it holds once the GIF has come in, and always a whole
         // file.
         CPlaylist saved;
-        ASSERT_EQ(LoadXmlPlaylist(FromFsPath(DefaultPlaylist()), saved), 0);
+        ASSERT_EQ(LoadXmlPlaylist(FromFsPath(SorvikDefaultPlaylist()), saved), 0);
         if (c.when != MADE) {
             ASSERT_EQ(saved.GetCount(), 1);
             EXPECT_EQ(saved.GetAt(0)->m_strPath, gif);
@@ -136,7 +134,7 @@ TEST_F(SorvikCloseTest, ACloseDuringACommandEndsItAfterTheCommandAndNothingAfter
             SCOPED_TRACE(c.what);
             SCOPED_TRACE(round);
             std::error_code error;
-            std::filesystem::remove(DefaultPlaylist(), error);
+            std::filesystem::remove(SorvikDefaultPlaylist(), error);
             ASSERT_TRUE(m_sorvik.StartWatchingFaults(L"\"" + Path(c.folder) + L"\""));
             HWND main = WaitForSorvikWindow(c.title, m_sorvik.Id(), 60000);
             ASSERT_NE(main, nullptr);
@@ -158,7 +156,7 @@ TEST_F(SorvikCloseTest, ACloseDuringACommandEndsItAfterTheCommandAndNothingAfter
             EXPECT_EQ(code, 0u);
             EXPECT_EQ(m_sorvik.Faults(), "");
             CPlaylist saved;
-            ASSERT_EQ(LoadXmlPlaylist(FromFsPath(DefaultPlaylist()), saved), 0);
+            ASSERT_EQ(LoadXmlPlaylist(FromFsPath(SorvikDefaultPlaylist()), saved), 0);
             std::vector<CString> kept;
             for (int i = 0; i < saved.GetCount(); i++)
                 kept.push_back(saved.GetAt(i)->m_strPath);
