@@ -23,7 +23,9 @@ constexpr int64_t kWritingSeconds = 60;
 // not the viewer's to act on.
 const char kMadeFile = 'F', kUsedFile = 'U';
 
-// Paths compare as the file system does: letter case and the kind of slash do not count.
+// The key a path is noted and spared by: letter case and the kind of slash do not count, so a
+// file spared under one spelling is spared under any. Where a file may be deleted is told by the
+// identity of its folder instead.
 std::wstring PathKey(const CString& path)
 {
     CString key = path;
