@@ -46,6 +46,25 @@ protected:
         std::error_code error;
         std::filesystem::remove(SorvikDefaultPlaylist(), error);
     }
+    // The viewer ends by itself, with status 0 and no fault on the way.
+    void ExpectEndsCleanly()
+    {
+        ASSERT_EQ(::WaitForSingleObject(m_process.hProcess, 60000), WAIT_OBJECT_0) << "the viewer did not end";
+        DWORD code = 1;
+        ::GetExitCodeProcess(m_process.hProcess, &code);
+        EXPECT_EQ(code, 0u);
+        EXPECT_EQ(m_sorvik.Faults(), "");
+    }
+    // The items of the playlist kept for the next start; false when it is no whole file.
+    static bool KeptPaths(std::vector<CString>& paths)
+    {
+        CPlaylist saved;
+        if (LoadXmlPlaylist(FromFsPath(SorvikDefaultPlaylist()), saved) != 0)
+            return false;
+        for (int i = 0; i < saved.GetCount(); i++)
+            paths.push_back(saved.GetAt(i)->m_strPath);
+        return true;
+    }
 };
 
 TEST_F(SorvikCloseTest, ACloseAtAnyMomentOnceOrTwiceEndsCleanlyAndKeepsThePlaylist)
@@ -85,18 +104,13 @@ TEST_F(SorvikCloseTest, ACloseAtAnyMomentOnceOrTwiceEndsCleanlyAndKeepsThePlayli
         }
         for (int i = 0; i < c.times; i++)
             ::PostMessageW(main, c.message, c.wParam, 0);
-        ASSERT_EQ(::WaitForSingleObject(m_process.hProcess, 60000), WAIT_OBJECT_0) << "the viewer did not end";
-        DWORD code = 1;
-        ::GetExitCodeProcess(m_process.hProcess, &code);
-        EXPECT_EQ(code, 0u);
-        EXPECT_EQ(m_sorvik.Faults(), "");
+        ASSERT_NO_FATAL_FAILURE(ExpectEndsCleanly());
         // The playlist it had is kept: what it holds once the GIF has come in, and always a whole
         // file.
-        CPlaylist saved;
-        ASSERT_EQ(LoadXmlPlaylist(FromFsPath(SorvikDefaultPlaylist()), saved), 0);
+        std::vector<CString> kept;
+        ASSERT_TRUE(KeptPaths(kept));
         if (c.when != MADE) {
-            ASSERT_EQ(saved.GetCount(), 1);
-            EXPECT_EQ(saved.GetAt(0)->m_strPath, gif);
+            EXPECT_TRUE(kept == std::vector<CString>{gif}) << kept.size() << " items kept";
         }
     }
 }
@@ -150,16 +164,9 @@ TEST_F(SorvikCloseTest, ACloseDuringACommandEndsItAfterTheCommandAndNothingAfter
             if (c.drop) {
                 ASSERT_TRUE(m_sorvik.Drop(main, {Path("c.gif")}));
             }
-            ASSERT_EQ(::WaitForSingleObject(m_process.hProcess, 60000), WAIT_OBJECT_0) << "the viewer did not end";
-            DWORD code = 1;
-            ::GetExitCodeProcess(m_process.hProcess, &code);
-            EXPECT_EQ(code, 0u);
-            EXPECT_EQ(m_sorvik.Faults(), "");
-            CPlaylist saved;
-            ASSERT_EQ(LoadXmlPlaylist(FromFsPath(SorvikDefaultPlaylist()), saved), 0);
+            ASSERT_NO_FATAL_FAILURE(ExpectEndsCleanly());
             std::vector<CString> kept;
-            for (int i = 0; i < saved.GetCount(); i++)
-                kept.push_back(saved.GetAt(i)->m_strPath);
+            ASSERT_TRUE(KeptPaths(kept));
             EXPECT_TRUE(kept == c.kept) << "kept " << kept.size() << " items, the first "
                                         << (kept.empty() ? std::string() : kept[0].ToUtf8());
             m_sorvik.End();
