@@ -24,15 +24,14 @@
 #include <vector>
 
 #include "CrImage.h"
+#include "SorvikBench.h"
 #include "SorvikProcess.h"
 #include "TempFiles.h"
-#include "SorvikWindows.h"
 #include "TestGif.h"
 #include "WineClock.h"
 
 namespace {
 
-const wchar_t kWineAppKey[] = L"Software\\Wine\\AppDefaults\\Sorvik.exe\\X11 Driver";
 
 // Closes the viewer's window; the ms from the close to the end of its process, or -1. The process
 // is ended either way.
@@ -255,19 +254,8 @@ int main(int argc, char** argv)
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const std::vector<int> sizes = quick ? std::vector<int>{1000} : std::vector<int>{5000, 10000, 20000};
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / L"sorvik-exit-bench";
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    std::filesystem::create_directories(folder, error);
-    if (!WriteBenchGif(folder / L"a.gif")) {
-        std::printf("could not write the GIF\n");
+    if (!SetUpSorvikBench(folder, WriteBenchGif))
         return 1;
-    }
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Brenmoor\\Sorvik");
-    // Xvfb has no window manager, and Wine waits two seconds for one when a managed window hides
-    // (as the closing window does): the viewer's windows are Wine's own to place, as on a desktop
-    // whose manager answers at once.
-    ::RegSetKeyValueW(HKEY_CURRENT_USER, kWineAppKey, L"Managed", REG_SZ, L"N", 2 * sizeof(wchar_t));
-    WriteSorvikSetting(L"AutoCheckUpdate", 0);
     WriteSorvikSetting(L"LoadLastPlaylist", 1);
     WriteSorvikString(L"TempFolder", CString((folder / L"temp").c_str()));
 
@@ -286,9 +274,8 @@ int main(int argc, char** argv)
                     least.items, most.items, double(most.items) / least.items, most.sorvikMs / least.sorvikMs,
                     most.plainMs / least.plainMs);
     }
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Brenmoor\\Sorvik");
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\Sorvik.exe");
+    std::error_code error;
     std::filesystem::remove(SorvikDefaultPlaylist(), error);
-    std::filesystem::remove_all(folder, error);
+    CleanUpSorvikBench(folder);
     return failed;
 }

@@ -28,7 +28,11 @@ struct Case {
     uint32_t delay;      // hundredths of a second, as stored
     double nominalMs;    // as it is meant to play
     int frames;          // in a full run; a quick run plays a third
+    int width, height;
 };
+
+// A frame counts as on time within this of its place.
+constexpr double kOnTimeMs = 10;
 
 struct Appearance {
     int frame;   // counted from the first one seen
@@ -84,7 +88,7 @@ bool RunCase(const Case& c, int frames, const std::filesystem::path& folder)
 {
     const std::wstring name = std::wstring(c.name, c.name + strlen(c.name)) + L".gif";
     const std::wstring gif = (folder / name).wstring();
-    if (!WriteTestGif(gif.c_str(), 160, 120, ColourFrames(frames, c.delay))) {
+    if (!WriteTestGif(gif.c_str(), c.width, c.height, ColourFrames(frames, c.delay))) {
         std::printf("%-22s could not write the GIF\n", c.name);
         return false;
     }
@@ -96,7 +100,7 @@ bool RunCase(const Case& c, int frames, const std::filesystem::path& folder)
         std::printf("%-22s could not start Sorvik.exe\n", c.name);
         return false;
     }
-    HWND main = WaitForSorvikWindow(name + L" - 1/1", process.dwProcessId, 30000);
+    HWND main = WaitForSorvikWindow(name + L" - 1/1", process.dwProcessId, 60000);
     HWND canvas = main ? SorvikCanvas(main) : nullptr;
     std::vector<Appearance> seen;
     int reads = 0;
@@ -115,17 +119,22 @@ bool RunCase(const Case& c, int frames, const std::filesystem::path& folder)
     const Appearance& first = seen.front();
     const Appearance& last = seen.back();
     const double period = (last.at - first.at) / double(last.frame - first.frame);
+    // Each frame against its place: the first one seen plus the nominal periods of those before it.
     double farthest = 0, longestGap = 0;
+    int offPlace = 0;
     for (size_t i = 0; i < seen.size(); i++) {
         const double place = first.at + double(seen[i].frame - first.frame) * c.nominalMs;
-        farthest = std::max(farthest, std::fabs(seen[i].at - place));
+        const double off = std::fabs(seen[i].at - place);
+        farthest = std::max(farthest, off);
+        offPlace += off > kOnTimeMs;
         if (i > 0)
             longestGap = std::max(longestGap, seen[i].at - seen[i - 1].at);
     }
-    std::printf("%-22s nominal %6.1f ms  measured %6.1f ms  ratio %.3f  over %3d frames  farthest from place "
-                "%5.1f ms  longest frame %6.1f ms  (%d frames missed, screen read every %.1f ms)\n",
-                c.name, c.nominalMs, period, period / c.nominalMs, last.frame - first.frame, farthest, longestGap,
-                last.frame + 1 - int(seen.size()), span / std::max(reads, 1));
+    std::printf("%-21s %4dx%-4d nominal %5.1f ms  measured %5.1f ms  ratio %.3f  over %3d frames  farthest from "
+                "place %5.1f ms, %3d frames off by more than %.0f ms  longest frame %5.1f ms  (%d frames missed, "
+                "screen read every %.1f ms)\n",
+                c.name, c.width, c.height, c.nominalMs, period, period / c.nominalMs, last.frame - first.frame, farthest,
+                offPlace, kOnTimeMs, longestGap, last.frame + 1 - int(seen.size()), span / std::max(reads, 1));
     return true;
 }
 
@@ -135,10 +144,14 @@ int main(int argc, char** argv)
 {
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const Case cases[] = {
-        {"delay-100ms", 10, 100, 120},
-        {"delay-220ms", 22, 220, 60},
-        {"delay-40ms-plays-100", 4, 100, 120},
-        {"delay-50ms", 5, 50, 240},
+        {"delay-100ms", 10, 100, 120, 160, 120},
+        {"delay-220ms", 22, 220, 60, 160, 120},
+        {"delay-40ms-plays-100", 4, 100, 120, 160, 120},
+        {"delay-50ms", 5, 50, 240, 160, 120},
+        // Large frames keep to their places as small ones do.
+        {"large-delay-100ms", 10, 100, 60, 1000, 1000},
+        {"full-hd-delay-100ms", 10, 100, 60, 1920, 1080},
+        {"full-hd-delay-50ms", 5, 50, 120, 1920, 1080},
     };
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / L"sorvik-play-bench";
     std::error_code error;

@@ -64,6 +64,10 @@ if [ -f "$win_build/bench/sorvik_play_bench.exe" ]; then
   echo "== benchmark: Sorvik frame timing on the screen under Wine (quick)"
   cmake/wine-run.sh "$win_build/bench/sorvik_play_bench.exe" --quick || echo "sorvik_play_bench did not finish"
 fi
+if [ -f "$win_build/bench/sorvik_list_bench.exe" ]; then
+  echo "== benchmark: Sorvik listing a folder under Wine (quick)"
+  cmake/wine-run.sh "$win_build/bench/sorvik_list_bench.exe" --quick || echo "sorvik_list_bench did not finish"
+fi
 if [ -f "$win_build/bench/sorvik_exit_bench.exe" ]; then
   echo "== benchmark: Sorvik's end with a long playlist under Wine (quick)"
   cmake/wine-run.sh "$win_build/bench/sorvik_exit_bench.exe" --quick || echo "sorvik_exit_bench did not finish"

@@ -1,6 +1,7 @@
 #include "FolderWalk.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "CFileFind.h"
@@ -10,7 +11,34 @@ namespace {
 struct Entry {
     CString path;
     bool folder;
+    std::string key;   // the path's sort key, compared bytewise
 };
+
+// The key whose bytes order paths as lstrcmpiW does: made once for each entry, where lstrcmpiW
+// would look at both paths again at every comparison of the sort (seconds for a large folder).
+bool MakeSortKey(Entry& entry)
+{
+    const DWORD flags = LCMAP_SORTKEY | NORM_IGNORECASE;
+    const int size = ::LCMapStringW(LOCALE_USER_DEFAULT, flags, entry.path, -1, nullptr, 0);
+    if (size <= 0)
+        return false;
+    entry.key.resize(size_t(size));
+    return ::LCMapStringW(LOCALE_USER_DEFAULT, flags, entry.path, -1, reinterpret_cast<LPWSTR>(&entry.key[0]), size) ==
+           size;
+}
+
+// The same order on every file system: by name, as the user sees the folder.
+void SortByName(std::vector<Entry>& entries)
+{
+    bool keyed = true;
+    for (Entry& entry : entries)
+        keyed = keyed && MakeSortKey(entry);
+    if (keyed)
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    else
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry& a, const Entry& b) { return ::lstrcmpiW(a.path, b.path) < 0; });
+}
 
 } // namespace
 
@@ -43,11 +71,10 @@ bool CFolderWalk::Walk(const CString& folder, bool recursive, const std::functio
         while (more && !IsStopped()) {
             more = find.FindNextFile();
             if (!find.IsDots())
-                entries.push_back(Entry{find.GetFilePath(), find.IsDirectory() != FALSE});
+                entries.push_back(Entry{find.GetFilePath(), find.IsDirectory() != FALSE, {}});
         }
     }
-    // The same order on every file system: by name, as the user sees the folder.
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return ::lstrcmpiW(a.path, b.path) < 0; });
+    SortByName(entries);
     for (const Entry& entry : entries) {
         if (IsStopped())
             return false;

@@ -2,8 +2,10 @@
 
 #include <mmsystem.h>
 
+#include <iterator>
 #include <utility>
 
+#include "CWinApp.h"
 #include "CrImage.h"
 #include "MainFrame.h"
 #include "OffscreenDC.h"
@@ -52,6 +54,9 @@ FW_BEGIN_MESSAGE_MAP(CAnimationWnd, CWnd)
     FwOnMouse(WM_LBUTTONDBLCLK, &ThisClass::OnLButtonDblClk),
     FwOnMouse(WM_MBUTTONUP, &ThisClass::OnMButtonUp),
     FwOnEraseBkgnd(&ThisClass::OnEraseBkgnd),
+    FwOnMessage(WM_CANVAS_PREPARE, &ThisClass::OnPrepareFrame),
+    FwOnMessage(WM_CANVAS_SETTLE, &ThisClass::OnSettle),
+    FwOnTimer(&ThisClass::OnTimer),
 FW_END_MESSAGE_MAP()
 
 CAnimationWnd::CAnimationWnd()
@@ -133,6 +138,8 @@ int CAnimationWnd::Close()
     if (m_pItem)
         m_pItem->StopLoading();
     m_pItem = nullptr;
+    for (CPreparedFrame& prepared : m_prepared)
+        prepared.Free();
     m_position.frameIndex = 0;
     m_position.repeatCounter = 0;
     if (GetSafeHwnd() && GetWindowTextLength() > 0)
@@ -236,21 +243,31 @@ int CAnimationWnd::Redraw()
 
 int CAnimationWnd::Play(std::atomic<int>& stop)
 {
-    ShowWindow(SW_SHOW);
     m_rcLoopPicture.SetRectEmpty();
+    m_bLoopShowing = false;
     // The frames are timed to the millisecond: the system's default timer would wake sleeps late.
     ::timeBeginPeriod(1);
     RunPlayLoop(m_pItem, m_position, stop, *this);
     ::timeEndPeriod(1);
+    // The loop is over: a paint shows the current frame again, also one the loop was paused
+    // before it could show it.
+    const bool shown = m_bLoopShowing.exchange(true);
     // A paused frame stays on the screen, and so does the word about a file that could not play.
-    if (m_position.playState != PLAY_PAUSED && !(m_pItem && m_pItem->IsUnplayable()))
+    if (m_position.playState == PLAY_PAUSED) {
+        if (!shown) {
+            ComeUp();
+            Redraw();
+        }
+    } else if (!(m_pItem && m_pItem->IsUnplayable())) {
         ShowWindow(SW_HIDE);
+    }
     return 0;
 }
 
 void CAnimationWnd::ShowFrame(int index)
 {
     // The loop has made it the current frame.
+    ComeUp();
     RedrawPicture(index);
     ShowPosition(index);
 }
@@ -266,7 +283,12 @@ void CAnimationWnd::RedrawPicture(int index)
     // painting all of a large window many times a second would hold up the frames. The first
     // frame of a playback paints the whole window.
     if (m_rcLoopPicture.IsRectEmpty() || picture.IsRectEmpty()) {
+        // What the start of the playback changed around the canvas (the bars' commands, the
+        // playlist's row) is brought up to date first: after it, it would hold the first frame
+        // off the screen.
+        SendMessage(WM_CANVAS_SETTLE);
         m_rcLoopPicture = picture;
+        m_bLoopShowing = true;
         Redraw();
         return;
     }
@@ -275,6 +297,97 @@ void CAnimationWnd::RedrawPicture(int index)
     m_rcLoopPicture = picture;
     InvalidateRect(area, FALSE);
     UpdateWindow();
+}
+
+void CAnimationWnd::ComeUp()
+{
+    // Shown without a paint of its own: the loop's paint that follows is the one the frame's
+    // time starts from, and the ground around the picture comes with it.
+    if (GetSafeHwnd() && !IsWindowVisible()) {
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                     SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+        m_rcLoopPicture.SetRectEmpty();
+    }
+}
+
+LRESULT CAnimationWnd::OnSettle(WPARAM, LPARAM)
+{
+    if (CWinApp* app = FwGetApp())
+        app->UpdateMainWindowCommands();
+    ::RedrawWindow(::GetAncestor(m_hWnd, GA_ROOT), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return 0;
+}
+
+void CAnimationWnd::PrepareFrame(int index)
+{
+    if (GetSafeHwnd())
+        PostMessage(WM_CANVAS_PREPARE, WPARAM(index), 0);
+}
+
+LRESULT CAnimationWnd::OnPrepareFrame(WPARAM wParam, LPARAM)
+{
+    // Once the window has been idle: the frame just painted reaches the screen first (the system
+    // puts what windows have painted on the screen when their thread waits).
+    m_nPrepareNext = int(wParam);
+    SetTimer(kPrepareTimer, USER_TIMER_MINIMUM, nullptr);
+    return 0;
+}
+
+void CAnimationWnd::OnTimer(UINT_PTR id)
+{
+    if (id != kPrepareTimer) {
+        Default();
+        return;
+    }
+    KillTimer(kPrepareTimer);
+    PrepareNow(m_nPrepareNext);
+}
+
+void CAnimationWnd::PrepareNow(int index)
+{
+    if (!IsDecoded(index))
+        return;
+    CRect client;
+    GetClientRect(&client);
+    if (PreparedFor(index, client))
+        return;
+    // Into the picture not on the screen now: that one may still be painted again.
+    const CPreparedFrame* shown = PreparedFor(m_position.frameIndex, client);
+    CPreparedFrame& target = shown == &m_prepared[0] ? m_prepared[1] : m_prepared[0];
+    if (const CrImage* frame = m_pItem->GetFrame(index))
+        target.Prepare(FrameKey(index, client), *frame);
+}
+
+CPreparedFrame::Key CAnimationWnd::FrameKey(int index, const CRect& client) const
+{
+    CPreparedFrame::Key key;
+    key.item = m_pItem;
+    key.index = index;
+    key.source = m_pItem ? m_pItem->GetSourceFrame(index) : nullptr;
+    if (m_pItem) {
+        const int flags[] = {m_pItem->FlipHorz,   m_pItem->FlipVert,  m_pItem->RotateLeft, m_pItem->RotateRight,
+                             m_pItem->GrayScale, m_pItem->Negate};
+        for (int bit = 0; bit < int(std::size(flags)); bit++)
+            key.filters |= flags[bit] ? 1 << bit : 0;
+    }
+    key.rect = PictureRect(index, client);
+    return key;
+}
+
+const CPreparedFrame* CAnimationWnd::PreparedFor(int index, const CRect& client) const
+{
+    const CPreparedFrame::Key key = FrameKey(index, client);
+    for (const CPreparedFrame& prepared : m_prepared)
+        if (key.source && prepared.Holds(key))
+            return &prepared;
+    return nullptr;
+}
+
+bool CAnimationWnd::IsPrepared(int index) const
+{
+    CRect client;
+    GetClientRect(&client);
+    return PreparedFor(index, client) != nullptr;
 }
 
 CRect CAnimationWnd::PictureRect(int index, const CRect& client) const
@@ -294,6 +407,7 @@ void CAnimationWnd::ShowProblem()
     // The window text carries the same words, for whoever reads windows rather than pixels.
     if (m_pItem)
         SetWindowText(ProblemMessage(*m_pItem));
+    ComeUp();
     Redraw();
 }
 
@@ -321,6 +435,18 @@ int CAnimationWnd::RepeatMode() { return ViewerSettings().Repeat; }
 void CAnimationWnd::OnPaint()
 {
     CPaintDC paint(this);
+    // A frame of the play loop goes where the one before was: when it was made ready, it is
+    // copied in one go, with nothing around it to paint.
+    CRect client;
+    GetClientRect(&client);
+    const CRect& area = paint.m_ps.rcPaint;
+    const int index = m_position.frameIndex;
+    const CPreparedFrame* prepared = IsDecoded(index) ? PreparedFor(index, client) : nullptr;
+    CRect inside;
+    if (prepared && inside.IntersectRect(area, prepared->Rect()) && inside == area) {
+        prepared->Show(paint.m_hDC, area);
+        return;
+    }
     COffscreenDC dc(&paint);
     DrawCurrentFrame(&dc);
 }
@@ -361,14 +487,22 @@ void CAnimationWnd::DrawCurrentFrame(CDC* dc)
         return;
     }
     const int index = m_position.frameIndex;
-    if (!item || item->FrameCount <= 0 || index < 0 || index >= item->FrameCount || item->m_slots.GetSize() == 0)
+    if (!IsDecoded(index) || (HasPlayThread() && !m_bLoopShowing))
         return;
-    // Only a decoded frame is drawn: any other slot may be changing on the load thread.
-    CFrameSlot* slot = item->m_slots.GetAt(index);
-    if (!slot || slot->m_nState != SLOT_DECODED)
-        return;
-    if (CrImage* frame = item->GetFrame(index))
+    if (const CPreparedFrame* prepared = PreparedFor(index, client))
+        prepared->Show(dc->GetSafeHdc(), prepared->Rect());
+    else if (CrImage* frame = item->GetFrame(index))
         DrawFrame(dc, frame, client);
+}
+
+bool CAnimationWnd::IsDecoded(int index) const
+{
+    const CPlaylistItem* item = m_pItem;
+    if (!item || item->IsUnplayable() || index < 0 || index >= item->FrameCount)
+        return false;
+    // Only a decoded frame is drawn: any other slot may be changing on the load thread.
+    const CFrameSlot* slot = item->m_slots.GetAt(index);
+    return slot && slot->m_nState == SLOT_DECODED;
 }
 
 void CAnimationWnd::DrawFrame(CDC* dc, CrImage* image, const CRect& client)

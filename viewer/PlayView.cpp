@@ -250,7 +250,8 @@ void CPlayView::OnStop()
     // Nothing plays by itself afterwards either: the item a list being read was to start with.
     if (g_pPlaylistView)
         g_pPlaylistView->m_nPlayWhenReady = -1;
-    if (state != PLAY_PLAYING && state != PLAY_PAUSED)
+    // A play thread not playing yet, or whose end is not handled yet, is closed as a playing one.
+    if (state != PLAY_PLAYING && state != PLAY_PAUSED && !m_canvas.HasPlayThread())
         return;
     CloseItem();
     if (state == PLAY_PAUSED)
@@ -573,6 +574,7 @@ LRESULT CPlayView::OnPlayItemMessage(WPARAM wParam, LPARAM lParam)
 
 LRESULT CPlayView::OnPlayFinished(WPARAM wParam, LPARAM)
 {
+    const int stopWord = m_canvas.GetPlayThreadStopWord();
     m_canvas.WaitPlayThread();
     CPlaylistItem* item = m_canvas.GetItem();
     // A file that could not be played is no recent file to come back to.
@@ -586,6 +588,7 @@ LRESULT CPlayView::OnPlayFinished(WPARAM wParam, LPARAM)
     end.autoClose = settings.AutoClose != 0;
     end.shutdownAfter = m_bShutdownAfterPlayback != 0;
     end.unplayable = item && item->IsUnplayable();
+    TakeLateStop(end, stopWord);
     if (WantsNextItem(end) && g_pPlaylistView) {
         if (CPlaylistItem* next = g_pPlaylistView->GetNextItem(settings.Repeat == 2, nullptr)) {
             PlayItem(next, nullptr);

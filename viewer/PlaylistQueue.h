@@ -55,8 +55,7 @@ private:
     CPlaylistView* m_pView;
 };
 
-// Sent by the queue thread: the window thread inserts the item (lParam) as a new cell and
-// answers its index (-1 when it could not); wParam non-zero posts 0x5BA for it.
-constexpr UINT WM_QUEUE_INSERT_ITEM = WM_APP + 0x5BA;
+// Posted by the queue thread when items wait to be taken (CItemArrivals), once until they are.
+constexpr UINT WM_QUEUE_ITEMS_ARRIVED = WM_APP + 0x5BA;
 // Posted once when memory ran out while items were added: the window says so.
 constexpr UINT WM_OUT_OF_MEMORY = WM_APP + 0x5BE;

@@ -35,7 +35,8 @@ FW_BEGIN_MESSAGE_MAP(CPlaylistView, CGridListView)
     FwOnNotify(TTN_NEEDTEXTW, 1, &ThisClass::OnToolTipText),
     FwOnNotify(TTN_NEEDTEXTA, 1, &ThisClass::OnToolTipText),
     FwOnMessage(WM_QUEUE_FINISHED, &ThisClass::OnQueueFinished),
-    FwOnMessage(WM_QUEUE_INSERT_ITEM, &ThisClass::OnQueueInsertItem),
+    FwOnMessage(WM_QUEUE_ITEMS_ARRIVED, &ThisClass::OnItemsArrived),
+    FwOnTimer(&ThisClass::OnTimer),
     FwOnMessage(WM_QUEUE_ITEM_ADDED, &ThisClass::OnItemAdded),
     FwOnMessage(WM_QUEUE_ITEM_INFO, &ThisClass::OnItemInfo),
     FwOnMessage(WM_LOAD_FINISHED, &ThisClass::OnLoadFinished),
@@ -245,9 +246,15 @@ int CPlaylistView::FindItem(const CPlaylistItem* item)
     if (!item)
         return -1;
     CSectionLock lock(m_itemLock);
-    for (int i = 0; i < GetItemCount(); i++)
+    const int count = GetItemCount();
+    // Items are mostly asked for in their order (their information is read one after another):
+    // where the last one was, and the next place, come first.
+    for (int i : {m_nFindHint, m_nFindHint + 1})
+        if (i >= 0 && i < count && GetItem(i) == item)
+            return m_nFindHint = i;
+    for (int i = 0; i < count; i++)
         if (GetItem(i) == item)
-            return i;
+            return m_nFindHint = i;
     return -1;
 }
 
@@ -297,6 +304,8 @@ void CPlaylistView::DeleteTempFolder()
 void CPlaylistView::DeleteCell(CGridCell* cell)
 {
     // Its thumbnail file stays while the saved default playlist names it (see DeleteTempFolder).
+    if (auto* item = static_cast<CPlaylistItem*>(cell->m_pData))
+        m_paths.Remove(item->m_strPath);
     delete static_cast<CPlaylistItem*>(cell->m_pData);
     cell->m_pData = nullptr;
     CGridListView::DeleteCell(cell);

@@ -16,6 +16,7 @@
 #include "Controls.h"
 #include "GridListView.h"
 #include "PlaylistFiles.h"
+#include "PlaylistIntake.h"
 #include "PlaylistLayout.h"
 #include "PlaylistQueue.h"
 
@@ -56,6 +57,9 @@ public:
     // Held by the window thread while it changes the cells and paints the items, and by the
     // queue thread while it looks through them or reads an item's information.
     CCriticalSection m_itemLock;
+    // Items the queue thread has made and the window thread has not taken yet.
+    CItemArrivals m_arrivals;
+    CPlaylistPaths m_paths;
 
     int m_nViewStyle = STYLE_GRID;
     int m_bShowTitle = 1, m_bShowThumbnail = 1, m_bShowDuration = 1, m_bShowResolution = 1, m_bShowFrameCount = 1;
@@ -77,14 +81,19 @@ public:
     // A file the user named stays in the playlist when it cannot be played, saying why; one found
     // by a folder scan is skipped then. The item's index, or -1.
     int AddFile(const CString& path, bool named);
-    bool IsDuplicate(const CString& path);
+    bool IsDuplicate(const CString& path) const { return m_paths.Contains(path); }
     int AddPlaylist(const CString& path);
     // Each real folder once (a link back to a folder above adds nothing more); a queue stopped
     // to clear the playlist ends the scan between two files.
     int AddFolder(const CString& folder, const CString& pattern, int scanSubfolders);
-    // Hands the item to the playlist (it owns it from then on, also when that fails); its index,
-    // or -1.
+    // Items join the cells at the end, in order, on the window thread: from the queue thread they
+    // are handed over, and the window takes what has come when it is free, a slice at a time.
+    // The playlist owns them from then on, also when that fails. The index the (first) item has
+    // or will have, or -1 when memory ran out.
     int AppendItem(CPlaylistItem* item, bool post);
+    int AppendItems(const std::vector<CItemArrivals::Arrival>& items);
+    // On the window thread: the items handed over so far become cells.
+    void TakeArrivedItems();
     // No more items: the queue's jobs are dropped and the user is told, once.
     void NoteOutOfMemory();
     // With the playlist cleared its memory is there again: the reserve is set aside anew and items
@@ -167,7 +176,8 @@ protected:
     LRESULT OnCaptureChanged(WPARAM, LPARAM lParam);
     void OnToolTipText(NMHDR* header, LRESULT* result);
     LRESULT OnQueueFinished(WPARAM wParam, LPARAM lParam);
-    LRESULT OnQueueInsertItem(WPARAM wParam, LPARAM lParam);
+    LRESULT OnItemsArrived(WPARAM wParam, LPARAM lParam);
+    void OnTimer(UINT_PTR id);
     LRESULT OnItemAdded(WPARAM wParam, LPARAM lParam);
     LRESULT OnItemInfo(WPARAM wParam, LPARAM lParam);
     LRESULT OnLoadFinished(WPARAM wParam, LPARAM lParam);
@@ -216,6 +226,15 @@ protected:
     void OnUpdateFilter(CCmdUI* ui);
 
 private:
+    // A slice of arrivals at most this often while a long list comes in; painting and input
+    // have their turn in between.
+    static constexpr DWORD kTakeIntervalMs = 40;
+    static constexpr UINT_PTR kTakeTimer = 0x5BA;
+
+    // False when memory ran out before every one had its cell.
+    bool InsertArrivals(const std::vector<CItemArrivals::Arrival>& arrivals);
+    // Items that found no room go: from `from` on, the paths of those before `noted` let go.
+    void DropArrivals(const std::vector<CItemArrivals::Arrival>& arrivals, size_t from, size_t noted);
     // Before the playlist is replaced: no queue, no jobs, no items, nothing waiting to play.
     void ClearPlaylist();
     // The viewer's own files in the temporary folder that no saved playlist names any more.
@@ -288,6 +307,8 @@ private:
     bool m_bPaintingDragImage = false;
     bool m_bDragImageEntered = false;   // shown in the frame window, hidden around painting
     int m_nTextHeight = 0;
+    DWORD m_dwLastTake = 0;     // when the window last took arrivals
+    int m_nFindHint = 0;        // where FindItem looks first (under m_itemLock)
     CTypeAhead m_typeAhead;
     CToolTipCtrl m_toolTip;
     int m_nTipItem = -1;

@@ -11,6 +11,7 @@
 #include "CWinApp.h"
 #include "FileFilter.h"
 #include "FolderWalk.h"
+#include "MainFrame.h"
 #include "PlayView.h"
 #include "PlaylistFiles.h"
 #include "PlaylistItem.h"
@@ -68,6 +69,7 @@ int CPlaylistView::StopQueue(bool cutScan)
     if (m_pQueueThread == thread) {
         PumpUntilThreadEnds(thread->m_hThread);
         EndWorker(m_pQueueThread);
+        TakeArrivedItems();
     }
     return 0;
 }
@@ -150,7 +152,7 @@ int CPlaylistView::ProcessJob(CQueueJob* job)
                 item->EnsureThumbnail();
             }
         }
-        RedrawItem(FindItem(item));
+        // The window thread redraws its cell.
         PostMessage(WM_QUEUE_ITEM_INFO, 0, reinterpret_cast<LPARAM>(item));
         return 0;
     }
@@ -191,15 +193,6 @@ int CPlaylistView::AddFile(const CString& path, bool named)
     return AppendItem(item.release(), true);
 }
 
-bool CPlaylistView::IsDuplicate(const CString& path)
-{
-    CSectionLock lock(m_itemLock);
-    for (int i = 0; i < GetItemCount(); i++)
-        if (GetItem(i)->m_strPath.CompareNoCase(path) == 0)
-            return true;
-    return false;
-}
-
 int CPlaylistView::AddPlaylist(const CString& path)
 {
     CPlaylist playlist;
@@ -211,14 +204,14 @@ int CPlaylistView::AddPlaylist(const CString& path)
     for (int i = 0; i < count; i++)
         thumbnails.push_back(playlist.GetAt(i)->ThumbnailFile);
     ViewerSettings().m_tempFiles.NoteInUse(thumbnails);
-    // Once memory has run out the rest stays out (and goes with the list read): what is left is
-    // kept for saying so and for the close.
-    for (int i = 0; i < count && !m_bOutOfMemory; i++) {
-        CPlaylistItem* item = playlist.GetAt(i);
-        playlist.m_items[i] = nullptr;   // the view's from now on
-        if (AppendItem(item, false) >= 0)
-            QueueLoadItem(item);
-    }
+    std::vector<CItemArrivals::Arrival> items;
+    items.reserve(size_t(count));
+    for (int i = 0; i < count; i++)
+        items.push_back(CItemArrivals::Arrival{playlist.GetAt(i), false});
+    playlist.m_items.RemoveAll();   // the view's from now on, also when they find no room
+    if (AppendItems(items) >= 0)
+        for (const CItemArrivals::Arrival& arrival : items)
+            QueueLoadItem(arrival.item);
     return count;
 }
 
@@ -239,31 +232,112 @@ int CPlaylistView::AddFolder(const CString& folder, const CString& pattern, int 
 
 int CPlaylistView::AppendItem(CPlaylistItem* item, bool post)
 {
-    // Cells change on the window thread only: the queue thread hands the item over and waits.
-    if (GetSafeHwnd() && !OnWindowThread(m_hWnd))
-        return int(SendMessage(WM_QUEUE_INSERT_ITEM, post, reinterpret_cast<LPARAM>(item)));
-    return int(OnQueueInsertItem(post, reinterpret_cast<LPARAM>(item)));
+    std::unique_ptr<CPlaylistItem> owned(item);
+    const std::vector<CItemArrivals::Arrival> items{CItemArrivals::Arrival{item, post}};
+    owned.release();
+    return AppendItems(items);
 }
 
-LRESULT CPlaylistView::OnQueueInsertItem(WPARAM post, LPARAM lParam)
+int CPlaylistView::AppendItems(const std::vector<CItemArrivals::Arrival>& items)
 {
-    std::unique_ptr<CPlaylistItem> item(reinterpret_cast<CPlaylistItem*>(lParam));
-    int index;
+    const bool fromQueue = GetSafeHwnd() && !OnWindowThread(m_hWnd);
+    int first = -1;
+    size_t noted = 0, handed = 0;
+    bool tell = false;
     try {
-        CSectionLock lock(m_itemLock);
-        index = InsertItem(GetItemCount(), item.get(), true);
+        // Noted at once: the next file of the queue is checked against these too.
+        for (; noted < items.size(); noted++) {
+            const int index = m_paths.Add(items[noted].item->m_strPath);
+            if (first < 0)
+                first = index;
+        }
+        // The queue thread does not wait for the window: it goes on with the next file, and the
+        // window hears of the arrivals once until it has taken them.
+        if (fromQueue)
+            for (; handed < items.size(); handed++)
+                tell = m_arrivals.Add(items[handed].item, items[handed].post) || tell;
     } catch (const std::bad_alloc&) {
         NoteOutOfMemory();
-        return -1;
+        DropArrivals(items, handed, noted);
+        first = -1;
     }
-    item.release();   // a cell's now
-    if (post)
-        PostMessage(WM_QUEUE_ITEM_ADDED, WPARAM(index), 0);
+    if (tell)
+        PostMessage(WM_QUEUE_ITEMS_ARRIVED);
+    if (!fromQueue && first >= 0 && !InsertArrivals(items))
+        return -1;
+    return first;
+}
+
+void CPlaylistView::DropArrivals(const std::vector<CItemArrivals::Arrival>& arrivals, size_t from, size_t noted)
+{
+    for (size_t i = from; i < arrivals.size(); i++) {
+        if (i < noted)
+            m_paths.Remove(arrivals[i].item->m_strPath);
+        delete arrivals[i].item;
+    }
+}
+
+void CPlaylistView::TakeArrivedItems()
+{
+    if (GetSafeHwnd())
+        KillTimer(kTakeTimer);
+    m_dwLastTake = ::GetTickCount();
+    InsertArrivals(m_arrivals.TakeAll());
+}
+
+bool CPlaylistView::InsertArrivals(const std::vector<CItemArrivals::Arrival>& arrivals)
+{
+    if (arrivals.empty())
+        return true;
+    const int first = GetItemCount();
+    bool whole = true;
+    try {
+        std::vector<void*> cells;
+        cells.reserve(arrivals.size());
+        for (const CItemArrivals::Arrival& arrival : arrivals)
+            cells.push_back(arrival.item);
+        CSectionLock lock(m_itemLock);
+        AppendCells(cells);
+    } catch (const std::bad_alloc&) {
+        // Those that found no cell go; the cells made stay.
+        NoteOutOfMemory();
+        DropArrivals(arrivals, size_t(GetItemCount() - first), arrivals.size());
+        UpdateScrollBars();
+        whole = false;
+    }
+    m_bModified = true;
     // While the window goes, the frame's bars and panes may be gone already.
     if (!m_bClosing)
-        UpdateStatus();
-    m_bModified = true;
-    return index;
+        if (CMainFrame* frame = GetMainFrame())
+            frame->ShowPlaylistStatus(GetItemCount());
+    // The one file that is to play as soon as it is in plays now, before anything that follows
+    // (the queue's end) can take that back; announcing the others would change nothing.
+    const int ready = m_nPlayWhenReady;
+    const int made = GetItemCount() - first;
+    for (int i = 0; i < made; i++)
+        if (arrivals[size_t(i)].post && first + i == ready)
+            OnItemAdded(WPARAM(ready), 0);
+    return whole;
+}
+
+LRESULT CPlaylistView::OnItemsArrived(WPARAM, LPARAM)
+{
+    // A long list comes in slices: one at once, the next when the interval is over, by a timer,
+    // which waits for input and painting.
+    const DWORD since = ::GetTickCount() - m_dwLastTake;
+    if (since >= kTakeIntervalMs)
+        TakeArrivedItems();
+    else
+        SetTimer(kTakeTimer, kTakeIntervalMs - since, nullptr);
+    return 0;
+}
+
+void CPlaylistView::OnTimer(UINT_PTR id)
+{
+    if (id == kTakeTimer)
+        TakeArrivedItems();
+    else
+        Default();
 }
 
 // ---- messages of the queue and the load threads ----
@@ -271,6 +345,8 @@ LRESULT CPlaylistView::OnQueueInsertItem(WPARAM post, LPARAM lParam)
 LRESULT CPlaylistView::OnQueueFinished(WPARAM, LPARAM)
 {
     EndWorker(m_pQueueThread);
+    // What it made joins the cells before anything else is queued.
+    TakeArrivedItems();
     if (!m_bClosing) {
         m_nPlayWhenReady = -1;
         UpdateStatus();
@@ -292,12 +368,18 @@ LRESULT CPlaylistView::OnItemAdded(WPARAM wParam, LPARAM)
 
 LRESULT CPlaylistView::OnItemInfo(WPARAM wParam, LPARAM lParam)
 {
+    // The item may still be on its way to the cells.
+    if (!m_arrivals.IsEmpty())
+        TakeArrivedItems();
+    auto* item = reinterpret_cast<CPlaylistItem*>(lParam);
+    const int index = FindItem(item);
+    if (index >= 0)
+        RedrawItem(index);
     if (m_bClosing)
         return 0;
     int ready = m_nPlayWhenReady;
-    auto* item = reinterpret_cast<CPlaylistItem*>(lParam);
     // An entry whose file could not be read plays too: the canvas says why, then the next one follows.
-    if (ready != -1 && ready == int(wParam) && FindItem(item) == ready) {
+    if (ready != -1 && ready == int(wParam) && index == ready) {
         m_nPlayWhenReady = -1;
         PlayIndex(ready, g_pPlayView);
     }

@@ -1,5 +1,7 @@
 #include "BuiltinCodecs.h"
 
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -182,16 +184,40 @@ const int32_t V26[] = {0, 96000, 128000, 160000, 192000, 256000, 319000, 320000,
 // Aspect choices of the two WMV entries.
 const CIntPair WMV_ASPECTS[] = {{0, 0}, {4, 3}, {16, 9}};
 
-// DV at 720x480 needs the 4:1:1 pixel layout; any other DV run carries nothing extra. DV shows
-// its frame at 4:3 unless told 16:9, whatever its pixels: the aspect says so when none is asked
-// for, so that a picture fitted into the frame is fitted into its true shape.
-int DvVideoOptions(CVideoCodecInfo& entry, CEncodeOptions& options, const CMediaStreamInfo*)
+// Disc players and DV show a frame at 4:3 unless told 16:9, whatever its pixels: the aspect says
+// so when none is asked for, so that the stream is marked as they show it and a picture fitted
+// into the frame is fitted into its true shape.
+void ShowAtFourThree(CEncodeOptions& options)
 {
-    entry.m_extraOptions = options.m_width == 720 && options.m_height == 480 ? L"-pix_fmt yuv411p" : L"";
     if (options.m_aspectNum <= 0 || options.m_aspectDen <= 0) {
         options.m_aspectNum = 4;
         options.m_aspectDen = 3;
     }
+}
+
+// DV at 720x480 needs the 4:1:1 pixel layout; any other DV run carries nothing extra.
+int DvVideoOptions(CVideoCodecInfo& entry, CEncodeOptions& options, const CMediaStreamInfo*)
+{
+    entry.m_extraOptions = options.m_width == 720 && options.m_height == 480 ? L"-pix_fmt yuv411p" : L"";
+    ShowAtFourThree(options);
+    return 1;
+}
+
+// The DVD, SVCD and VCD entries write for disc players.
+int DiscVideoOptions(CVideoCodecInfo&, CEncodeOptions& options, const CMediaStreamInfo*)
+{
+    ShowAtFourThree(options);
+    return 1;
+}
+
+// MPEG-1 and MPEG-2 at the frame of a video CD or a super video CD are for those discs' players.
+const CIntPair kVideoCdFrames[] = {{352, 240}, {352, 288}, {480, 480}, {480, 576}};
+
+int MpegVideoOptions(CVideoCodecInfo&, CEncodeOptions& options, const CMediaStreamInfo*)
+{
+    const CIntPair frame{options.m_width, options.m_height};
+    if (std::find(std::begin(kVideoCdFrames), std::end(kVideoCdFrames), frame) != std::end(kVideoCdFrames))
+        ShowAtFourThree(options);
     return 1;
 }
 
@@ -280,11 +306,11 @@ const VideoEntry kVideoEntries[] = {
     {L"VC_libxvid.3g2", L"Xvid", L"libxvid", Z | F | B, L(S5), {320, 240}, L(F4), {15, 1}, L(V15), 448000, NONE, L"", XvidOptions},
     {L"VC_libxvid.3gp", L"Xvid", L"libxvid", Z | F | B, L(S5), {320, 240}, L(F4), {15, 1}, L(V10), 448000, NONE, L"", XvidOptions},
     {L"VC_mjpeg", L"M-JPEG", L"mjpeg", Z | F | B, L(S12), {320, 240}, L(F11), {25, 1}, L(V16), 1200000, NONE, L"", nullptr},
-    {L"VC_mpeg1video", L"MPEG1", L"mpeg1video", Z | F | B, L(S3), {0, 0}, L(F12), {0, 0}, L(V17), 0, NONE, L"", nullptr},
-    {L"VC_mpeg1video.VCD", L"MPEG1", L"mpeg1video", 0, L(S13), {352, 240}, L(F1), {30000, 1001}, L(V18), 1150000, NONE, L"", nullptr},
-    {L"VC_mpeg2video", L"MPEG2", L"mpeg2video", Z | F | B, L(S3), {0, 0}, L(F12), {0, 0}, L(V19), 0, NONE, L"", nullptr},
-    {L"VC_mpeg2video.DVD", L"MPEG2", L"mpeg2video", 0, L(S1), {720, 480}, L(F1), {30000, 1001}, L(V20), 5000000, NONE, L"", nullptr},
-    {L"VC_mpeg2video.SVCD", L"MPEG2", L"mpeg2video", 0, L(S14), {480, 480}, L(F1), {30000, 1001}, L(V21), 2415000, NONE, L"", nullptr},
+    {L"VC_mpeg1video", L"MPEG1", L"mpeg1video", Z | F | B, L(S3), {0, 0}, L(F12), {0, 0}, L(V17), 0, NONE, L"", MpegVideoOptions},
+    {L"VC_mpeg1video.VCD", L"MPEG1", L"mpeg1video", 0, L(S13), {352, 240}, L(F1), {30000, 1001}, L(V18), 1150000, NONE, L"", DiscVideoOptions},
+    {L"VC_mpeg2video", L"MPEG2", L"mpeg2video", Z | F | B, L(S3), {0, 0}, L(F12), {0, 0}, L(V19), 0, NONE, L"", MpegVideoOptions},
+    {L"VC_mpeg2video.DVD", L"MPEG2", L"mpeg2video", 0, L(S1), {720, 480}, L(F1), {30000, 1001}, L(V20), 5000000, NONE, L"", DiscVideoOptions},
+    {L"VC_mpeg2video.SVCD", L"MPEG2", L"mpeg2video", 0, L(S14), {480, 480}, L(F1), {30000, 1001}, L(V21), 2415000, NONE, L"", DiscVideoOptions},
     {L"VC_mpeg2video.ts", L"MPEG2", L"mpeg2video", B, L(S10), {1920, 1080}, L(F9), {0, 0}, L(V22), 12000000, NONE, L"", nullptr},
     {L"VC_mpeg4", L"MPEG-4", L"mpeg4", Z | F | B, L(S3), {0, 0}, L(F8), {0, 0}, L(V9), 0, NONE, L"", nullptr},
     {L"VC_mpeg4.3g2", L"MPEG-4", L"mpeg4", Z | F | B, L(S5), {320, 240}, L(F4), {15, 1}, L(V15), 448000, NONE, L"", nullptr},

@@ -333,17 +333,23 @@ int RunExitCode(const CUnixChild& child, const CEncoderPlan& plan, int64_t frame
 }
 
 // A Theora video repeats the last frame of its GIF as empty packets, which ffmpeg loses at the
-// end of an Ogg file: they are put back, so that the last frame keeps its delay.
-void MendOggVideoEnd(const CEncoderPlan& plan)
+// end of an Ogg file: they are put back, so that the last frame keeps its delay. Done, or failed
+// when a write went wrong and the file could not be brought back whole.
+int MendOggVideoEnd(const CEncoderPlan& plan)
 {
     if (plan.m_oggVideoFrames <= 0)
-        return;
+        return ENCODER_EXIT_DONE;
     FILE* file = _wfopen(plan.m_outputs.front(), L"r+b");
-    const bool mended = file && EndOggVideoAfter(file, plan.m_oggVideoFrames);
+    const OggVideoEnd end = file ? EndOggVideoAfter(file, plan.m_oggVideoFrames) : OggVideoEnd::AS_IT_WAS;
     if (file)
         std::fclose(file);
-    if (!mended)
+    if (end == OggVideoEnd::DAMAGED) {
+        Report(L"the Ogg video's end could not be written, nor the file brought back");
+        return ENCODER_EXIT_FAILED;
+    }
+    if (end == OggVideoEnd::AS_IT_WAS)
         Report(L"the Ogg video's last frame could not be given its whole length");
+    return ENCODER_EXIT_DONE;
 }
 
 } // namespace
@@ -401,7 +407,10 @@ int wmain(int count, wchar_t** args)
             ReportFailure(child);
         return exitCode;
     }
-    MendOggVideoEnd(plan);
+    if (MendOggVideoEnd(plan) != ENCODER_EXIT_DONE) {
+        RemoveOutputs(plan.m_outputs, before);
+        return ENCODER_EXIT_FAILED;
+    }
     // Output that nobody took is no one's: it goes, as that of a stopped run does.
     times.Mark("report");
     const bool taken = run.Finish();

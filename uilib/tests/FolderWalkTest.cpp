@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
@@ -39,6 +40,31 @@ TEST_F(FolderWalkTest, FilesComeInNameOrderWithSubfoldersWhereTheyStand)
     EXPECT_EQ(Walk(true), all);
     const std::vector<CString> top{L"a.gif", L"b.gif", L"z.txt"};
     EXPECT_EQ(Walk(false), top);
+}
+
+TEST_F(FolderWalkTest, NamesComeInTheOrderOfTheSystemsCaseBlindComparison)
+{
+    // Names where a plain comparison of characters and the system's differ: case, hyphens and
+    // apostrophes (weighed apart), digits, accents, full-width and other scripts.
+    const wchar_t* const names[] = {L"co-op.gif", L"coop.gif", L"Co op.gif", L"CO_OP.gif", L"it's.gif", L"its.gif",
+                                    L"10.gif",    L"9.gif",    L"é.gif",     L"E.gif",     L"f.gif",    L"Ä.gif",
+                                    L"a.gif",     L"ss.gif",   L"Ｚ.gif",    L"z.gif",    L"ω.gif",
+                                    L"Ω2.gif",    L"日本.gif", L"~.gif",     L"!.gif",     L"[x].gif",  L"{x}.gif"};
+    std::filesystem::create_directories(m_folder / "names");
+    std::vector<CString> expected;
+    for (const wchar_t* name : names) {
+        ASSERT_TRUE(bool(std::ofstream(m_folder / "names" / name) << "x")) << CString(name).ToUtf8();
+        expected.push_back(Path("names") + L"\\" + name);
+    }
+    std::sort(expected.begin(), expected.end(),
+              [](const CString& a, const CString& b) { return ::lstrcmpiW(a, b) < 0; });
+    std::vector<CString> files;
+    CFolderWalk walk;
+    walk.Walk(Path("names"), false, [&](const CString& path) { files.push_back(path); });
+    ASSERT_EQ(files.size(), expected.size());
+    for (size_t i = 0; i < files.size(); i++)
+        EXPECT_EQ(files[i], expected[i]) << "at " << i << ": " << files[i].ToUtf8() << " where "
+                                         << expected[i].ToUtf8() << " comes";
 }
 
 TEST_F(FolderWalkTest, EachRealFolderIsWalkedOnceWhateverLinksLeadToIt)

@@ -71,6 +71,12 @@ void CGridListCore::UpdateScrollBars()
 {
     if (!HasWindow())
         return;
+    ApplyScrollRange();
+    RedrawAll();
+}
+
+void CGridListCore::ApplyScrollRange()
+{
     ViewRect content;
     GetContentRect(content);
     const int count = GetItemCount();
@@ -89,7 +95,6 @@ void CGridListCore::UpdateScrollBars()
     }
     m_scrollRange = range;
     SetScrollRange(range);
-    RedrawAll();
 }
 
 int CGridListCore::GetScrollLimit() const
@@ -236,6 +241,38 @@ int CGridListCore::InsertItem(int index, void* data, bool update)
     if (update)
         UpdateScrollBars();
     return index;
+}
+
+int CGridListCore::AppendCells(const std::vector<void*>& data)
+{
+    const int first = GetItemCount();
+    if (data.empty())
+        return first;
+    // Room first: when a cell cannot be had, those before it are in and none is lost.
+    const size_t needed = m_cells.size() + data.size();
+    if (m_cells.capacity() < needed)
+        m_cells.reserve(std::max(needed, 2 * m_cells.size()));
+    for (void* item : data) {
+        CGridCell* cell = NewCell();
+        cell->m_pData = item;
+        m_cells.push_back(cell);
+    }
+    if (!HasWindow())
+        return first;
+    const int columns = m_nColumns;
+    ApplyScrollRange();
+    if (IsGrid() && m_nColumns != columns) {
+        RedrawAll();
+        return first;
+    }
+    // What the view shows already stays as it is: only from the first new cell down changes.
+    ViewRect content, cell;
+    GetContentRect(content);
+    GetItemRect(first, cell);
+    const int top = std::max(content.top, IsGrid() ? cell.top - m_nVSpacing : cell.top);
+    if (top < content.bottom)
+        RedrawRect(ViewRect{content.left, top, content.right, content.bottom});
+    return first;
 }
 
 int CGridListCore::DeleteItem(int index, bool update)

@@ -84,6 +84,9 @@ public:
     virtual int SetHotItem(int index, bool redraw);
     virtual int AddItem(void* data, bool update);
     virtual int InsertItem(int index, void* data, bool update);
+    // Cells for `data` added at the end in one go, scroll range included; only the part of the view
+    // where they go is repainted. The index of the first.
+    int AppendCells(const std::vector<void*>& data);
     virtual int DeleteItem(int index, bool update);
     virtual void DeleteAllItems(bool update);
     virtual void SwapItems(int a, int b);
@@ -153,6 +156,8 @@ public:
 protected:
     // The cell at the index, null out of range.
     CGridCell* CellAt(int index) const;
+    // The scroll range (and the grid's columns) for the present cells and size, without repainting.
+    void ApplyScrollRange();
 
     GridScrollRange m_scrollRange{0, 0};
 };

@@ -11,7 +11,7 @@ bool CanPlay(const PlayStatus& s)
 
 bool CanStop(const PlayStatus& s)
 {
-    return s.playState == PLAY_PLAYING || s.playState == PLAY_PAUSED || s.playPending;
+    return s.playState == PLAY_PLAYING || s.playState == PLAY_PAUSED || s.playPending || s.hasPlayThread;
 }
 
 bool CanStepBack(const PlayStatus& s) { return s.hasItem && s.frameCount > 0 && s.frameIndex > 0; }
@@ -83,6 +83,14 @@ int FrameSaveFormat(const CString& path)
     if (extension == L"bmp")
         return 1;
     return 0;
+}
+
+void TakeLateStop(PlayEnd& end, int stopWord)
+{
+    if (end.stopCode != STOP_RUN || stopWord == STOP_RUN)
+        return;
+    end.stopCode = stopWord;
+    end.playState = FinalPlayState(stopWord, end.playState);
 }
 
 bool WantsNextItem(const PlayEnd& end)

@@ -18,8 +18,9 @@ struct PlayStatus {
 // offered only to pause a playing or resume a paused canvas.
 bool CanPlay(const PlayStatus& s);
 bool IsPlaying(const PlayStatus& s);
-// Stop acts on a playing or paused canvas, and on an item waiting to play by itself (a list still
-// being read): after Stop nothing plays until the user plays.
+// Stop acts on a playing or paused canvas, on an item waiting to play by itself (a list still
+// being read) and on a play thread not yet playing or whose end is not yet handled (the next item
+// would follow): after Stop nothing plays until the user plays.
 bool CanStop(const PlayStatus& s);
 bool CanStepBack(const PlayStatus& s);
 bool CanStepForward(const PlayStatus& s);
@@ -60,6 +61,9 @@ struct PlayEnd {
     bool shutdownAfter = false;
     bool unplayable = false;  // the item could not be played: the canvas says why
 };
+// A stop asked for after the play thread had ended by itself, before its end was handled, holds as
+// if it had come in time: the end is taken as that stop word's (`stopWord`, the thread's own).
+void TakeLateStop(PlayEnd& end, int stopWord);
 // The next item is wanted: the item finished by itself (or was closed) and AutoAdvance is on.
 bool WantsNextItem(const PlayEnd& end);
 enum class AfterPlay { Nothing, ShutDown, CloseWindow, ShowPlaylist };

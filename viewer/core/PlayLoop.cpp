@@ -44,6 +44,14 @@ bool Advance(const CPlaylistItem& item, CPlayPosition& position, IPlayLoopHost& 
     return false;
 }
 
+// The frame that follows `index`, -1 when playback ends after it.
+int NextFrame(const CPlaylistItem& item, int index, IPlayLoopHost& host)
+{
+    if (index + 1 < item.FrameCount)
+        return index + 1;
+    return host.RepeatMode() == 1 ? 0 : -1;
+}
+
 // Sleeps until the clock reaches `due`, never longer than the stop word may go unseen.
 void WaitUntil(uint32_t due, const std::atomic<int>& stop, IPlayLoopHost& host)
 {
@@ -85,10 +93,14 @@ int RunPlayLoop(CPlaylistItem* item, CPlayPosition& position, const std::atomic<
             int load = item->m_nLoadStatus;
             if (load == LOAD_FAILED)
                 continue;   // nothing will be decoded: the loop tells why instead of waiting
+            // A frame still being decoded is looked for as often as the stop word and shown as soon
+            // as it is there: one that comes soon after its time keeps the timeline of the others.
+            if (load == LOAD_LOADING) {
+                host.Sleep(kStopPollMs);
+                continue;
+            }
             host.Sleep(100);
             timed = false;
-            if (load == LOAD_LOADING)
-                continue;
             if (!Advance(*item, position, host))
                 break;
             continue;
@@ -103,12 +115,17 @@ int RunPlayLoop(CPlaylistItem* item, CPlayPosition& position, const std::atomic<
         }
         host.ShowFrame(index);
         const uint32_t shown = host.TickCount();
+        // After the clock is read: moving the position is no part of the frame's time.
+        host.ShowPosition(index);
         // A timeline starts when its first frame is on the screen: that paint (all of the window
         // at the start of a playback) must not come off the first frame's own time.
         if (!timed || int32_t(shown - due) > kMaxLateMs)
             due = shown;
         timed = true;
         due += uint32_t(FrameDelayMs(frame->GetFrameDelay()));
+        const int next = NextFrame(*item, index, host);
+        if (next >= 0)
+            host.PrepareFrame(next);
         WaitUntil(due, stop, host);
         if (stop != STOP_RUN)
             break;

@@ -35,8 +35,12 @@ constexpr int kProblemShowMs = 2000;
 
 class IPlayLoopHost {
 public:
-    // The frame at `index` is current: paint it before returning, move the play position.
+    // The frame at `index` is current: paint it before returning.
     virtual void ShowFrame(int index) = 0;
+    // The play position stands at `index` (the frame just shown).
+    virtual void ShowPosition(int index) = 0;
+    // The frame at `index` comes next: have it ready by its time, so that showing it costs little.
+    virtual void PrepareFrame(int index) = 0;
     // The item cannot be played: show why in place of the picture.
     virtual void ShowProblem() = 0;
     // The play position runs over 0 ... last and stands at `position`.

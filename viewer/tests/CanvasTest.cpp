@@ -50,6 +50,40 @@ protected:
         memory.SelectObject(old);
         return c;
     }
+    // Frames whose every pixel differs from its neighbours (a colour index from its place), so
+    // that a picture drawn at another size, place or turn shows it.
+    void OpenPatternItem(int w, int h, int count)
+    {
+        std::vector<CrImage*> images;
+        for (int f = 0; f < count; f++) {
+            auto* image = new CrImage(w, h, 8, CRIMAGE_FORMAT_GIF);
+            for (uint32_t i = 0; i < 256; i++)
+                image->SetPaletteColor(i, uint8_t(i), uint8_t(i * 37), uint8_t(i * 91));
+            for (int y = 0; y < h; y++)
+                for (int x = 0; x < w; x++)
+                    image->SetPixelIndex(x, y, uint8_t(x * 7 + y * 13 + f * 50));
+            image->SetFrameDelay(10);
+            images.push_back(image);
+        }
+        ASSERT_TRUE(WriteGifFrames(Path("pattern.gif"), images));
+        ASSERT_EQ(m_item.Open(Path("pattern.gif")), 0);
+    }
+    // What the canvas's window shows, read back from its device context.
+    std::vector<COLORREF> WindowPixels()
+    {
+        CClientDC window(&m_canvas);
+        void* bits = nullptr;
+        HDC memory = ::CreateCompatibleDC(window.m_hDC);
+        HBITMAP bitmap = CreateTopDownDib32(memory, 300, 200, &bits);
+        HGDIOBJ old = ::SelectObject(memory, bitmap);
+        ::BitBlt(memory, 0, 0, 300, 200, window.m_hDC, 0, 0, SRCCOPY);
+        ::GdiFlush();
+        std::vector<COLORREF> pixels(static_cast<const COLORREF*>(bits), static_cast<const COLORREF*>(bits) + 300 * 200);
+        ::SelectObject(memory, old);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(memory);
+        return pixels;
+    }
     bool WaitForState(int state, DWORD ms = 10000)
     {
         return PumpUntil([&] { return m_canvas.GetPlayState() == state && !m_canvas.HasPlayThread(); }, ms);
@@ -189,6 +223,53 @@ TEST_F(CanvasTest, ZoomAndFitPlaceTheFrame)
     m_canvas.SetZoom(200);
     EXPECT_TRUE(SameColour(PaintedPixel(100, 70), frames[0]));
     EXPECT_EQ(PaintedPixel(80, 50), RGB(0, 0, 0));
+}
+
+// The play loop asks for the next frame ahead and its paint then copies that picture: for a frame
+// scaled down, enlarged, at its own size, turned or filtered, the window shows the same pixels as
+// when the frame is drawn on the spot.
+TEST_F(CanvasTest, AFrameMadeReadyAheadShowsWhatDrawingItOnTheSpotShows)
+{
+    struct Case {
+        const char* what;
+        int width, height, zoom;
+        int flipHorz, rotateLeft, negate;
+    } const cases[] = {
+        {"larger than the window, fitted", 640, 480, 0, 0, 0, 0},
+        {"larger than the window at 100 %", 900, 300, 100, 0, 0, 0},
+        {"enlarged", 70, 50, 200, 0, 0, 0},
+        {"at its own size", 120, 90, 100, 0, 0, 0},
+        {"turned and filtered", 160, 120, 0, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        m_canvas.Close();
+        m_item.Reset();
+        OpenPatternItem(c.width, c.height, 2);
+        m_item.FlipHorz = c.flipHorz;
+        m_item.RotateLeft = c.rotateLeft;
+        m_item.Negate = c.negate;
+        ASSERT_EQ(m_canvas.SetItem(&m_item), 0);
+        ASSERT_TRUE(PumpUntil([&] { return m_item.m_nLoadStatus == LOAD_DONE; })) << c.what;
+        m_canvas.SetZoom(c.zoom);
+        ASSERT_EQ(m_canvas.SeekFrame(1, true), 0) << c.what;
+        EXPECT_FALSE(m_canvas.IsPrepared(1)) << c.what;
+        const std::vector<COLORREF> onTheSpot = WindowPixels();
+        m_canvas.PostMessage(WM_CANVAS_PREPARE, 1, 0);
+        ASSERT_TRUE(PumpUntil([&] { return m_canvas.IsPrepared(1); })) << c.what;
+        // A part inside the picture (as the loop's frames come) and the whole window.
+        for (const CRect& area : {CRect(140, 90, 160, 110), CRect(0, 0, 300, 200)}) {
+            m_canvas.InvalidateRect(area, FALSE);
+            m_canvas.UpdateWindow();
+            const std::vector<COLORREF> ahead = WindowPixels();
+            int differing = 0;
+            for (size_t i = 0; i < ahead.size(); i++)
+                differing += ahead[i] != onTheSpot[i];
+            EXPECT_EQ(differing, 0) << c.what << ", painted " << area.Width() << " x " << area.Height();
+        }
+    }
+    // The picture goes with the item.
+    m_canvas.Close();
+    EXPECT_FALSE(m_canvas.IsPrepared(1));
 }
 
 TEST_F(CanvasTest, BackgroundThemesAndHatches)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <new>
+#include <vector>
 
 #include "GridTestSupport.h"
 
@@ -306,6 +308,84 @@ TEST(GridCells, DeletingKeepsOtherIndicesAsTheyWere)
     EXPECT_EQ(data.GetItemData(5), nullptr);
     data.DeleteAllItems(true);
     EXPECT_EQ(data.GetItemCount(), 0);
+}
+
+// A view that notes what it is asked to repaint.
+class CRedrawRecorder : public CFakeGrid {
+public:
+    using CFakeGrid::CFakeGrid;
+    std::vector<ViewRect> m_rects;
+    int m_nAll = 0;
+    void RedrawRect(const ViewRect& rect) override { m_rects.push_back(rect); }
+    void RedrawAll() override { m_nAll++; }
+};
+
+TEST(GridCells, AppendedCellsRepaintOnlyWhereTheyGo)
+{
+    struct Case {
+        const char* what;
+        int mode, count, appended, scroll, width;
+        int firstIndex;
+        GridScrollRange range;
+        std::vector<ViewRect> repainted;   // empty: nothing, however many cells came
+        int all;
+    } cases[] = {
+        // Two columns; cells 3 and 4 go on from the second row (top 192, less the spacing).
+        {"grid", GRID_MODE_GRID, 3, 2, 0, 600, 3, {544, 400}, {{0, 176, 600, 400}}, 0},
+        {"grid below the view", GRID_MODE_GRID, 6, 4, 0, 600, 6, {896, 400}, {}, 0},
+        {"grid scrolled down", GRID_MODE_GRID, 6, 1, 300, 600, 6, {720, 400}, {{0, 228, 600, 400}}, 0},
+        {"list", GRID_MODE_LIST, 5, 3, 0, 600, 5, {8, 17}, {{0, 120, 600, 400}}, 0},
+        {"list below the view", GRID_MODE_LIST, 40, 3, 0, 600, 40, {43, 17}, {}, 0},
+        // The view grew wider meanwhile: every cell moves.
+        {"grid with new columns", GRID_MODE_GRID, 3, 1, 0, 900, 3, {368, 400}, {}, 1},
+    };
+    for (const Case& c : cases) {
+        CRedrawRecorder grid(c.count, c.mode);
+        grid.m_nScroll = c.scroll;
+        grid.m_client.right = c.width;
+        grid.m_rects.clear();
+        grid.m_nAll = 0;
+        std::vector<void*> data(size_t(c.appended), nullptr);
+        EXPECT_EQ(grid.AppendCells(data), c.firstIndex) << c.what;
+        EXPECT_EQ(grid.GetItemCount(), c.count + c.appended) << c.what;
+        EXPECT_EQ(grid.m_range.maximum, c.range.maximum) << c.what;
+        EXPECT_EQ(grid.m_range.page, c.range.page) << c.what;
+        EXPECT_EQ(grid.m_nAll, c.all) << c.what;
+        ASSERT_EQ(grid.m_rects.size(), c.repainted.size()) << c.what;
+        for (size_t i = 0; i < c.repainted.size(); i++)
+            ExpectRect(grid.m_rects[i], c.repainted[i], c.what);
+    }
+    CRedrawRecorder grid(2);
+    EXPECT_EQ(grid.AppendCells({}), 2) << "nothing appended";
+    EXPECT_TRUE(grid.m_rects.empty());
+}
+
+// Memory that runs out part way: the cells made before are in, in order, and nothing else.
+TEST(GridCells, AppendingThatRunsOutOfMemoryKeepsTheCellsMadeBefore)
+{
+    class CScarceGrid : public CFakeGrid {
+    public:
+        using CFakeGrid::CFakeGrid;
+        int m_nCellsLeft = 0;
+        CGridCell* NewCell() override
+        {
+            if (m_nCellsLeft-- <= 0)
+                throw std::bad_alloc();
+            return CFakeGrid::NewCell();
+        }
+    };
+    int items[5];
+    std::vector<void*> data;
+    for (int& item : items)
+        data.push_back(&item);
+    for (int left = 0; left < 5; left++) {
+        CScarceGrid grid(3);
+        grid.m_nCellsLeft = left;
+        EXPECT_THROW(grid.AppendCells(data), std::bad_alloc) << left << " cells to be had";
+        ASSERT_EQ(grid.GetItemCount(), 3 + left) << left << " cells to be had";
+        for (int i = 0; i < left; i++)
+            EXPECT_EQ(grid.GetItemData(3 + i), &items[i]) << "cell " << 3 + i;
+    }
 }
 
 // ---- rubber band ----

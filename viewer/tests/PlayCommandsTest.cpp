@@ -33,8 +33,11 @@ TEST(PlayCommandUpdate, WhenEachCommandIsOffered)
         {Status(true, 4, 0, PLAY_PLAYING, true), true, true, false, true, true},
         // Paused at the last frame.
         {Status(true, 4, 3, PLAY_PAUSED, false), true, true, true, false, true},
-        // A thread that is just ending (finished, not yet waited for): play waits.
-        {Status(true, 4, 0, PLAY_FINISHED, true), false, false, false, true, true},
+        // A thread that is just ending (finished, not yet waited for): play waits; stop keeps the
+        // next item from following.
+        {Status(true, 4, 0, PLAY_FINISHED, true), false, true, false, true, true},
+        // A thread just started, not playing yet: stop takes it back.
+        {Status(true, 4, 0, PLAY_IDLE, true), false, true, false, true, true},
         // Stopped in the middle: frames can still be stepped and exported.
         {Status(true, 4, 2, PLAY_STOPPED, false), true, false, true, true, true},
         // An item without frames (still loading, or unreadable).
@@ -172,6 +175,38 @@ TEST(AfterPlayback, OnlyAPlaybackThatFinishedByItselfActs)
         SCOPED_TRACE(n++);
         EXPECT_EQ(WantsNextItem(c.end), c.next);
         EXPECT_EQ(ChooseAfterPlay(c.end), c.after);
+    }
+}
+
+// The thread ended by itself, and before its end was handled the user stopped, paused or closed:
+// that holds, no next item follows and no after-playback action runs.
+TEST(AfterPlayback, AStopAskedForAfterTheEndHolds)
+{
+    struct Case {
+        int code, state, stopWord;
+        int settledCode, settledState;
+        bool next;
+        AfterPlay after;
+    } const cases[] = {
+        {STOP_RUN, PLAY_FINISHED, STOP_RUN, STOP_RUN, PLAY_FINISHED, true, AfterPlay::ShutDown},
+        {STOP_RUN, PLAY_FINISHED, STOP_CLOSE, STOP_CLOSE, PLAY_CLOSED, false, AfterPlay::ShowPlaylist},
+        {STOP_RUN, PLAY_FINISHED, STOP_STOP, STOP_STOP, PLAY_STOPPED, false, AfterPlay::Nothing},
+        {STOP_RUN, PLAY_FINISHED, STOP_PAUSE, STOP_PAUSE, PLAY_PAUSED, false, AfterPlay::Nothing},
+        // A stop that came in time is the thread's own end already.
+        {STOP_CLOSE, PLAY_CLOSED, STOP_CLOSE, STOP_CLOSE, PLAY_CLOSED, false, AfterPlay::ShowPlaylist},
+        {STOP_PAUSE, PLAY_PAUSED, STOP_CLOSE, STOP_PAUSE, PLAY_PAUSED, false, AfterPlay::Nothing},
+    };
+    for (const Case& c : cases) {
+        PlayEnd end;
+        end.stopCode = c.code;
+        end.playState = c.state;
+        end.autoAdvance = end.autoClose = end.shutdownAfter = true;
+        TakeLateStop(end, c.stopWord);
+        const std::string what = "ended " + std::to_string(c.code) + ", asked " + std::to_string(c.stopWord);
+        EXPECT_EQ(end.stopCode, c.settledCode) << what;
+        EXPECT_EQ(end.playState, c.settledState) << what;
+        EXPECT_EQ(WantsNextItem(end), c.next) << what;
+        EXPECT_EQ(ChooseAfterPlay(end), c.after) << what;
     }
 }
 

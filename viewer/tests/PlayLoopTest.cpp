@@ -20,6 +20,8 @@ public:
     int rangeLast = -2;
     int longestSleep = 0;
     std::vector<std::pair<int, uint32_t>> shown;   // frame, time
+    std::vector<std::pair<int, uint32_t>> prepared;
+    std::vector<int> positions;
     std::vector<int> states;
     std::function<void(uint32_t)> script;
     // What painting a frame costs, and how late a sleep of so many milliseconds wakes.
@@ -33,6 +35,8 @@ public:
         shown.emplace_back(index, now);
         now += paintCost(index);
     }
+    void PrepareFrame(int index) override { prepared.emplace_back(index, now); }
+    void ShowPosition(int index) override { positions.push_back(index); }
     void ShowProblem() override { problems++; }
     void SetPositionRange(int last, int) override { rangeLast = last; }
     void ReportPlayState(int state) override { states.push_back(state); }
@@ -112,24 +116,42 @@ TEST_F(PlayLoopTest, FramesPlayWithTheirOwnDelaysAndEndOnTheFirstFrame)
     EXPECT_EQ(ShownFrames(), (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_EQ(Times(), (std::vector<uint32_t>{0, 100, 200, 250, 450}));
     EXPECT_EQ(m_host.rangeLast, 4);
+    EXPECT_EQ(m_host.positions, ShownFrames()) << "the position follows every frame shown";
     EXPECT_EQ(m_host.states, (std::vector<int>{PLAY_PLAYING, PLAY_FINISHED}));
     EXPECT_EQ(m_position.playState, PLAY_FINISHED);
     EXPECT_EQ(m_host.seeks, 1);
     EXPECT_EQ(m_position.frameIndex, 0);
 }
 
+// A frame still being decoded shows as soon as it is there (the loop looks as often as for the
+// stop word); when it came soon after its time the next keeps its own place, after a stall the
+// timeline starts anew from it.
 TEST_F(PlayLoopTest, FramesStillDecodingAreWaitedFor)
 {
-    Load({10, 10, 10});
-    m_item.m_slots.GetAt(1)->m_nState = SLOT_PENDING;
-    m_item.m_nLoadStatus = LOAD_LOADING;
-    m_host.script = [this](uint32_t t) {
-        if (t >= 350)
-            m_item.m_slots.GetAt(1)->m_nState = SLOT_DECODED;
+    struct Case {
+        uint32_t decodedAt;
+        std::vector<uint32_t> times;
+    } const cases[] = {
+        {50, {0, 100, 200}},
+        {130, {0, 130, 200}},
+        {250, {0, 250, 350}},
+        {350, {0, 350, 450}},
     };
-    Run();
-    EXPECT_EQ(ShownFrames(), (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(Times(), (std::vector<uint32_t>{0, 400, 500}));
+    for (const Case& c : cases) {
+        m_host = FakeHost();
+        m_position.frameIndex = 0;
+        Load({10, 10, 10});
+        m_item.m_slots.GetAt(1)->m_nState = SLOT_PENDING;
+        m_item.m_nLoadStatus = LOAD_LOADING;
+        m_host.script = [this, &c](uint32_t t) {
+            if (t >= c.decodedAt)
+                m_item.m_slots.GetAt(1)->m_nState = SLOT_DECODED;
+        };
+        Run();
+        EXPECT_EQ(ShownFrames(), (std::vector<int>{0, 1, 2})) << "decoded at " << c.decodedAt;
+        EXPECT_EQ(Times(), c.times) << "decoded at " << c.decodedAt;
+        EXPECT_LE(m_host.longestSleep, kStopPollMs);
+    }
 }
 
 TEST_F(PlayLoopTest, BadAndMissingFramesAreSkippedAfterATenth)
@@ -170,6 +192,42 @@ TEST_F(PlayLoopTest, EveryFrameKeepsItsPlaceThoughPaintingTakesTimeAndSleepsWake
     }
     // The stop word is looked at every 10 ms at least.
     EXPECT_LE(m_host.longestSleep, kStopPollMs);
+}
+
+// Each frame is asked to be made ready while the one before it shows, before its time comes: the
+// last one of an item that ends is followed by none, one that repeats by the first.
+TEST_F(PlayLoopTest, TheNextFrameIsPreparedWhileTheCurrentOneShows)
+{
+    struct Case {
+        int repeat;
+        uint32_t stopAt;
+        std::vector<std::pair<int, uint32_t>> prepared;   // frame, time
+    } const cases[] = {
+        // Each is asked for as soon as the one before is on the screen (painting takes 5 ms).
+        {0, 0, {{1, 5}, {2, 110}, {3, 260}}},
+        {1, 450, {{1, 5}, {2, 110}, {3, 260}, {0, 360}, {1, 410}}},
+    };
+    for (const Case& c : cases) {
+        m_host = FakeHost();
+        m_position.frameIndex = 0;
+        m_stop = STOP_RUN;
+        Load({10, 15, 10, 5});
+        m_host.repeat = c.repeat;
+        m_host.paintCost = [](int) { return 5u; };
+        m_host.script = [this, &c](uint32_t t) {
+            if (c.stopAt && t >= c.stopAt)
+                m_stop = STOP_STOP;
+        };
+        Run();
+        EXPECT_EQ(m_host.prepared, c.prepared) << "repeat " << c.repeat;
+        // Every frame shown after the first was asked for before its time.
+        for (size_t k = 1; k < m_host.shown.size(); k++) {
+            const auto& shown = m_host.shown[k];
+            ASSERT_LT(k - 1, m_host.prepared.size());
+            EXPECT_EQ(m_host.prepared[k - 1].first, shown.first) << "frame " << k;
+            EXPECT_LT(m_host.prepared[k - 1].second, shown.second) << "frame " << k;
+        }
+    }
 }
 
 TEST_F(PlayLoopTest, AStallStartsTheTimelineAnewInsteadOfRushing)

@@ -50,6 +50,20 @@ protected:
         ASSERT_TRUE(WriteTestGif(Path(name), 16, 12, ColourFrames(frames, delay)));
     }
     void Text(const std::string& name, const std::string& text) { std::ofstream(m_folder / name) << text; }
+    // 40 GIFs in "many", of which the second to the fifth are large: a scan of it is still under
+    // way for a while after its first item has come in, however fast the others are read.
+    void SlowFolder()
+    {
+        ASSERT_TRUE(WriteTestGif(Path("large.gif"), 3000, 3000, ColourFrames(1, 10)));
+        for (int i = 0; i < 40; i++) {
+            char name[32];
+            snprintf(name, sizeof name, "many/%02d.gif", i);
+            if (i >= 1 && i <= 4)
+                ASSERT_TRUE(::CreateHardLinkW(Path(name), Path("large.gif"), nullptr));
+            else
+                Gif(name);
+        }
+    }
     bool RunQueue(DWORD ms = 20000)
     {
         if (!m_list->m_pQueueThread && m_list->StartQueue() != 0)
@@ -145,11 +159,7 @@ TEST_F(PlaylistQueueTest, DuplicatesAreRefusedWhenNotAllowed)
 
 TEST_F(PlaylistQueueTest, StoppingWaitsForAFolderScanToFinish)
 {
-    for (int i = 0; i < 40; i++) {
-        char name[32];
-        snprintf(name, sizeof name, "many/%02d.gif", i);
-        Gif(name);
-    }
+    SlowFolder();
     Gif("last.gif");
     m_list->QueueAddPath(CQueueJob::PATH_FOLDER, Path("many"), L"*", 0);
     m_list->QueueAddPath(CQueueJob::PATH_GIF, Path("last.gif"), L"", 0);
@@ -167,11 +177,7 @@ TEST_F(PlaylistQueueTest, StoppingWaitsForAFolderScanToFinish)
 
 TEST_F(PlaylistQueueTest, ClearingThePlaylistCutsAFolderScanShort)
 {
-    for (int i = 0; i < 40; i++) {
-        char name[32];
-        snprintf(name, sizeof name, "many/%02d.gif", i);
-        Gif(name);
-    }
+    SlowFolder();
     m_list->QueueAddPath(CQueueJob::PATH_FOLDER, Path("many"), L"*", 0);
     ASSERT_EQ(m_list->StartQueue(), 0);
     ASSERT_TRUE(PumpUntil([&] { return m_list->GetItemCount() > 0; }));

@@ -522,6 +522,57 @@ TEST_F(SorvikFilesTest, AFolderThatLinksBackToItselfIsWalkedOnce)
     EXPECT_EQ(saved[1].file, Path("after\\z.gif"));
 }
 
+// A folder of thousands of small GIFs on the command line: while the items come in, the file
+// count at the right end of the menu bar follows the count in the title (both are set together),
+// on the bar's dark ground, rather than waiting for the pointer to pass over the bar.
+TEST_F(SorvikFilesTest, TheFileCountOnTheMenuBarFollowsAFolderAsItIsRead)
+{
+    constexpr int kFiles = 3000;
+    ASSERT_TRUE(WriteTestGif(Path("one.gif"), 80, 60, ColourFrames(2, 100)));
+    std::filesystem::create_directories(m_folder / "many");
+    for (int i = 0; i < kFiles; i++) {
+        char name[32];
+        snprintf(name, sizeof name, "many\\%05d.gif", i);
+        ASSERT_TRUE(::CreateHardLinkW(Path(name), Path("one.gif"), nullptr)) << name;
+    }
+    // Side by side, the menu bar shows while the first item plays.
+    ASSERT_TRUE(WriteSorvikSetting(L"ViewLayout", 1));
+    ASSERT_TRUE(Start(L"\"" + Path("many") + L"\""));
+    HWND main = WaitForSorvikWindow(L"00000.gif - ", m_process.dwProcessId, 60000);
+    ASSERT_NE(main, nullptr);
+    HWND bar = ::GetDlgItem(main, 0xE800);
+    ASSERT_TRUE(bar && ::IsWindowVisible(bar)) << "no menu bar";
+    RECT area;
+    ::GetWindowRect(bar, &area);
+    area.left = area.right - 160;   // where the count is drawn
+    const CString all = L"/" + CString(std::to_wstring(kFiles).c_str());
+    std::set<std::wstring> titles;            // the counts the title went through
+    std::set<std::vector<COLORREF>> counts;   // the pictures of the bar's count meanwhile
+    int lightSamples = 0;
+    const bool listed = WaitFor([&] {
+        const CString title = WindowText(main);
+        ScreenShot shot(area);
+        std::vector<COLORREF> pixels;
+        for (int y = area.top; y < area.bottom; y++)
+            for (int x = area.left; x < area.right; x++)
+                pixels.push_back(shot.At(x, y));
+        // The bar's top row is its ground, above the text.
+        if (!NearColour(shot.At(area.left + 4, area.top), RGB(0x20, 0x20, 0x20), 4))
+            lightSamples++;
+        if (title.Right(all.GetLength()) == all)
+            return true;
+        titles.insert(title.str());
+        counts.insert(pixels);
+        return false;
+    }, 180000);
+    ASSERT_TRUE(listed) << "the title says " << WindowText(main).ToUtf8();
+    EXPECT_EQ(lightSamples, 0) << "the menu bar's ground was not dark";
+    ASSERT_GE(titles.size(), 3u) << "the title's count did not grow in steps";
+    EXPECT_GE(counts.size() * 2, titles.size())
+        << "the bar showed " << counts.size() << " counts while the title went through " << titles.size();
+    ASSERT_TRUE(CloseAndEnd(main));
+}
+
 TEST_F(SorvikFilesTest, ALargeTreeBeingReadLeavesTheWindowAnsweringAndStopsWhenThePlaylistIsCleared)
 {
     // A thousand large pictures (links to one file): each takes a while to read.

@@ -199,12 +199,13 @@ TEST_F(SorvikPlaybackTest, AGifThatPlaysOnceEndsOnItsFirstFrameAndTheScreenShows
 }
 
 // A long list on the command line plays its first item once it has been read; Stop pressed while
-// the list is still being read takes that back: nothing plays until the user plays.
+// the list is still being read takes that back: nothing plays until the user plays, however long
+// the list takes to read.
 TEST_F(SorvikPlaybackTest, StopWhileALongListIsReadKeepsItFromPlayingByItself)
 {
     const auto frames = ColourFrames(2, 20);
     ASSERT_TRUE(WriteTestGif(Path("a.gif"), 64, 48, frames));
-    constexpr int kLines = 1000;
+    constexpr int kLines = 20000;
     {
         std::ofstream list(m_folder / "list.m3u");
         for (int i = 0; i < kLines; i++)
@@ -213,18 +214,29 @@ TEST_F(SorvikPlaybackTest, StopWhileALongListIsReadKeepsItFromPlayingByItself)
     ASSERT_TRUE(Start(L"\"" + Path("list.m3u") + L"\""));
     m_main = WaitForSorvikWindow(L"Sorvik", m_process.dwProcessId, 30000);
     ASSERT_NE(m_main, nullptr);
+    // The items are coming in when the welcome window makes way for them.
+    ASSERT_TRUE(WaitFor([&] {
+        HWND welcome = ::GetDlgItem(m_main, 59649);
+        return WindowText(m_main) != L"Sorvik" || (welcome && !::IsWindowVisible(welcome));
+    }, 120000)) << "no item came in";
     Key('S', VK_CONTROL);
+    // Stop is taken at once, whether or not the first item has begun to play by then.
+    EXPECT_TRUE(WaitFor([&] { return WindowText(m_main) == L"Sorvik"; }, 5000))
+        << "Stop was not taken: the title says " << WindowText(m_main).ToUtf8();
     Key(VK_F6);
     HWND list = SorvikPane(m_main, 1);
     ASSERT_TRUE(WaitFor([&] { return list && ::IsWindowVisible(list); }, 10000)) << "F6 did not show the playlist";
     // The first cell shows its thumbnail once the item's information is in: the moment it would
-    // have started playing (the message that starts it comes before the painting).
+    // have started playing (the message that starts it also paints its cell).
     const POINT cell = PlaylistCellCentre(list, 0);
+    bool played = false;
     ASSERT_TRUE(WaitFor([&] {
+        played = played || WindowText(m_main) != L"Sorvik";
         ScreenShot shot(RECT{cell.x, cell.y, cell.x + 1, cell.y + 1});
         return NearColour(shot.At(cell.x, cell.y), Colour(frames[0]), 12);
     }, 120000)) << "the first item's thumbnail never showed";
     ::Sleep(1000);
+    EXPECT_FALSE(played) << "an item played after Stop";
     EXPECT_EQ(WindowText(m_main), CString(L"Sorvik")) << "an item plays after Stop";
     // Play starts it.
     Key('P', VK_CONTROL);

@@ -156,22 +156,38 @@ TEST(CodecEntries, DvPixelFormatHook)
     EXPECT_TRUE(dv->m_extraOptions.IsEmpty());
 }
 
-// DV shows its frame at 4:3 when not asked for 16:9; an aspect asked for stays.
-TEST(CodecEntries, DvAspectHook)
+// DV and the discs' players show a frame at 4:3 when not asked for 16:9, and so do the players of
+// video CDs the frames of MPEG-1 and MPEG-2 at those discs' sizes: the hooks say so; an aspect
+// asked for stays, and MPEG at other sizes keeps its square pixels.
+TEST(CodecEntries, FramesShownAtFourThree)
 {
     struct Case {
-        int aspectNum, aspectDen, resultNum, resultDen;
-    } const cases[] = {{0, 0, 4, 3}, {16, 0, 4, 3}, {16, 9, 16, 9}, {4, 3, 4, 3}};
-    auto dv = Video(L"VC_dvvideo");
+        const wchar_t* id;
+        int width, height, aspectNum, aspectDen, resultNum, resultDen;
+    } const cases[] = {
+        {L"VC_dvvideo", 720, 576, 0, 0, 4, 3},          {L"VC_dvvideo", 720, 576, 16, 0, 4, 3},
+        {L"VC_dvvideo", 720, 576, 16, 9, 16, 9},        {L"VC_dvvideo", 720, 480, 4, 3, 4, 3},
+        {L"VC_mpeg2video.DVD", 720, 480, 0, 0, 4, 3},   {L"VC_mpeg2video.DVD", 720, 576, 16, 9, 16, 9},
+        {L"VC_mpeg2video.SVCD", 480, 576, 0, 0, 4, 3},  {L"VC_mpeg1video.VCD", 352, 240, 0, 0, 4, 3},
+        {L"VC_mpeg1video.VCD", 480, 320, 0, 3, 4, 3},   {L"VC_mpeg1video", 352, 288, 0, 0, 4, 3},
+        {L"VC_mpeg1video", 352, 240, 16, 9, 16, 9},     {L"VC_mpeg2video", 480, 480, 0, 0, 4, 3},
+        {L"VC_mpeg2video", 480, 576, 0, 0, 4, 3},       {L"VC_mpeg1video", 320, 240, 0, 0, 0, 0},
+        {L"VC_mpeg2video", 720, 576, 0, 0, 0, 0},       {L"VC_mpeg2video", 0, 0, 0, 0, 0, 0},
+        {L"VC_mpeg2video.ts", 1920, 1080, 0, 0, 0, 0},  {L"VC_mpeg4", 352, 288, 0, 0, 0, 0},
+    };
     for (const Case& c : cases) {
+        auto entry = Video(c.id);
         CEncodeOptions options;
-        options.m_width = 720;
-        options.m_height = 576;
+        options.m_width = c.width;
+        options.m_height = c.height;
         options.m_aspectNum = c.aspectNum;
         options.m_aspectDen = c.aspectDen;
-        EXPECT_EQ(dv->AddCodecOptions(options, nullptr), 1);
-        EXPECT_EQ(options.m_aspectNum, c.resultNum) << c.aspectNum << ":" << c.aspectDen;
-        EXPECT_EQ(options.m_aspectDen, c.resultDen) << c.aspectNum << ":" << c.aspectDen;
+        const std::string what = CString(c.id).ToUtf8() + " " + std::to_string(c.width) + "x" +
+                                 std::to_string(c.height) + " asked " + std::to_string(c.aspectNum) + ":" +
+                                 std::to_string(c.aspectDen);
+        EXPECT_EQ(entry->AddCodecOptions(options, nullptr), 1) << what;
+        EXPECT_EQ(options.m_aspectNum, c.resultNum) << what;
+        EXPECT_EQ(options.m_aspectDen, c.resultDen) << what;
     }
 }
 

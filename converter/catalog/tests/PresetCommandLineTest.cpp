@@ -69,8 +69,8 @@ TEST_F(PresetCommandLine, SpreadOfBuiltinPresets)
     } const cases[] = {
         {L"MC_mp4", L"H.264 - 240p", L"-f mp4 -vcodec libx264 -s 320x240 -q:v 0" FRAME_FIT(320, 240) " -an"},
         {L"MC_mp4", L"H.264", L"-f mp4 -vcodec libx264 -q:v 0 -an"},
-        {L"MC_DVD", L"NTSC - High Quality", L"-f dvd -vcodec mpeg2video -s 720x480 -r 30000/1001 -b:v 7000000" FRAME_FIT(720, 480) " -an"},
-        {L"MC_DVD", L"PAL - Low Quality", L"-f dvd -vcodec mpeg2video -s 720x576 -r 25/1 -b:v 3000000" FRAME_FIT(720, 576) " -an"},
+        {L"MC_DVD", L"NTSC - High Quality", L"-f dvd -vcodec mpeg2video -s 720x480 -aspect 4:3 -r 30000/1001 -b:v 7000000" FRAME_FIT(640, 480) " -an"},
+        {L"MC_DVD", L"PAL - Low Quality", L"-f dvd -vcodec mpeg2video -s 720x576 -aspect 4:3 -r 25/1 -b:v 3000000" FRAME_FIT(768, 576) " -an"},
         {L"MC_webm", L"HD 720p", L"-f webm -vcodec libvpx -s 1280x720 -q:v 0 -vpre \"libvpx-720p\"" FRAME_FIT(1280, 720) " -an"},
         {L"MC_webm", L"VP9", L"-f webm -vcodec libvpx-vp9 -q:v 0 -an"},
         {L"MC_dv", L"NTSC Compatible",
@@ -79,7 +79,11 @@ TEST_F(PresetCommandLine, SpreadOfBuiltinPresets)
         {L"MC_mp4.web", L"For Web - 640x360", L"-f mp4 -vcodec libx264 -s 640x360 -q:v 0" FRAME_FIT(640, 360) " -an -movflags +faststart"},
         {L"MC_mp4.web", L"For YouTube - 480p", L"-f mp4 -vcodec libx264 -s 854x480 -q:v 0" FRAME_FIT(854, 480) " -an"},
         {L"MC_wmv", L"For PowerPoint", L"-f asf -vcodec wmv2 -s 640x480 -b:v 2048000" FRAME_FIT(640, 480) " -an"},
-        {L"MC_VCD", L"NTSC", L"-f vcd -vcodec mpeg1video -s 352x240 -r 30000/1001 -b:v 1150000" FRAME_FIT(352, 240) " -an"},
+        {L"MC_VCD", L"NTSC", L"-f vcd -vcodec mpeg1video -s 352x240 -aspect 4:3 -r 30000/1001 -b:v 1150000" FRAME_FIT(320, 240) " -an"},
+        {L"MC_SVCD", L"PAL", L"-f svcd -vcodec mpeg2video -s 480x576 -aspect 4:3 -r 25/1 -b:v 2415000" FRAME_FIT(768, 576) " -an"},
+        {L"MC_mpeg2", L"SVCD NTSC Compatible",
+         L"-f mpeg -vcodec mpeg2video -s 480x480 -aspect 4:3 -r 30000/1001 -b:v 2415000" FRAME_FIT(640, 480) " -an"},
+        {L"MC_mpeg2", L"HD 720p", L"-f mpeg -vcodec mpeg2video -s 1280x720 -q:v 0" FRAME_FIT(1280, 720) " -an"},
         {L"MC_3gp", L"144p", L"-f 3gp -vcodec h263 -s 176x144 -r 15/1" FRAME_FIT(176, 144) " -an"},
         {L"MC_gif", L"Auto", L"-f gif -q:v 0 -an"},
         {L"MC_ts", L"For Xbox 360 - HD 720p", L"-f mpegts -vcodec mpeg2video -s 1280x720 -r 30000/1001 -b:v 5980000" FRAME_FIT(1280, 720) " -an"},
@@ -99,7 +103,7 @@ TEST_F(PresetCommandLine, CustomPresetIsVideoOnlyLikeTheRest)
 {
     EXPECT_EQ(Middle(L"MC_mp4", L"Custom", Options()), CString(L"-f mp4 -vcodec libx264 -q:v 0 -an"));
     EXPECT_EQ(Middle(L"MC_DVD", L"custom", Options()),
-              CString(L"-f dvd -vcodec mpeg2video -s 720x480 -r 30000/1001 -b:v 7000000" FRAME_FIT(720, 480) " -an"));
+              CString(L"-f dvd -vcodec mpeg2video -s 720x480 -aspect 4:3 -r 30000/1001 -b:v 7000000" FRAME_FIT(640, 480) " -an"));
     // GIF output never has sound.
     EXPECT_EQ(Middle(L"MC_gif", L"Custom", Options()), CString(L"-f gif -q:v 0 -an"));
 }
@@ -133,7 +137,7 @@ TEST_F(PresetCommandLine, ConstrainedEntryBendsTheCustomPreset)
     s.videoBitRate = 4500000;
     s.channels = 1;
     EXPECT_EQ(Middle(L"MC_DVD", L"Custom", Options()),
-              CString(L"-f dvd -vcodec mpeg2video -s 720x480 -r 30000/1001 -b:v 5000000" FRAME_FIT(720, 480) " -acodec ac3 -ac 1 -ar 48000 "
+              CString(L"-f dvd -vcodec mpeg2video -s 720x480 -aspect 4:3 -r 30000/1001 -b:v 5000000" FRAME_FIT(640, 480) " -acodec ac3 -ac 1 -ar 48000 "
                       L"-b:a 192000"));
 }
 

@@ -280,14 +280,26 @@ CString HundredthsText(long long hundredths)
     return text;
 }
 
+// The most a transport stream may go without a clock reference, in hundredths; the references
+// come with its frames.
+constexpr long long kMostTransportGap = 10;
+
+// The parts a transport stream's time step (the delays' common step) is split into, so that a step
+// is no longer than the gap its clock allows.
+long long TransportParts(const std::vector<int>& delays)
+{
+    return (CommonStep(delays) + kMostTransportGap - 1) / kMostTransportGap;
+}
+
 // One video frame per GIF frame, each at the time ffmpeg reads for it. The time base is the
-// delays' common step, so that codecs which budget their bits per tick of it get them per frame
-// for even delays; ffmpeg gives every frame the length of one frame at the stream's rate, and
-// only the last one keeps it, so the rate is that of the last delay.
-std::vector<CString> FrameTimeOptions(const std::vector<Item>& items, const CString& muxer, const std::vector<int>& delays)
+// delays' common step (split into `parts`), so that codecs which budget their bits per tick of it
+// get them per frame for even delays; ffmpeg gives every frame the length of one frame at the
+// stream's rate, and only the last one keeps it, so the rate is that of the last delay.
+std::vector<CString> FrameTimeOptions(const std::vector<Item>& items, const CString& muxer, const std::vector<int>& delays,
+                                      long long parts)
 {
     const int last = LastDelay(delays);
-    std::vector<CString> options = {L"-fps_mode", L"vfr", L"-enc_time_base", RateText(CommonStep(delays), 100),
+    std::vector<CString> options = {L"-fps_mode", L"vfr", L"-enc_time_base", RateText(CommonStep(delays), 100 * parts),
                                     L"-r", RateText(100, last)};
     // A GIF written by ffmpeg takes the last delay from an option of its own.
     if (muxer == L"gif" && !FindLast(items, L"-final_delay"))
@@ -295,32 +307,107 @@ std::vector<CString> FrameTimeOptions(const std::vector<Item>& items, const CStr
     return options;
 }
 
-// A copy of the last frame one step before the GIF's end, for a container that keeps no length
-// for its last frame: the copy comes at the end of the stream and is moved back to that time
-// (rounded to a tick, since the expression's seconds need not fall on one). Empty when the last
-// delay is one step.
-CString EndFrameFilter(const std::vector<int>& delays)
+long long TotalDelay(const std::vector<int>& delays)
 {
-    const long long step = CommonStep(delays);
-    if (LastDelay(delays) <= step)
-        return CString();
     long long end = 0;
     for (int d : delays)
         end += d;
-    return L"tpad=stop=1:stop_mode=clone,setpts='min(PTS,floor(" + HundredthsText(end - step) + L"/TB+0.5))'";
+    return end;
 }
 
-// The frames a constant rate ("num/den" or "num") gives a GIF of the delays, as the fps filter
-// ends them; 0 when the rate cannot be read.
-int64_t FramesAtRate(const CString& rate, const std::vector<int>& delays)
+// Where a transport stream's copy of its last frame goes: one tick (the common step split into
+// `parts`) before the GIF's end, in hundredths as num/den; den 0 when the last delay is one tick.
+CFrameRate EndFrameTime(const std::vector<int>& delays, long long parts)
 {
-    long long num = 0, den = 1;
-    if (std::swscanf(rate, L"%lld/%lld", &num, &den) < 1 || num <= 0 || den <= 0)
+    const long long step = CommonStep(delays);
+    if (LastDelay(delays) * parts <= step)
+        return {0, 0};
+    return {TotalDelay(delays) * parts - step, parts};
+}
+
+// A copy of the last frame one tick before the GIF's end, for a container that keeps no length
+// for its last frame: the copy comes at the end of the stream and is moved back to that time
+// (rounded to a tick, since the expression's seconds need not fall on one). Empty when the last
+// delay is one tick.
+CString EndFrameFilter(const std::vector<int>& delays, long long parts)
+{
+    const CFrameRate at = EndFrameTime(delays, parts);
+    if (at.den == 0)
+        return CString();
+    const CString seconds =
+        parts == 1 ? HundredthsText(at.num) : L"(" + RateText(at.num, 100 * parts) + L")";
+    return L"tpad=stop=1:stop_mode=clone,setpts='min(PTS,floor(" + seconds + L"/TB+0.5))'";
+}
+
+// Seconds of a count of microseconds, as a filter's expression takes them.
+CString MicrosecondsText(int64_t us)
+{
+    CString text;
+    text.Format(L"%I64d.%06d", static_cast<long long>(us / 1000000), static_cast<int>(us % 1000000));
+    return text;
+}
+
+// Repeats of each frame that lasts longer than the gap a transport stream's clock allows, on a
+// grid of whole ticks no longer than that gap, up to the copy of the last frame: each repeat
+// shows the frame in view at its time (the grid rounds up), and one that falls on a frame's own
+// time is dropped by the frames' times (vfr). Empty when no frame lasts that long.
+CString TransportRepeatFilter(const std::vector<int>& delays, long long parts)
+{
+    if (std::none_of(delays.begin(), delays.end(), [](int d) { return d > kMostTransportGap; }))
+        return CString();
+    const long long step = CommonStep(delays);
+    const long long ticks = std::max<long long>(1, kMostTransportGap * parts / step);  // per repeat
+    const CFrameRate endCopy = EndFrameTime(delays, parts);
+    const int64_t endUs = endCopy.den == 0 ? TotalDelay(delays) * 10000 : endCopy.num * 10000 / endCopy.den;
+    return L"split[repeat_a][repeat_b];[repeat_b]fps=" + RateText(100 * parts, step * ticks) + L":round=up,trim=end=" +
+           MicrosecondsText(endUs) + L"[repeat_c];[repeat_a][repeat_c]interleave";
+}
+
+// The option's time in microseconds; 0 when the line has none or it is not a time.
+int64_t TimeOption(const std::vector<Item>& items, const wchar_t* name)
+{
+    const Item* item = FindLast(items, name);
+    return item ? std::max<int64_t>(ParseEncoderTime(item->value), 0) : 0;
+}
+
+// How long the run lasts in microseconds, 0 for to the end: "-t", else "-to" (an end time,
+// which ffmpeg counts from the same start as "-ss").
+int64_t RunLength(const std::vector<Item>& items, int64_t startUs)
+{
+    if (FindLast(items, L"-t"))
+        return TimeOption(items, L"-t");
+    const int64_t endUs = TimeOption(items, L"-to");
+    return endUs > startUs ? endUs - startUs : 0;
+}
+
+// The frames an Ogg video is to end after: those of the schedule, or of a count the line gives
+// ("-frames:v", "-vframes"); none where a size limit ("-fs") may end it anywhere.
+int64_t OggFramesToEndAfter(const std::vector<Item>& items, int64_t frames)
+{
+    if (FindLast(items, L"-fs"))
         return 0;
-    long long end = 0;
-    for (int d : delays)
-        end += d;
-    return FrameAtRate(end, num, den);
+    if (const Item* count = FindLast(items, [](const CString& n) { return n == L"-frames:v" || n == L"-vframes"; })) {
+        const long long most = std::wcstoll(count->value, nullptr, 10);
+        return most > 0 ? std::min<int64_t>(frames, most) : 0;
+    }
+    return frames;
+}
+
+// The GIF's frames on a constant rate from the run's start: ffmpeg's output start ("-ss") drops
+// the frames of the rate's grid before it and moves the rest, so the grid is laid from the start
+// itself (the time is moved back for the fps filter and forward again after it, on a fine time
+// base). A length ("-t") ends after the frame the run's end falls on, as the whole GIF's end does.
+CString ConstantRateFilter(const CString& rate, int64_t startUs, int64_t frames)
+{
+    CString filter = L"fps=" + rate;
+    if (startUs > 0) {
+        const CString start = MicrosecondsText(startUs);
+        filter = L"settb=AVTB,setpts=PTS-" + start + L"/TB," + filter + L":start_time=0,settb=AVTB,setpts=PTS+" +
+                 start + L"/TB";
+    }
+    if (frames > 0)
+        filter += L",trim=end_frame=" + CString::FromUtf8(std::to_string(frames).c_str());
+    return filter;
 }
 
 // What a GIF source needs that the command line leaves open: every frame for its own delay, the
@@ -345,26 +432,43 @@ COutputAdditions PlanOutputAdditions(const std::vector<Item>& items, const GifTi
     std::vector<CString> filters;
     const bool timed = gif && video && !sides.inputRate && !IsOneOf(muxer, kPictureMuxers);
     // A cut ends frames in between: a constant rate shows the frame in view at the cut.
-    const bool cut = FindLast(items, L"-ss") || FindLast(items, L"-t");
+    const bool cut = FindLast(items, L"-ss") || FindLast(items, L"-t") || FindLast(items, L"-to");
     const bool endFrame = IsOneOf(muxer, kEndFrameMuxers);
     const bool oneForOne = timed && !sides.outputRate && !cut && (IsOneOf(muxer, kFrameTimeMuxers) || endFrame) &&
                            !HasStandardRates(codec);
     if (oneForOne) {
-        extra.m_outputOptions = FrameTimeOptions(items, muxer, timing.m_delays);
-        const CString end = endFrame ? EndFrameFilter(timing.m_delays) : CString();
-        if (!end.IsEmpty())
-            filters.push_back(end);
+        const long long parts = endFrame ? TransportParts(timing.m_delays) : 1;
+        extra.m_outputOptions = FrameTimeOptions(items, muxer, timing.m_delays, parts);
+        for (const CString& filter : {endFrame ? EndFrameFilter(timing.m_delays, parts) : CString(),
+                                      endFrame ? TransportRepeatFilter(timing.m_delays, parts) : CString()})
+            if (!filter.IsEmpty())
+                filters.push_back(filter);
     } else if (timed) {
-        const CString rate = sides.outputRate ? sides.outputRate->value : ChooseFrameRate(codec, timing.m_delays);
-        filters.push_back(L"fps=" + rate);
-        if (!cut && IsOneOf(muxer, kOggMuxers) && codec == L"libtheora")
-            extra.m_oggVideoFrames = FramesAtRate(rate, timing.m_delays);
+        // The run's own schedule: what the cut leaves of each frame, from the cut on.
+        const int64_t startUs = TimeOption(items, L"-ss"), lengthUs = RunLength(items, startUs);
+        const std::vector<CShowSpan> schedule = RunSchedule(timing.m_delays, startUs, lengthUs);
+        CFrameRate rate = ChooseFrameRate(codec, schedule);
+        const bool rateKnown = !sides.outputRate || ParseFrameRate(sides.outputRate->value, rate);
+        const int64_t frames = schedule.empty() ? 0 : FrameAtTime(schedule.back().end, rate);
+        const bool endsInside = lengthUs > 0 && !schedule.empty() && schedule.back().end == lengthUs;
+        if (rateKnown) {
+            const CString text = sides.outputRate ? sides.outputRate->value : rate.Text();
+            filters.push_back(ConstantRateFilter(text, startUs, endsInside ? frames : 0));
+        } else {
+            filters.push_back(L"fps=" + sides.outputRate->value);  // ffmpeg's own rate names
+        }
+        if (rateKnown && IsOneOf(muxer, kOggMuxers) && codec == L"libtheora")
+            extra.m_oggVideoFrames = OggFramesToEndAfter(items, frames);
     }
     if (NeedsFourTwoZero(items, codec)) {
         extra.m_outputOptions.insert(extra.m_outputOptions.end(), {L"-pix_fmt", L"yuv420p"});
         if (!FindLast(items, L"-s"))
             filters.push_back(kEvenSizeFilter);
     }
+    // Browsers and the viewer show a GIF's pixels square, whatever its pixel aspect byte says (and
+    // a picture fitted into a fixed size is marked square already).
+    if (gif && video && !FindLast(items, L"-s"))
+        filters.push_back(L"setsar=1");
     for (const CString& filter : filters)
         extra.m_filters += (extra.m_filters.IsEmpty() ? L"" : L",") + filter;
 

@@ -4,6 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace {
 
 // A page: "OggS", version, type, granule position, stream serial, page number, checksum, the
@@ -126,6 +132,39 @@ bool FindTheoraStream(FILE* file, CTheoraStream& stream, int64_t& pagesEnd)
     return stream.lastPageAt >= 0 && FileSize(file) == pagesEnd;
 }
 
+// Empty packets after the last page, on pages of their own counting on from it, the last one
+// marked as the stream's end.
+bool AppendRepeats(FILE* file, const CTheoraStream& stream, int64_t granule, int64_t missing, int64_t at)
+{
+    uint32_t number = ReadLe32(&stream.lastPage[kNumberAt]);
+    for (int64_t added = 0; added < missing;) {
+        const size_t count = static_cast<size_t>(std::min<int64_t>(missing - added, kMostLacingValues));
+        added += int64_t(count);
+        std::vector<uint8_t> page(kHeaderSize + count, 0);  // every lacing value 0: an empty packet
+        std::memcpy(page.data(), "OggS", 4);
+        page[kTypeAt] = added == missing ? kLastPage : 0;
+        WriteLe64(&page[kGranuleAt], granule + added);
+        WriteLe32(&page[kSerialAt], stream.serial);
+        WriteLe32(&page[kNumberAt], ++number);
+        page[kLacingCountAt] = uint8_t(count);
+        if (!WriteAt(file, at, page))
+            return false;
+        at += int64_t(page.size());
+    }
+    return std::fflush(file) == 0;
+}
+
+// The file cut back to `size` bytes.
+bool CutFileAt(FILE* file, int64_t size)
+{
+    std::clearerr(file);
+#ifdef _WIN32
+    return _chsize_s(_fileno(file), size) == 0;
+#else
+    return ftruncate(fileno(file), static_cast<off_t>(size)) == 0;
+#endif
+}
+
 } // namespace
 
 uint32_t OggPageChecksum(const uint8_t* data, size_t size)
@@ -146,47 +185,42 @@ uint32_t OggPageChecksum(const uint8_t* data, size_t size)
     return crc;
 }
 
-bool EndOggVideoAfter(FILE* file, int64_t frames)
+OggVideoEnd EndOggVideoAfter(FILE* file, int64_t frames)
 {
     CTheoraStream stream;
     int64_t pagesEnd = 0;
-    if (!file || !FindTheoraStream(file, stream, pagesEnd))
-        return false;
+    if (!file)
+        return OggVideoEnd::AS_IT_WAS;
+    // Writes go straight to the file: a failed one leaves nothing in a buffer that a later flush
+    // would write over the file once it is cut back.
+    std::fflush(file);
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    if (!FindTheoraStream(file, stream, pagesEnd))
+        return OggVideoEnd::AS_IT_WAS;
     std::vector<uint8_t>& last = stream.lastPage;
     const int64_t granule = ReadLe64(&last[kGranuleAt]);
     if (granule < 0 || stream.shift <= 0 || stream.shift > 31)
-        return false;
+        return OggVideoEnd::AS_IT_WAS;
     const int64_t mask = (int64_t(1) << stream.shift) - 1;
     const int64_t shown = (granule >> stream.shift) + (granule & mask) + (stream.countsFrames ? 0 : 1);
     if (shown >= frames)
-        return true;
+        return OggVideoEnd::ENDS_AFTER;
     // The repeats count on from the last key frame; they cannot go past what its field holds.
     const int64_t missing = frames - shown;
     if ((granule & mask) + missing > mask)
-        return false;
+        return OggVideoEnd::AS_IT_WAS;
 
     std::vector<uint8_t> data(stream.lastDataSize);
     if (!data.empty() && !ReadAt(file, stream.lastPageAt + int64_t(last.size()), data))
-        return false;
+        return OggVideoEnd::AS_IT_WAS;
     last.insert(last.end(), data.begin(), data.end());
-    last[kTypeAt] &= uint8_t(~kLastPage);
-    if (!WriteAt(file, stream.lastPageAt, last))
-        return false;
-    uint32_t number = ReadLe32(&last[kNumberAt]);
-    int64_t at = pagesEnd;
-    for (int64_t added = 0; added < missing;) {
-        const size_t count = static_cast<size_t>(std::min<int64_t>(missing - added, kMostLacingValues));
-        added += int64_t(count);
-        std::vector<uint8_t> page(kHeaderSize + count, 0);  // every lacing value 0: an empty packet
-        std::memcpy(page.data(), "OggS", 4);
-        page[kTypeAt] = added == missing ? kLastPage : 0;
-        WriteLe64(&page[kGranuleAt], granule + added);
-        WriteLe32(&page[kSerialAt], stream.serial);
-        WriteLe32(&page[kNumberAt], ++number);
-        page[kLacingCountAt] = uint8_t(count);
-        if (!WriteAt(file, at, page))
-            return false;
-        at += int64_t(page.size());
+    const std::vector<uint8_t> oldLast = last;
+    if (AppendRepeats(file, stream, granule, missing, pagesEnd)) {
+        last[kTypeAt] &= uint8_t(~kLastPage);
+        if (WriteAt(file, stream.lastPageAt, last) && std::fflush(file) == 0)
+            return OggVideoEnd::ENDS_AFTER;
     }
-    return std::fflush(file) == 0;
+    const bool restored = CutFileAt(file, pagesEnd) && WriteAt(file, stream.lastPageAt, oldLast) &&
+                          std::fflush(file) == 0 && FileSize(file) == pagesEnd;
+    return restored ? OggVideoEnd::AS_IT_WAS : OggVideoEnd::DAMAGED;
 }

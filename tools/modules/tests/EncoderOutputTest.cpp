@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "AppFormatCatalog.h"
@@ -24,6 +25,7 @@
 #include "EncoderPlan.h"
 #include "FrameRate.h"
 #include "GifTiming.h"
+#include "MediaFormatting.h"
 #include "OggVideoEnd.h"
 #include "ProbeTranslation.h"
 #include "ScratchFolder.h"
@@ -288,12 +290,33 @@ std::vector<int> PlayedDelays(const std::vector<int>& delays)
     return played;
 }
 
+// The most a transport stream goes without a frame, and with it without its clock.
+constexpr double kMostTransportGap = 0.1;
+
+// Every frame time of a transport stream whose long frames are repeated: each GIF frame's own
+// among them, no gap longer than its clock allows, and the last frame's copy in its last 0.1 s.
+void ExpectRepeatedFrames(const std::vector<double>& times, const std::vector<double>& starts, double end,
+                          const std::string& what)
+{
+    const double tolerance = 0.001;
+    ASSERT_GT(times.size(), starts.size()) << what;
+    for (double start : starts) {
+        const bool found =
+            std::any_of(times.begin(), times.end(), [&](double t) { return std::fabs(t - start) <= tolerance; });
+        EXPECT_TRUE(found) << what << ": no frame at " << start;
+    }
+    for (size_t i = 1; i < times.size(); ++i)
+        EXPECT_LE(times[i] - times[i - 1], kMostTransportGap + tolerance) << what << ": frame " << i;
+    EXPECT_GE(times.back(), end - kMostTransportGap - tolerance) << what << ": the last frame's copy";
+    EXPECT_LT(times.back(), end) << what << ": the last frame's copy";
+}
+
 // The video keeps the GIF's timing: one frame per GIF frame at its own time (and a copy of the
-// last one a step before the end, where asked), or on a constant rate a frame for each GIF frame
-// within `near` of its start; and the whole length, where the container keeps one, else to the
-// end of the last frame.
+// last one a step before the end, where asked; and repeats of long ones, where asked), or on a
+// constant rate a frame for each GIF frame within `near` of its start; and the whole length,
+// where the container keeps one, else to the end of the last frame.
 void ExpectGifTiming(const CReadBack& read, const std::vector<int>& delays, bool oneForOne, bool endCopy,
-                     double near, bool storesLength, const std::string& what)
+                     bool repeats, double near, bool storesLength, const std::string& what)
 {
     const double tolerance = 0.001;
     std::vector<double> starts;
@@ -305,6 +328,11 @@ void ExpectGifTiming(const CReadBack& read, const std::vector<int>& delays, bool
     }
     const std::string context = what + ": " + read.Text();
     ASSERT_FALSE(read.times.empty()) << context;
+    if (oneForOne && repeats) {
+        ExpectRepeatedFrames(read.times, starts, total / 100.0, context);
+        EXPECT_NEAR(read.duration, total / 100.0, tolerance) << context;
+        return;
+    }
     if (oneForOne) {
         if (endCopy)
             starts.push_back((total - step) / 100.0);
@@ -409,14 +437,12 @@ TEST_P(EncoderTimingTest, EveryContainerFamilyKeepsTheGifsTiming)
         const CReadBack read = c.kept == FRAME_COUNT ? ReadBack(output).AtStreamRate() : ReadBack(output);
         // Within 10 ms of its time where the rate is the encoder's own, else on the nearest frame.
         const double near = HasStandardRates(c.codec) ? read.Period() / 2 : 0.010;
-        ExpectGifTiming(read, pattern.delays, c.kept == FRAME_TIMES, HasArgument(plan, "tpad="), near, c.storesLength,
-                        what);
+        ExpectGifTiming(read, pattern.delays, c.kept == FRAME_TIMES, HasArgument(plan, "tpad="),
+                        HasArgument(plan, "interleave"), near, c.storesLength, what);
         // The constant rate is the one chosen for the delays.
         if (c.kept != FRAME_TIMES) {
-            long long num = 0, den = 1;
-            std::sscanf(ChooseFrameRate(c.codec, PlayedDelays(pattern.delays)).ToUtf8().c_str(), "%lld/%lld", &num,
-                        &den);
-            EXPECT_NEAR(read.Period(), double(den) / num, 0.0001) << what << ": " << read.Text();
+            const CFrameRate rate = ChooseFrameRate(c.codec, PlayedDelays(pattern.delays));
+            EXPECT_NEAR(read.Period(), double(rate.den) / rate.num, 0.0001) << what << ": " << read.Text();
         }
     }
 }
@@ -639,6 +665,16 @@ struct CDecodedVideo {
     std::vector<CShownFrame> frames;
     std::string firstFrame;  // packed RGB
 
+    // MPEG program streams keep a time only now and then, and a reader guesses the others: their
+    // frames follow one another at the stream's rate, as a player shows them.
+    CDecodedVideo AtStreamRate(long long rateNum, long long rateDen) const
+    {
+        CDecodedVideo video = *this;
+        for (size_t k = 0; k < video.frames.size() && rateNum > 0; ++k)
+            video.frames[k].time = double(k) * double(rateDen) / double(rateNum);
+        return video;
+    }
+
     std::string Text(size_t gifFrames) const
     {
         std::string text;
@@ -741,6 +777,7 @@ void ExpectFrameSize(const CVideoFacts& f, const CEncodeOptions& o, const CShape
 struct CSchedule {
     std::vector<long long> starts;  // hundredths
     long long end = 0;
+    size_t first = 0;  // the GIF frame shown first
 
     explicit CSchedule(const std::vector<int>& delays)
     {
@@ -748,6 +785,22 @@ struct CSchedule {
             starts.push_back(end);
             end += d;
         }
+    }
+    // A run from `start` on for `length` (0: to the GIF's end), in hundredths: the frames it
+    // shows, from its start.
+    CSchedule(const std::vector<int>& delays, long long start, long long length) : CSchedule(delays)
+    {
+        const long long runEnd = length > 0 ? std::min(end, start + length) : end;
+        std::vector<long long> cut;
+        for (size_t i = 0; i < starts.size(); ++i) {
+            const long long frameEnd = i + 1 < starts.size() ? starts[i + 1] : end;
+            if (frameEnd <= start)
+                ++first;
+            else if (starts[i] < runEnd)
+                cut.push_back(std::max(starts[i], start) - start);
+        }
+        starts = cut;
+        end = runEnd - start;
     }
     double Start(size_t i) const { return starts[i] / 100.0; }
     double End(size_t i) const { return (i + 1 < starts.size() ? starts[i + 1] : end) / 100.0; }
@@ -759,14 +812,15 @@ struct CSchedule {
 void ExpectShownOnSchedule(const CDecodedVideo& v, const CSchedule& s, double near, long long rateNum,
                            long long rateDen, const std::string& what)
 {
-    const std::string context = what + ": " + v.Text(s.starts.size());
+    const std::string context = what + ": " + v.Text(s.first + s.starts.size());
     ASSERT_TRUE(v.read) << context;
     ASSERT_FALSE(v.frames.empty()) << context;
     int last = 0;
     std::vector<double> firstShown(s.starts.size(), -1);
     for (size_t k = 0; k < v.frames.size(); ++k) {
         const CShownFrame& f = v.frames[k];
-        const int gif = GifFrameOfLuma(f.luma, s.starts.size());
+        const int shown = GifFrameOfLuma(f.luma, s.first + s.starts.size());
+        const int gif = shown < 0 ? -1 : shown - int(s.first);
         if (gif < 0) {
             ADD_FAILURE() << context << ": frame " << k << " shows no GIF frame (luma " << f.luma << ")";
             continue;
@@ -804,6 +858,27 @@ std::string ProbedCodec(const CString& encoderCodec)
     };
     const auto found = names.find(encoderCodec.ToUtf8());
     return found != names.end() ? found->second : encoderCodec.ToUtf8();
+}
+
+// Disc players show a DVD's, a super video CD's and a video CD's frame at 4:3 unless the stream
+// says 16:9, whatever it says of its pixels; so do they MPEG-1 and MPEG-2 at those discs' frames.
+CVideoFacts AsShownByPlayers(CVideoFacts f, const CVideoCodecInfo& entry)
+{
+    const bool discEntry = entry.m_id == L"VC_mpeg2video.DVD" || entry.m_id == L"VC_mpeg2video.SVCD" ||
+                           entry.m_id == L"VC_mpeg1video.VCD";
+    const std::pair<int, int> frame{f.width, f.height};
+    const std::pair<int, int> discFrames[] = {{352, 240}, {352, 288}, {480, 480}, {480, 576}};
+    const bool discFrame = (entry.m_codecName == L"mpeg1video" || entry.m_codecName == L"mpeg2video") &&
+                           std::find(std::begin(discFrames), std::end(discFrames), frame) != std::end(discFrames);
+    const bool wide = std::fabs(f.sampleAspect * f.width / f.height - 16.0 / 9) < 0.01;
+    if ((discEntry || discFrame) && !wide)
+        f.sampleAspect = (4.0 / 3) * f.height / f.width;
+    return f;
+}
+
+bool IsProgramStream(const CString& muxer)
+{
+    return muxer == L"mpeg" || muxer == L"vcd" || muxer == L"svcd" || muxer == L"dvd" || muxer == L"vob";
 }
 
 // Runs the work for each of `count` items side by side, on `workers` threads.
@@ -845,6 +920,7 @@ struct CPresetRun {
     CEncodeOptions options;
     bool oneForOne;  // a video frame per GIF frame
     bool endCopy;    // and a copy of the last one at the end
+    bool repeats;    // and repeats of the long ones
     size_t command;
 };
 
@@ -876,7 +952,7 @@ TEST_F(EncoderOutputTest, EveryPresetKeepsTheGifsTimingInItsOwnCodec)
                     CPresetRun run{pattern.name + std::string(" ") + format->m_id.ToUtf8() + " " +
                                        CString(preset->m_settings.name).ToUtf8() + " turned " +
                                        std::to_string(pattern.rotation),
-                                   &pattern, preset.get(), CEncodeOptions(), false, false, 0};
+                                   &pattern, preset.get(), CEncodeOptions(), false, false, false, 0};
                     const CString output = Path("run" + std::to_string(runs.size()) + format->m_extension.ToUtf8());
                     ASSERT_TRUE(PresetOptions(*format, *preset, gif, pattern.width, pattern.height, output, run.options))
                         << run.what;
@@ -895,6 +971,7 @@ TEST_F(EncoderOutputTest, EveryPresetKeepsTheGifsTimingInItsOwnCodec)
                     run.command = commandOf[key];
                     run.oneForOne = HasArgument(plan, "-fps_mode");
                     run.endCopy = HasArgument(plan, "tpad=");
+                    run.repeats = HasArgument(plan, "interleave");
                     runs.push_back(run);
                 }
     }
@@ -941,11 +1018,19 @@ TEST_F(EncoderOutputTest, EveryPresetKeepsTheGifsTimingInItsOwnCodec)
             ASSERT_GT(f.Rate(), 0) << context;
         }
         const double near = fixedRate ? 0.5 / f.Rate() + 0.002 : kNearOwnRate;
-        ExpectShownOnSchedule(decoded[i], schedule, near, fixedRate ? f.rateNum : 0, f.rateDen, context);
+        ExpectShownOnSchedule(IsProgramStream(muxer) ? decoded[i].AtStreamRate(f.rateNum, f.rateDen) : decoded[i],
+                              schedule, near, fixedRate ? f.rateNum : 0, f.rateDen, context);
         EXPECT_NEAR(f.streamSeconds, schedule.end / 100.0, near) << context << ": the stream's end";
         EXPECT_NEAR(f.fileSeconds, schedule.end / 100.0, near) << context << ": the file's end";
         const size_t gifFrames = schedule.starts.size();
-        if (run.oneForOne) {
+        if (run.oneForOne && run.repeats) {
+            std::vector<double> times, starts;
+            for (const CShownFrame& shown : decoded[i].frames)
+                times.push_back(shown.time);
+            for (size_t k = 0; k < gifFrames; ++k)
+                starts.push_back(schedule.Start(k));
+            ExpectRepeatedFrames(times, starts, schedule.end / 100.0, context);
+        } else if (run.oneForOne) {
             EXPECT_EQ(decoded[i].frames.size(), gifFrames + (run.endCopy ? 1 : 0)) << context;
         } else if (f.codec == "theora") {
             // Theora writes a frame that repeats the one before as nothing.
@@ -957,7 +1042,147 @@ TEST_F(EncoderOutputTest, EveryPresetKeepsTheGifsTimingInItsOwnCodec)
 
         const CShapeSource source = ShapeOfSize(run.pattern->width, run.pattern->height);
         ExpectFrameSize(f, run.options, source, context);
-        ExpectPictureShape(f, decoded[i].firstFrame, source, run.pattern->rotation, context);
+        ExpectPictureShape(AsShownByPlayers(f, *entry), decoded[i].firstFrame, source, run.pattern->rotation, context);
+    }
+}
+
+// A run that starts later, ends sooner or both: the frame in view at its start shows from the
+// video's start, every later change within 10 ms of its time in the run (on the nearest frame of
+// a standard's rate), and the video lasts as long as the run, in each kind of container.
+TEST_F(EncoderOutputTest, CutRunsKeepTheGifsTimingFromTheCut)
+{
+    struct Cut {
+        const char* name;
+        std::vector<int> delays;
+        long long start, length;  // hundredths; 0: none
+    } const cuts[] = {
+        {"start", {10, 10, 10, 10, 10}, 5, 0},   {"late_start", {20, 40, 30}, 50, 0},
+        {"length", {10, 10, 30, 10}, 0, 35},     {"both", {10, 20, 300, 10}, 15, 200},
+        {"long_last", {10, 10, 10, 10, 500}, 0, 300}, {"long_last_start", {10, 10, 10, 10, 500}, 20, 0},
+    };
+    struct Container {
+        const wchar_t* format;
+        const wchar_t* codec;
+        const char* extension;
+    } const containers[] = {
+        {L"mp4", L"libx264", ".mp4"},   {L"webm", L"libvpx-vp9", ".webm"}, {L"avi", L"mpeg4", ".avi"},
+        {L"mpegts", L"libx264", ".ts"}, {L"mpegts", L"mpeg2video", ".ts"}, {L"ogg", L"libtheora", ".ogv"},
+    };
+    int n = 0;
+    for (const Cut& cut : cuts) {
+        const CString gif = Path(std::string(cut.name) + ".gif");
+        std::ofstream(gif.ToUtf8(), std::ios::binary) << MakeGreyGif(ShapeOfSize(32, 24), cut.delays);
+        const CSchedule schedule(cut.delays, cut.start, cut.length);
+        for (const Container& c : containers) {
+            std::vector<CString> options;
+            if (cut.start > 0)
+                options.insert(options.end(), {L"-ss", FormatDuration(int(cut.start * 10), false, true, true)});
+            if (cut.length > 0)
+                options.insert(options.end(), {L"-t", FormatDuration(int(cut.length * 10), false, true, true)});
+            options.insert(options.end(), {L"-f", c.format, L"-vcodec", c.codec, L"-an"});
+            const std::string output = Path("cut" + std::to_string(n++) + c.extension).ToUtf8();
+            const std::string what = std::string(cut.name) + " " + CString(c.format).ToUtf8() + "/" +
+                                     CString(c.codec).ToUtf8();
+            CEncoderPlan plan;
+            if (!Encode(gif, options, CString::FromUtf8(output.c_str()), plan)) {
+                ADD_FAILURE() << what << ": ffmpeg failed";
+                continue;
+            }
+            const CVideoFacts f = DescribeVideo(output);
+            if (!f.read) {
+                ADD_FAILURE() << what << ": not described";
+                continue;
+            }
+            const bool standard = HasStandardRates(c.codec);
+            const double near = standard ? 0.5 / f.Rate() + 0.002 : kNearOwnRate;
+            const std::string context = what + " " + FfmpegCommand(plan) + ": " + f.Text();
+            ExpectShownOnSchedule(DecodeVideo(output, output + ".rgb"), schedule, near, standard ? f.rateNum : 0,
+                                  f.rateDen, context);
+            EXPECT_NEAR(f.streamSeconds, schedule.end / 100.0, near) << context << ": the stream's end";
+            EXPECT_NEAR(f.fileSeconds, schedule.end / 100.0, near) << context << ": the file's end";
+        }
+    }
+}
+
+// The clock references (PCR) of a transport stream's packets, in seconds, in the file's order.
+std::vector<double> ClockReferences(const std::string& ts)
+{
+    std::vector<double> times;
+    for (size_t at = 0; at + 188 <= ts.size(); at += 188) {
+        const auto* p = reinterpret_cast<const uint8_t*>(ts.data() + at);
+        const bool adaptation = p[0] == 0x47 && (p[3] & 0x20) != 0 && p[4] >= 7;
+        if (!adaptation || (p[5] & 0x10) == 0)
+            continue;
+        const uint64_t base = uint64_t(p[6]) << 25 | uint64_t(p[7]) << 17 | uint64_t(p[8]) << 9 |
+                              uint64_t(p[9]) << 1 | uint64_t(p[10]) >> 7;
+        const uint64_t extension = uint64_t(p[10] & 1) << 8 | p[11];
+        times.push_back(double(base * 300 + extension) / 27e6);
+    }
+    return times;
+}
+
+// A transport stream whose frames last long still gives its clock at least every 0.1 s, as the
+// standard asks, up to its last frame's copy; every frame still starts on time and the stream
+// lasts as long as the GIF.
+TEST_F(EncoderOutputTest, TransportStreamsKeepTheirClockGoing)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> delays;
+    } const cases[] = {
+        {"long_last", {10, 10, 10, 10, 500}}, {"long_step", {25, 250, 225, 500}}, {"one", {300}},
+    };
+    for (const Case& c : cases) {
+        const CString gif = Path(std::string(c.name) + ".gif");
+        std::ofstream(gif.ToUtf8(), std::ios::binary) << MakeGreyGif(ShapeOfSize(32, 24), c.delays);
+        for (const wchar_t* codec : {L"libx264", L"mpeg4"}) {
+            const std::string output = Path(std::string(c.name) + CString(codec).ToUtf8() + ".ts").ToUtf8();
+            const std::string what = std::string(c.name) + " " + CString(codec).ToUtf8();
+            CEncoderPlan plan;
+            if (!Encode(gif, {L"-f", L"mpegts", L"-vcodec", codec, L"-an"}, CString::FromUtf8(output.c_str()), plan)) {
+                ADD_FAILURE() << what << ": ffmpeg failed";
+                continue;
+            }
+            const std::vector<double> clock = ClockReferences(ReadFile(CString::FromUtf8(output.c_str())));
+            ASSERT_GE(clock.size(), 2u) << what;
+            const CSchedule schedule(c.delays);
+            // Up to the copy of the last frame, a tick of the step before the end.
+            EXPECT_GE(clock.back() - clock.front(), schedule.end / 100.0 - 0.1 - 1e-6) << what;
+            for (size_t i = 1; i < clock.size(); ++i)
+                EXPECT_LE(clock[i] - clock[i - 1], 0.1 + 1e-6) << what << ": no clock from " << clock[i - 1] << " s";
+            const CVideoFacts f = DescribeVideo(output);
+            ExpectShownOnSchedule(DecodeVideo(output, output + ".rgb"), schedule, kNearOwnRate, 0, 1, what);
+            EXPECT_NEAR(f.streamSeconds, schedule.end / 100.0, kNearOwnRate) << what << ": " << f.Text();
+        }
+    }
+}
+
+// A GIF whose pixel aspect byte says 2:1 is shown with square pixels, as browsers and the viewer
+// show it, at the automatic size and at a fixed one alike.
+TEST_F(EncoderOutputTest, PixelAspectByteIgnoredAsBrowsersDo)
+{
+    const CShapeSource source = ShapeOfSize(64, 48);
+    std::string bytes = MakeGreyGif(source, {20, 20});
+    bytes[12] = char(113);  // (113 + 15) / 64: pixels twice as wide as high
+    const CString gif = Path("wide_pixels.gif");
+    std::ofstream(gif.ToUtf8(), std::ios::binary) << bytes;
+    CAppFormatCatalog catalog;
+    catalog.Load(CString());
+    for (const wchar_t* presetName : {L"H.264", L"H.264 - 240p"}) {
+        const CMediaPreset* preset = catalog.FindPreset(L"MC_mp4", presetName);
+        ASSERT_NE(preset, nullptr);
+        const std::string what = CString(presetName).ToUtf8();
+        CEncodeOptions o = JobOptions(*preset->m_format, *preset, gif, source.width, source.height);
+        CEncoderPlan plan;
+        std::string command;
+        ASSERT_TRUE(EncodeAsTheJob(o, plan, command)) << what << ": " << command;
+        const CVideoFacts f = DescribeVideo(plan.m_unixOutputs.front());
+        ASSERT_TRUE(f.read) << what;
+        EXPECT_NEAR(f.sampleAspect, 1.0, 0.01) << what << " " << command;
+        ExpectFrameSize(f, o, source, what);
+        const std::string firstFrame = plan.m_unixOutputs.front() + ".rgb";
+        ExpectPictureShape(f, DecodeVideo(plan.m_unixOutputs.front(), firstFrame).firstFrame, source, 0,
+                           what + " " + command);
     }
 }
 

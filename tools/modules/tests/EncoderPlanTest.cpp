@@ -1,5 +1,6 @@
 #include "EncoderPlan.h"
 #include "FrameRate.h"
+#include "GifTiming.h"
 #include "OutputFiles.h"
 
 #include <cstdio>
@@ -94,28 +95,30 @@ TEST(EncoderPlan, GifSourcesGetWhatTheirCodecNeeds)
         // 4:2:0 picture, even sizes, every frame at its own time.
         {L"-i C:\\in\\a.gif -f mp4 -vcodec libx264 -an -y C:\\out\\a.mp4",
          GIF_IN "/c/in/a.gif -f mp4 -vcodec libx264 -an -y " FRAME_TIMES "-pix_fmt yuv420p -bf 0 -movflags +faststart "
-                "-vf EVEN /c/out/a.mp4"},
+                "-vf EVEN,setsar=1 /c/out/a.mp4"},
         // A size on the command line is even already; the filter chain gets the additions at its end.
         {L"-i C:\\a.gif -f webm -vcodec libvpx -s 320x240 -an -y C:\\a.webm",
          GIF_IN "/c/a.gif -f webm -vcodec libvpx -s 320x240 -an -y " FRAME_TIMES "-pix_fmt yuv420p /c/a.webm"},
         {L"-i C:\\a.gif -f mp4 -vcodec libx264 -vf transpose=1,hflip -an -y C:\\a.mp4",
-         GIF_IN "/c/a.gif -f mp4 -vcodec libx264 -vf transpose=1,hflip,EVEN -an -y " FRAME_TIMES "-pix_fmt yuv420p "
+         GIF_IN "/c/a.gif -f mp4 -vcodec libx264 -vf transpose=1,hflip,EVEN,setsar=1 -an -y " FRAME_TIMES "-pix_fmt yuv420p "
                 "-bf 0 -movflags +faststart /c/a.mp4"},
         // The container's own codec, when none is named; AVI fills the time between frames.
         {L"-i C:\\a.gif -f avi -an -y C:\\a.avi",
-         GIF_IN "/c/a.gif -f avi -an -y " FRAME_TIMES "-pix_fmt yuv420p -vf EVEN /c/a.avi"},
+         GIF_IN "/c/a.gif -f avi -an -y " FRAME_TIMES "-pix_fmt yuv420p -vf EVEN,setsar=1 /c/a.avi"},
         // Formats and codecs that choose their own picture, and lines that fix it, keep it; a GIF
-        // written by ffmpeg has an option of its own for the last delay.
-        {L"-i C:\\a.gif -f gif -an -y C:\\b.gif", GIF_IN "/c/a.gif -f gif -an -y " FRAME_TIMES "-final_delay 30 /c/b.gif"},
+        // written by ffmpeg has an option of its own for the last delay. A GIF's pixels are
+        // square, as browsers show them, whatever its pixel aspect byte says.
+        {L"-i C:\\a.gif -f gif -an -y C:\\b.gif", GIF_IN "/c/a.gif -f gif -an -y " FRAME_TIMES "-final_delay 30 -vf setsar=1 /c/b.gif"},
         {L"-i C:\\a.gif -f gif -final_delay 0 -an -y C:\\b.gif",
-         GIF_IN "/c/a.gif -f gif -final_delay 0 -an -y " FRAME_TIMES "/c/b.gif"},
+         GIF_IN "/c/a.gif -f gif -final_delay 0 -an -y " FRAME_TIMES "-vf setsar=1 /c/b.gif"},
         {L"-i C:\\a.gif -ss 0:00:00.100 -f image2 -vframes 1 -y C:\\t.jpg",
-         GIF_IN "/c/a.gif -ss 0:00:00.100 -f image2 -vframes 1 -y /c/t.jpg"},
+         GIF_IN "/c/a.gif -ss 0:00:00.100 -f image2 -vframes 1 -y -vf setsar=1 /c/t.jpg"},
         {L"-i C:\\a.gif -f dv -vcodec dvvideo -s 720x480 -r 30000/1001 -an -pix_fmt yuv411p -y C:\\a.dv",
          GIF_IN "/c/a.gif -f dv -vcodec dvvideo -s 720x480 -r 30000/1001 -an -pix_fmt yuv411p -y -vf fps=30000/1001 "
                 "/c/a.dv"},
         {L"-i C:\\a.gif -f mp4 -vcodec libx264 -pix_fmt yuv444p -y C:\\a.mp4",
-         GIF_IN "/c/a.gif -f mp4 -vcodec libx264 -pix_fmt yuv444p -y " FRAME_TIMES "-bf 0 -movflags +faststart /c/a.mp4"},
+         GIF_IN "/c/a.gif -f mp4 -vcodec libx264 -pix_fmt yuv444p -y " FRAME_TIMES "-bf 0 -movflags +faststart "
+                "-vf setsar=1 /c/a.mp4"},
         {L"-i C:\\a.gif -target ntsc-dvd -y C:\\a.vob", GIF_IN "/c/a.gif -target ntsc-dvd -y /c/a.vob"},
         {L"-i C:\\a.gif -f mp4 -vn -acodec copy -y C:\\a.m4a",
          GIF_IN "/c/a.gif -f mp4 -vn -acodec copy -y -movflags +faststart /c/a.m4a"},
@@ -139,12 +142,16 @@ TEST(EncoderPlan, EveryFrameForItsOwnDelay)
         {L"-i C:\\a.gif -f mp4 -vcodec mpeg4 -s 320x240 -r 15/1 -an -y C:\\a.mp4",
          GIF_IN "/c/a.gif -f mp4 -vcodec mpeg4 -s 320x240 -r 15/1 -an -y -pix_fmt yuv420p -movflags +faststart "
                 "-vf fps=15/1 /c/a.mp4"},
-        // A cut shows the frame in view where it begins: on a constant rate.
+        // A cut shows the frame in view where it begins: on a constant rate chosen for what the cut
+        // leaves (0.3 s of the second frame, the third, the last), laid from the cut on.
         {L"-i C:\\a.gif -ss 0:00:00.300 -f mp4 -vcodec mpeg4 -s 320x240 -an -y C:\\a.mp4",
          GIF_IN "/c/a.gif -ss 0:00:00.300 -f mp4 -vcodec mpeg4 -s 320x240 -an -y -pix_fmt yuv420p -movflags +faststart "
-                "-vf fps=10 /c/a.mp4"},
+                "-vf settb=AVTB,setpts=PTS-0.300000/TB,fps=200/29:start_time=0,settb=AVTB,setpts=PTS+0.300000/TB "
+                "/c/a.mp4"},
+        // A length that ends inside the GIF ends after the frame its end falls on.
         {L"-i C:\\a.gif -t 0:00:01.000 -f webm -vcodec libvpx -s 64x48 -an -y C:\\a.webm",
-         GIF_IN "/c/a.gif -t 0:00:01.000 -f webm -vcodec libvpx -s 64x48 -an -y -pix_fmt yuv420p -vf fps=10 /c/a.webm"},
+         GIF_IN "/c/a.gif -t 0:00:01.000 -f webm -vcodec libvpx -s 64x48 -an -y -pix_fmt yuv420p "
+                "-vf fps=10,trim=end_frame=10 /c/a.webm"},
         // A rate for the input is the line's own timing.
         {L"-r 5/1 -i C:\\a.gif -f mp4 -vcodec mpeg4 -s 320x240 -an -y C:\\a.mp4",
          "-r 5/1 " GIF_IN "/c/a.gif -f mp4 -vcodec mpeg4 -s 320x240 -an -y -pix_fmt yuv420p -movflags +faststart "
@@ -157,10 +164,13 @@ TEST(EncoderPlan, EveryFrameForItsOwnDelay)
         {L"-i C:\\a.gif -f vcd -s 352x240 -an -y C:\\a.mpg",
          GIF_IN "/c/a.gif -f vcd -s 352x240 -an -y -pix_fmt yuv420p -vf fps=24 /c/a.mpg"},
         // A transport stream keeps each frame's time but no length for the last one: a copy of the
-        // last frame one step before the end (1.9 s) keeps it.
+        // last frame one step before the end (1.9 s) keeps it; frames longer than 0.1 s are
+        // repeated every 0.1 s up to that copy, so that its clock is never left longer.
         {L"-i C:\\a.gif -f mpegts -vcodec libx264 -s 320x240 -an -y C:\\a.ts",
          GIF_IN "/c/a.gif -f mpegts -vcodec libx264 -s 320x240 -an -y " FRAME_TIMES "-pix_fmt yuv420p -bf 0 "
-                "-vf tpad=stop=1:stop_mode=clone,setpts='min(PTS,floor(1.80/TB+0.5))' /c/a.ts"},
+                "-vf tpad=stop=1:stop_mode=clone,setpts='min(PTS,floor(1.80/TB+0.5))',"
+                "split[repeat_a][repeat_b];[repeat_b]fps=10:round=up,trim=end=1.800000[repeat_c];"
+                "[repeat_a][repeat_c]interleave /c/a.ts"},
         // Frames one for one are never reordered: an MP4 stream's length follows their decode times.
         {L"-i C:\\a.gif -f mp4 -vcodec libx265 -s 320x240 -an -y C:\\a.mp4",
          GIF_IN "/c/a.gif -f mp4 -vcodec libx265 -s 320x240 -an -y " FRAME_TIMES "-pix_fmt yuv420p -bf 0 "
@@ -190,25 +200,48 @@ TEST(EncoderPlan, EveryFrameForItsOwnDelay)
 }
 
 // A transport stream gets a copy of its last frame only where that frame lasts longer than a step;
-// an Ogg Theora run notes the frames its video is to end after, unless it cuts.
+// an Ogg Theora run notes the frames its video is to end after, those of its cut where it cuts.
 TEST(EncoderPlan, EndsOfContainersWithoutALastLength)
 {
     ExpectPlans({{L"-i C:\\a.gif -f mpegts -vcodec libx264 -s 64x48 -an -y C:\\a.ts",
                   GIF_IN "/c/a.gif -f mpegts -vcodec libx264 -s 64x48 -an -y -fps_mode vfr -enc_time_base 1/10 -r 10 "
                          "-pix_fmt yuv420p -bf 0 /c/a.ts"}},
+                FakeGifs({10, 10, 10}));
+    // Frames longer than 0.1 s are repeated on a grid of 0.1 s, up to the copy of the last frame or
+    // the end; a step longer than that is split (0.25 s into 3 ticks of 1/12 s).
+    ExpectPlans({{L"-i C:\\a.gif -f mpegts -vcodec libx264 -s 64x48 -an -y C:\\a.ts",
+                  GIF_IN "/c/a.gif -f mpegts -vcodec libx264 -s 64x48 -an -y -fps_mode vfr -enc_time_base 1/10 -r 10 "
+                         "-pix_fmt yuv420p -bf 0 -vf split[repeat_a][repeat_b];[repeat_b]fps=10:round=up,"
+                         "trim=end=0.500000[repeat_c];[repeat_a][repeat_c]interleave /c/a.ts"}},
                 FakeGifs({10, 30, 10}));
     ExpectPlans({{L"-i C:\\a.gif -f mpegts -vcodec libx264 -s 64x48 -an -y C:\\a.ts",
                   GIF_IN "/c/a.gif -f mpegts -vcodec libx264 -s 64x48 -an -y -fps_mode vfr -enc_time_base 1/50 -r 50/7 "
-                         "-pix_fmt yuv420p -bf 0 -vf tpad=stop=1:stop_mode=clone,setpts='min(PTS,floor(123.58/TB+0.5))' "
-                         "/c/a.ts"}},
+                         "-pix_fmt yuv420p -bf 0 -vf tpad=stop=1:stop_mode=clone,setpts='min(PTS,floor(123.58/TB+0.5))',"
+                         "split[repeat_a][repeat_b];[repeat_b]fps=10:round=up,trim=end=123.580000[repeat_c];"
+                         "[repeat_a][repeat_c]interleave /c/a.ts"}},
                 FakeGifs({4, 12342, 14}));
+    ExpectPlans({{L"-i C:\\a.gif -f mpegts -vcodec libx264 -s 64x48 -an -y C:\\a.ts",
+                  GIF_IN "/c/a.gif -f mpegts -vcodec libx264 -s 64x48 -an -y -fps_mode vfr -enc_time_base 1/12 -r 1/5 "
+                         "-pix_fmt yuv420p -bf 0 -vf tpad=stop=1:stop_mode=clone,setpts='min(PTS,floor((119/12)/TB+0.5))',"
+                         "split[repeat_a][repeat_b];[repeat_b]fps=12:round=up,trim=end=9.916666[repeat_c];"
+                         "[repeat_a][repeat_c]interleave /c/a.ts"}},
+                FakeGifs({25, 250, 225, 500}));
     struct Case {
         const wchar_t* line;
         int64_t frames;
     } const cases[] = {
         {L"-i C:\\a.gif -f ogg -vcodec libtheora -s 64x48 -an -y C:\\a.ogv", 19},   // 1.9 s at 10 a second
         {L"-i C:\\a.gif -f ogg -vcodec libtheora -s 64x48 -r 4/1 -an -y C:\\a.ogv", 8},  // 7.6 frames at 4
-        {L"-i C:\\a.gif -ss 0:00:00.500 -f ogg -vcodec libtheora -s 64x48 -an -y C:\\a.ogv", 0},
+        {L"-i C:\\a.gif -f ogg -vcodec libtheora -s 64x48 -r 29.97 -an -y C:\\a.ogv", 57},  // 56.9 at 29.97
+        // A cut ends after the frames of what it leaves: 1.4 s on frames of 0.1 s, 1 s on frames of 0.11 s.
+        {L"-i C:\\a.gif -ss 0:00:00.500 -f ogg -vcodec libtheora -s 64x48 -an -y C:\\a.ogv", 14},
+        {L"-i C:\\a.gif -ss 0:00:00.500 -t 0:00:01.000 -f ogg -vcodec libtheora -s 64x48 -an -y C:\\a.ogv", 9},
+        // An end time counts from the same start; a frame count ends it sooner; a size limit
+        // may end it anywhere.
+        {L"-i C:\\a.gif -ss 0:00:00.500 -to 0:00:01.500 -f ogg -vcodec libtheora -s 64x48 -an -y C:\\a.ogv", 9},
+        {L"-i C:\\a.gif -f ogg -vcodec libtheora -s 64x48 -vframes 5 -an -y C:\\a.ogv", 5},
+        {L"-i C:\\a.gif -f ogg -vcodec libtheora -s 64x48 -frames:v 50 -an -y C:\\a.ogv", 19},
+        {L"-i C:\\a.gif -f ogg -vcodec libtheora -s 64x48 -fs 100000 -an -y C:\\a.ogv", 0},
         {L"-i C:\\a.gif -f webm -vcodec libvpx -s 64x48 -an -y C:\\a.webm", 0},
         {L"-i C:\\a.avi -f ogg -vcodec libtheora -s 64x48 -an -y C:\\a.ogv", 0},
     };
@@ -259,14 +292,15 @@ TEST(EncoderPlan, ConstantRatesKeepEveryFrameNearItsTime)
         {L"mpeg4", sixSeven, L"200/13", false},             {L"libx264", {10, 50, 100, 30}, L"10", true},
         {L"libx264", {6, 12, 30, 18}, L"50/3", true},       {L"mpeg4", {7, 13, 10, 20}, L"100/3", false},
         {L"mpeg4", {10, 10, 10, 15}, L"20", true},          {L"libvpx", {200, 400}, L"1/2", true},
-        {L"libx264", {2, 7, 250, 2, 7}, L"100/3", false},   {L"mpeg4", {1, 1, 1}, L"100", true},
+        {L"libx264", {2, 7, 250, 2, 7}, L"100/3", false},   {L"mpeg4", {1, 1, 1}, L"10", true},
+        {L"libx264", {0, 1, 20}, L"10", true},
         // The standards' rates, the lowest that keeps every frame.
         {L"mpeg2video", {10, 50}, L"24", false},            {L"mpeg1video", {4, 8}, L"24", false},
         {L"mpeg2video", sixSeven, L"24", false},            {L"mpeg1video", {100}, L"24", true},
         {L"mpeg2video", {2, 2, 2}, L"50", true},            {L"dvvideo", {10}, L"25", false},
     };
     for (const Case& c : cases) {
-        const CString rate = ChooseFrameRate(c.codec, c.delays);
+        const CString rate = ChooseFrameRate(c.codec, c.delays).Text();
         const std::string what = CString(c.codec).ToUtf8() + " " + rate.ToUtf8();
         EXPECT_EQ(rate, CString(c.rate)) << what;
         long long num = 0, den = 1;
@@ -275,7 +309,8 @@ TEST(EncoderPlan, ConstantRatesKeepEveryFrameNearItsTime)
         auto shownAt = [&](long long at) { return FrameAtRate(at, num, den) * 100000 * den / num; };
         const bool standard = HasStandardRates(c.codec);
         long long at = 0;
-        for (int d : c.delays) {
+        for (int written : c.delays) {
+            const int d = written < kGifMinDelay ? kGifDefaultDelay : written;  // as browsers play it
             EXPECT_GT(FrameAtRate(at + d, num, den), FrameAtRate(at, num, den)) << what;
             if (!standard) {
                 EXPECT_LE(std::llabs(shownAt(at) - at * 1000), 1000) << what << ": the change at " << at;
@@ -290,6 +325,57 @@ TEST(EncoderPlan, ConstantRatesKeepEveryFrameNearItsTime)
         }
         if (c.exact) {
             EXPECT_EQ(shownAt(at), at * 1000) << what << ": the end";
+        }
+    }
+}
+
+// A run's schedule: the frames its start and length leave, clipped and counted from its start.
+TEST(EncoderPlan, RunSchedulesFromTheCut)
+{
+    struct Case {
+        std::vector<int> delays;
+        int64_t startUs, lengthUs;
+        std::vector<std::pair<int64_t, int64_t>> spans;
+    } const cases[] = {
+        {{10, 20}, 0, 0, {{0, 100000}, {100000, 300000}}},
+        {{0, 1, 20}, 0, 0, {{0, 100000}, {100000, 200000}, {200000, 400000}}},
+        {{10, 10, 10}, 55000, 0, {{0, 45000}, {45000, 145000}, {145000, 245000}}},
+        {{10, 10, 10}, 100000, 150000, {{0, 100000}, {100000, 150000}}},
+        {{10, 10}, 0, 100000, {{0, 100000}}},
+        {{10, 10}, 300000, 0, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<int64_t, int64_t>> spans;
+        for (const CShowSpan& s : RunSchedule(c.delays, c.startUs, c.lengthUs))
+            spans.push_back({s.start, s.end});
+        EXPECT_EQ(spans, c.spans) << c.startUs << " for " << c.lengthUs;
+    }
+    // A frame cut to less than 10 ms shares its video frame, instead of asking for frames that
+    // short (two frames of 102.5 ms show the changes at 5 and 105 ms and the end at 205 within
+    // 10 ms); cut to 50 ms, it keeps one on frames of 50 ms.
+    EXPECT_EQ(ChooseFrameRate(L"libx264", RunSchedule({10, 10, 10}, 95000, 0)).Text(), CString(L"400/41"));
+    EXPECT_EQ(ChooseFrameRate(L"libx264", RunSchedule({10, 10, 10}, 50000, 0)).Text(), CString(L"20"));
+}
+
+// Rates as a command line gives them, read as numbers.
+TEST(EncoderPlan, FrameRatesRead)
+{
+    struct Case {
+        const wchar_t* text;
+        bool read;
+        long long num, den;
+    } const cases[] = {
+        {L"30000/1001", true, 30000, 1001}, {L"25", true, 25, 1},   {L"29.97", true, 2997, 100},
+        {L"12.5", true, 125, 10},           {L"ntsc", false, 0, 0}, {L"0", false, 0, 0},
+        {L"1/0", false, 0, 0},              {L".5", false, 0, 0},   {L"5.", false, 0, 0},
+        {L"2.5.1", false, 0, 0},            {L"", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CFrameRate rate;
+        EXPECT_EQ(ParseFrameRate(c.text, rate), c.read) << CString(c.text).ToUtf8();
+        if (c.read) {
+            EXPECT_EQ(rate.num, c.num) << CString(c.text).ToUtf8();
+            EXPECT_EQ(rate.den, c.den) << CString(c.text).ToUtf8();
         }
     }
 }
@@ -320,7 +406,9 @@ TEST(EncoderPlan, CallbackItemsAndTimesAreTakenOut)
                                    L"131234 -context 4294967301"),
                              FakeUnixPath, NoPreset, FakeGifs(), plan),
               0);
-    EXPECT_EQ(Joined(plan.m_arguments), GIF_IN "/c/a.gif -ss 0:00:01.500 -t 0:01:00.000 -f gif -y -vf fps=10 /c/b.gif");
+    EXPECT_EQ(Joined(plan.m_arguments), GIF_IN "/c/a.gif -ss 0:00:01.500 -t 0:01:00.000 -f gif -y -vf "
+                                        "settb=AVTB,setpts=PTS-1.500000/TB,fps=10:start_time=0,settb=AVTB,"
+                                        "setpts=PTS+1.500000/TB,setsar=1 /c/b.gif");
     EXPECT_EQ(plan.m_callbackWindow, 131234);
     EXPECT_EQ(plan.m_context, 4294967301LL);
     EXPECT_EQ(plan.m_startUs, 1500000);

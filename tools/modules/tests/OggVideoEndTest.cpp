@@ -3,6 +3,7 @@
 // checksum, and a file that is not such a video, or holds more, is left as it was.
 #include "OggVideoEnd.h"
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +12,10 @@
 #include <vector>
 
 #include "ScratchFolder.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -137,7 +142,7 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
         FILE* file = std::fopen(path.c_str(), "r+b");
         EXPECT_NE(file, nullptr);
-        const bool ended = EndOggVideoAfter(file, frames);
+        const bool ended = EndOggVideoAfter(file, frames) == OggVideoEnd::ENDS_AFTER;
         if (file)
             std::fclose(file);
         std::ifstream in(path, std::ios::binary);
@@ -230,5 +235,34 @@ TEST_F(OggVideoEndTest, FilesLeftAsTheyWere)
         EXPECT_EQ(after, c.bytes) << c.what;
     }
 }
+
+#ifndef _WIN32
+// A disk that fills up while the pages are added (a limit on the file's size here, a few bytes
+// past its end, none at all, or the first new page's): the file is cut back to what it was, its end marked as before.
+TEST_F(OggVideoEndTest, AFullDiskLeavesTheFileAsItWas)
+{
+    const std::string video = Video(1, 10);  // room for 1023 repeats: 300 take two pages
+    const std::string path = (m_folder / "full.ogv").string();
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    for (size_t room : {size_t(0), size_t(10), size_t(40), size_t(300)}) {
+        std::ofstream(path, std::ios::binary) << video;
+        FILE* file = std::fopen(path.c_str(), "r+b");
+        ASSERT_NE(file, nullptr);
+        struct rlimit full = old;
+        full.rlim_cur = video.size() + room;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+        const OggVideoEnd result = EndOggVideoAfter(file, 7 + 300);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::fclose(file);
+        std::ifstream in(path, std::ios::binary);
+        const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(int(result), int(OggVideoEnd::AS_IT_WAS)) << room << " bytes free";
+        EXPECT_EQ(after, video) << room << " bytes free";
+    }
+    std::signal(SIGXFSZ, oldSignal);
+}
+#endif
 
 } // namespace

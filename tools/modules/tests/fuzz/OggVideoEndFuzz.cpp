@@ -21,7 +21,7 @@ bool Mend(const std::vector<char>& before, int64_t frames, std::vector<char>& af
     FILE* file = fmemopen(buffer.data(), buffer.size(), "w+");
     if (!file || std::fwrite(before.data(), 1, before.size(), file) != before.size())
         std::abort();
-    const bool ended = EndOggVideoAfter(file, frames);
+    const bool ended = EndOggVideoAfter(file, frames) == OggVideoEnd::ENDS_AFTER;
     std::fseek(file, 0, SEEK_END);
     const long size = std::ftell(file);
     std::fclose(file);
