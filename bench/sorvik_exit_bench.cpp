@@ -13,7 +13,6 @@
 #include <windows.h>
 
 #include <psapi.h>
-#include <shlobj.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,24 +32,6 @@
 
 namespace {
 
-bool WriteSorvikText(const wchar_t* name, const std::wstring& value)
-{
-    HKEY key = nullptr;
-    if (::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Brenmoor\\Sorvik\\Settings", 0, nullptr, 0, KEY_WRITE, nullptr,
-                          &key, nullptr) != ERROR_SUCCESS)
-        return false;
-    const bool ok = ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                                     DWORD((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
-    ::RegCloseKey(key);
-    return ok;
-}
-
-std::filesystem::path DefaultPlaylist()
-{
-    wchar_t appData[MAX_PATH] = L"";
-    ::SHGetSpecialFolderPathW(nullptr, appData, CSIDL_APPDATA, FALSE);
-    return std::filesystem::path(appData) / L"Brenmoor" / L"Sorvik" / L"Default.playlist";
-}
 
 // Closes the viewer's window; the ms from the close to the end of its process, or -1. The process
 // is ended either way.
@@ -182,7 +163,7 @@ double PlainWriteMs(const std::filesystem::path& folder, const std::filesystem::
 std::filesystem::path FirstThumbnail()
 {
     std::string list;
-    if (FILE* file = _wfopen(DefaultPlaylist().c_str(), L"rb")) {
+    if (FILE* file = _wfopen(SorvikDefaultPlaylist().c_str(), L"rb")) {
         char buffer[65536];
         for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
             list.append(buffer, got);
@@ -225,13 +206,13 @@ bool Measure(const std::filesystem::path& folder, int items, std::vector<Figures
     std::error_code error;
     std::filesystem::remove_all(folder / L"temp", error);
     std::filesystem::remove_all(folder / L"plain", error);
-    std::filesystem::remove(DefaultPlaylist(), error);
+    std::filesystem::remove(SorvikDefaultPlaylist(), error);
     if (!LinkItems(folder, items)) {
         std::printf("could not link the GIF %d times\n", items);
         return false;
     }
     const ExitRun sorvik = SorvikExit(folder, items);
-    const uintmax_t listBytes = std::filesystem::file_size(DefaultPlaylist(), error);
+    const uintmax_t listBytes = std::filesystem::file_size(SorvikDefaultPlaylist(), error);
     const std::filesystem::path thumbnail = error ? std::filesystem::path() : FirstThumbnail();
     const double plain = sorvik.closeMs < 0 || error ? -1 : PlainWriteMs(folder, thumbnail, items, listBytes);
     const double again = plain <= 0 ? -1 : SorvikExitAgainMs(folder);
@@ -276,7 +257,7 @@ int main(int argc, char** argv)
     if (!SetUpSorvikBench(folder, WriteBenchGif))
         return 1;
     WriteSorvikSetting(L"LoadLastPlaylist", 1);
-    WriteSorvikText(L"TempFolder", (folder / L"temp").wstring());
+    WriteSorvikString(L"TempFolder", CString((folder / L"temp").c_str()));
 
     std::printf("Sorvik closed with a folder of new items (one GIF, thumbnails of 200 x 150), its thumbnails and "
                 "playlist written at the end, against the same files written plainly (%s run)\n",
@@ -294,7 +275,7 @@ int main(int argc, char** argv)
                     most.plainMs / least.plainMs);
     }
     std::error_code error;
-    std::filesystem::remove(DefaultPlaylist(), error);
+    std::filesystem::remove(SorvikDefaultPlaylist(), error);
     CleanUpSorvikBench(folder);
     return failed;
 }

@@ -38,6 +38,7 @@ void CGIFPlayThread::StopWith(int code)
 void CGIFPlayThread::WaitFinished()
 {
     SetThreadPriority(THREAD_PRIORITY_ABOVE_NORMAL);
+    CWorkerWait wait;
     if (g_pPlayView && g_pPlayView->GetSafeHwnd())
         PumpMessagesUntil(nullptr, WM_PLAY_FINISHED);
     else

@@ -23,6 +23,7 @@ void CGIFLoadThread::Cancel()
 {
     m_nCancel = 2;
     SetThreadPriority(THREAD_PRIORITY_ABOVE_NORMAL);
+    CWorkerWait wait;
     if (g_pPlaylistView && g_pPlaylistView->GetSafeHwnd())
         PumpMessagesUntilMatch(nullptr, WM_LOAD_FINISHED, reinterpret_cast<LPARAM>(m_pItem));
     else

@@ -118,9 +118,18 @@ void CMainFrame::OnClose()
 {
     // Another close while this one waits for a worker (a window manager may send two at once) is
     // the same wish: the first one ends the window, and once only.
-    if (m_bClosing)
+    if (m_bEnding)
         return;
+    // From here on commands, keys and drops are passed over, before anything waits.
     m_bClosing = true;
+    if (g_pPlaylistView)
+        g_pPlaylistView->NoteClosing();
+    // A command waiting for a worker still runs on these windows: they go once it has finished.
+    if (CWorkerWait::IsOpen()) {
+        CWorkerWait::PutOffClose(m_hWnd);
+        return;
+    }
+    m_bEnding = true;
     // Everything that waits for a worker runs while the windows are whole and shown.
     if (g_pPlayView)
         g_pPlayView->StopPlayback(STOP_CLOSE);
@@ -364,6 +373,10 @@ LRESULT CMainFrame::OnCheckUpdate(WPARAM wParam, LPARAM lParam)
 
 LRESULT CMainFrame::OnDropFiles(WPARAM wParam, LPARAM)
 {
+    if (m_bClosing) {
+        ::DragFinish(reinterpret_cast<HDROP>(wParam));   // the playlist is being kept as it is
+        return 0;
+    }
     ::SetActiveWindow(m_hWnd);
     SetForegroundWindow();
     if (g_pPlaylistView)

@@ -75,9 +75,11 @@ protected:
     void OnRestoreOrMinimise();
 
 private:
-    // A close is under way: it stops the workers, waiting for them with messages dispatched
-    // meanwhile, and saves the playlist before the window goes.
+    // A close has come: commands, keys and drops are passed over from then on.
     bool m_bClosing = false;
+    // The close is under way: it stops the workers, waiting for them with messages dispatched
+    // meanwhile, and saves the playlist before the window goes.
+    bool m_bEnding = false;
 
     // The arrow keys belong to the playlist's grid while it has the focus.
     bool IsGridKey(const MSG* msg) const;

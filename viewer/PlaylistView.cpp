@@ -173,9 +173,18 @@ void CPlaylistView::OnInitialUpdate()
         LoadDefaultPlaylist();
 }
 
-void CPlaylistView::PrepareToClose()
+void CPlaylistView::NoteClosing()
 {
     m_bClosing = true;
+    if (m_pQueueThread) {
+        m_pQueueThread->m_nCutScan = 1;
+        m_pQueueThread->m_nStop = 2;
+    }
+}
+
+void CPlaylistView::PrepareToClose()
+{
+    NoteClosing();
     StopQueue(true);
     // The canvas lets go of its item (and of its loading) before the items go.
     if (g_pCanvas && g_pCanvas->GetItem() && FindItem(g_pCanvas->GetItem()) >= 0)
@@ -209,13 +218,9 @@ void CPlaylistView::SaveOnClose()
 void CPlaylistView::OnDestroy()
 {
     // A window destroyed without a close first gets here with all of it still to do.
-    m_bClosing = true;
-    StopQueue(true);
     if (m_nDragIndex >= 0)
         EndItemDrag(CPoint(-1, -1), true);
-    if (g_pCanvas && g_pCanvas->GetItem() && FindItem(g_pCanvas->GetItem()) >= 0)
-        g_pCanvas->Close();
-    SaveOnClose();
+    PrepareToClose();
     CGridListView::OnDestroy();
 }
 
@@ -338,6 +343,7 @@ void CPlaylistView::ClearPlaylist()
     m_jobs.RemoveAll();
     RemoveAllItems();
     m_nPlayWhenReady = -1;
+    RecoverFromOutOfMemory();
 }
 
 void CPlaylistView::BeginRemoving()
@@ -397,7 +403,7 @@ void CPlaylistView::MoveSelected(int step)
 int CPlaylistView::PlayIndex(int index, CView* host)
 {
     CPlaylistItem* item = GetItem(index);
-    if (!item || !g_pPlayView)
+    if (!item || !g_pPlayView || m_bClosing)
         return -1;
     return g_pPlayView->PlayItem(item, host);
 }

@@ -96,6 +96,9 @@ public:
     void TakeArrivedItems();
     // No more items: the queue's jobs are dropped and the user is told, once.
     void NoteOutOfMemory();
+    // With the playlist cleared its memory is there again: the reserve is set aside anew and items
+    // may come in (unless even that cannot be had).
+    void RecoverFromOutOfMemory();
     // After an item is added: memory counts as run out when no large block can be had any more.
     void CheckRoom();
 
@@ -114,6 +117,9 @@ public:
     int LoadDefaultPlaylist();
     // What the user reads when a save failed: why, when the list's format cannot keep a name.
     CString SaveFailureText(int format);
+    // A close has come: nothing is added, dropped or played from now on, and the queue is told to
+    // stop (not waited for).
+    void NoteClosing();
     // Before the window closes, while it is still whole: stops the queue and the item's loading,
     // and keeps the playlist for the next start (saying so while that takes long).
     void PrepareToClose();

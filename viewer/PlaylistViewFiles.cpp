@@ -48,7 +48,12 @@ int CPlaylistView::SavePlaylist(const CString& path, int format, int flag, bool 
         return -1;
     CPlaylist playlist;
     CopyItemsTo(playlist);
-    const int result = SavePlaylistFile(path, kSaveTypes[format - 1], playlist, flag != 0, progress);
+    // The queue thread gives items their facts and thumbnails under the item lock.
+    const int result = SavePlaylistFile(path, kSaveTypes[format - 1], playlist, flag != 0, progress,
+                                        [this](const std::function<bool()>& read) {
+                                            CSectionLock lock(m_itemLock);
+                                            return read();
+                                        });
     const int count = playlist.GetCount();
     playlist.m_items.RemoveAll();   // the items stay with the view
     if (result != 0)

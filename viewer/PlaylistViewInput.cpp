@@ -98,6 +98,8 @@ void CPlaylistView::SetButtonState(int& state, int command)
 
 void CPlaylistView::RunButton(int command, int index)
 {
+    if (m_bClosing)
+        return;   // the playlist is being kept as it is
     if (command == int(ID_EDIT_REMOVE)) {
         RemoveOne(index);
     } else if (command == int(ID_PLAYLIST_PLAY)) {

@@ -62,6 +62,7 @@ int CPlaylistView::StopQueue(bool cutScan)
         thread->m_nCutScan = 1;
     thread->m_nStop = 2;
     thread->SetThreadPriority(THREAD_PRIORITY_ABOVE_NORMAL);
+    CWorkerWait wait;
     PumpMessagesUntil(nullptr, WM_QUEUE_FINISHED);
     // When the window closes, the pump ends at the program's quit message, before the thread has
     // ended: it is waited for here then, before the items it works on go.
@@ -112,6 +113,18 @@ void CPlaylistView::NoteOutOfMemory()
         return;
     m_memoryReserve.reset();
     PostMessage(WM_OUT_OF_MEMORY);
+}
+
+void CPlaylistView::RecoverFromOutOfMemory()
+{
+    if (!m_bOutOfMemory || m_pQueueThread)
+        return;
+    try {
+        m_memoryReserve.reset(new char[kMemoryReserve]);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    m_bOutOfMemory = false;
 }
 
 LRESULT CPlaylistView::OnOutOfMemory(WPARAM, LPARAM)

@@ -13,10 +13,24 @@ CMessageWnd* g_pMessageWnd = nullptr;
 
 CMainFrame* GetMainFrame() { return dynamic_cast<CMainFrame*>(FwGetMainWnd()); }
 
+int CWorkerWait::s_nOpen = 0;
+HWND CWorkerWait::s_closeTo = nullptr;
+
+CWorkerWait::~CWorkerWait()
+{
+    if (--s_nOpen > 0 || !s_closeTo)
+        return;
+    // Posted: the command that waited finishes first. A window gone meanwhile takes nothing.
+    const HWND frame = s_closeTo;
+    s_closeTo = nullptr;
+    ::PostMessageW(frame, WM_CLOSE, 0, 0);
+}
+
 void PumpUntilThreadEnds(HANDLE thread)
 {
     if (!thread)
         return;
+    CWorkerWait wait;
     bool quit = false;
     int quitCode = 0;
     while (::MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {

@@ -36,6 +36,25 @@ constexpr UINT WM_DROP_FORWARDED = 0x40A;   // drop handle / 0
 // The main frame of the running program, null before it exists.
 CMainFrame* GetMainFrame();
 
+// A command's wait for a worker, with the window's messages dispatched meanwhile (window thread
+// only). A close dispatched in such a wait must not end the window under the command that waits:
+// it is put off, and comes again once the outermost wait has ended.
+class CWorkerWait {
+public:
+    CWorkerWait() { s_nOpen++; }
+    ~CWorkerWait();
+    CWorkerWait(const CWorkerWait&) = delete;
+    CWorkerWait& operator=(const CWorkerWait&) = delete;
+
+    static bool IsOpen() { return s_nOpen > 0; }
+    // WM_CLOSE is posted to `frame` as the outermost wait ends.
+    static void PutOffClose(HWND frame) { s_closeTo = frame; }
+
+private:
+    static int s_nOpen;
+    static HWND s_closeTo;
+};
+
 // Dispatches this thread's messages until the thread ends (workers may send to this thread
 // while they finish, so a plain wait could never return).
 void PumpUntilThreadEnds(HANDLE thread);

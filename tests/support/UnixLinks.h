@@ -36,6 +36,17 @@ public:
         return WaitFor([&] { return ::GetFileAttributesW(link) != INVALID_FILE_ATTRIBUTES; }, 10000);
     }
 
+    // A folder `name` in `parent`, made on the Linux side: there a name that differs from another
+    // only in letter case is a folder of its own, where Wine would take it for the one there
+    // already. True once Wine lists it.
+    static bool MakeFolder(const CString& parent, const CString& name)
+    {
+        const CString unixParent = UnixPath(parent);
+        if (unixParent.IsEmpty() || !RunUnix(L"/bin/mkdir " + Quote(unixParent + L"/" + name)))
+            return false;
+        return WaitFor([&] { return Lists(parent, name); }, 10000);
+    }
+
     // The Linux path of a Windows path; empty when Wine cannot say.
     static CString UnixPath(const CString& path)
     {
@@ -54,6 +65,20 @@ private:
     std::vector<CString> m_links;
 
     static CString Quote(const CString& text) { return L"\"" + text + L"\""; }
+    // The folder holds an entry of exactly that name.
+    static bool Lists(const CString& folder, const CString& name)
+    {
+        WIN32_FIND_DATAW found{};
+        HANDLE find = ::FindFirstFileW(folder + L"\\*", &found);
+        if (find == INVALID_HANDLE_VALUE)
+            return false;
+        bool listed = false;
+        do
+            listed = listed || name == found.cFileName;
+        while (::FindNextFileW(find, &found));
+        ::FindClose(find);
+        return listed;
+    }
     static bool RunUnix(const CString& commandLine)
     {
         std::wstring line = commandLine.str();

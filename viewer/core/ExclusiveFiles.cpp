@@ -150,6 +150,17 @@ namespace {
 constexpr int kReplaceAttempts = 10;
 constexpr int kReplaceWaitMs = 10;
 
+// False (the bytes let go) once they would pass `maxBytes`.
+bool AppendWithin(std::string& bytes, const char* more, size_t count, size_t maxBytes)
+{
+    if (count > maxBytes - bytes.size()) {
+        std::string().swap(bytes);
+        return false;
+    }
+    bytes.append(more, count);
+    return true;
+}
+
 } // namespace
 
 bool CSharedText::Replace(const CString& path, const std::string& bytes)
@@ -174,7 +185,7 @@ bool CSharedText::OpenForAppending()
     return m_file.IsOpen();
 }
 
-bool CSharedText::Read(const CString& path, std::string& bytes)
+bool CSharedText::Read(const CString& path, std::string& bytes, size_t maxBytes)
 {
     bytes.clear();
     CFileHandle file;
@@ -186,7 +197,8 @@ bool CSharedText::Read(const CString& path, std::string& bytes)
     DWORD got = 0;
     bool ok;
     while ((ok = ::ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr) != 0) && got > 0)
-        bytes.append(buffer, got);
+        if (!AppendWithin(bytes, buffer, got, maxBytes))
+            return false;
     return ok;
 }
 
@@ -198,7 +210,7 @@ bool CSharedText::OpenForAppending()
     return m_file.IsOpen();
 }
 
-bool CSharedText::Read(const CString& path, std::string& bytes)
+bool CSharedText::Read(const CString& path, std::string& bytes, size_t maxBytes)
 {
     bytes.clear();
     CFileHandle file;
@@ -208,8 +220,8 @@ bool CSharedText::Read(const CString& path, std::string& bytes)
     char buffer[65536];
     ssize_t got;
     while ((got = ::read(file.Get(), buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
-        if (got > 0)
-            bytes.append(buffer, size_t(got));
+        if (got > 0 && !AppendWithin(bytes, buffer, size_t(got), maxBytes))
+            return false;
     return got == 0;
 }
 

@@ -55,7 +55,6 @@ public:
     // With `make`, a missing file is made (empty).
     Hold Take(const CString& path, bool make);
     bool IsHeld() const { return m_file.IsOpen(); }
-    const CString& GetPath() const { return m_strPath; }
     void Release();
     // Lets go of it and removes it, unless another holder has it by then.
     void ReleaseAndRemove();
@@ -79,9 +78,8 @@ public:
     bool Replace(const CString& path, const std::string& bytes);
     bool Append(const std::string& bytes) { return m_file.Write(bytes); }
     void Close() { m_file.Close(); }
-    const CString& GetPath() const { return m_strPath; }
-    // The whole file; false when it cannot be read to its end.
-    static bool Read(const CString& path, std::string& bytes);
+    // The whole file; false when it cannot be read to its end or holds more than `maxBytes`.
+    static bool Read(const CString& path, std::string& bytes, size_t maxBytes);
 
 private:
     CString m_strPath;

@@ -263,13 +263,13 @@ int LoadPlaylistFile(const CString& path, CPlaylist& playlist)
 }
 
 int SavePlaylistFile(const CString& path, const CString& type, CPlaylist& playlist, bool embed,
-                     const SaveProgress& progress)
+                     const SaveProgress& progress, const ItemReading& reading)
 {
     CString kind = type;
     kind.MakeLower();
     kind.TrimLeft(L'.');
     if (kind == L"playlist")
-        return SaveXmlPlaylist(path, playlist, embed, progress);
+        return SaveXmlPlaylist(path, playlist, embed, progress, reading);
     if (kind == L"m3u")
         return SaveM3uPlaylist(path, playlist);
     if (kind == L"pls")
@@ -365,7 +365,8 @@ int ReadXmlPlaylist(std::string bytes, CPlaylist& playlist)
     return 0;
 }
 
-int SaveXmlPlaylist(const CString& path, CPlaylist& playlist, bool embed, const SaveProgress& progress)
+int SaveXmlPlaylist(const CString& path, CPlaylist& playlist, bool embed, const SaveProgress& progress,
+                    const ItemReading& reading)
 {
     pugi::xml_document document;
     pugi::xml_node declaration = document.append_child(pugi::node_declaration);
@@ -388,7 +389,9 @@ int SaveXmlPlaylist(const CString& path, CPlaylist& playlist, bool embed, const 
     if (!playlist.ArtworkFile.IsEmpty() && !AddTextChild(list, "ArtworkFile", playlist.ArtworkFile))
         return -1;
     for (int i = 0; i < playlist.GetCount(); i++) {
-        if (!WriteItem(list, *playlist.GetAt(i), embed))
+        // Its thumbnail and facts may be changing on another thread meanwhile.
+        const auto write = [&] { return WriteItem(list, *playlist.GetAt(i), embed); };
+        if (!(reading ? reading(write) : write()))
             return -1;
         if (progress)
             progress(i + 1, playlist.GetCount());

@@ -35,6 +35,9 @@ public:
 
 // Told after each item written: how many of how many.
 using SaveProgress = std::function<void(int saved, int count)>;
+// Runs `read` (an item read for saving) with the lock held that keeps other threads from changing
+// the items meanwhile; without one, items are read as they are.
+using ItemReading = std::function<bool(const std::function<bool()>& read)>;
 
 bool IsPlaylistFile(const CString& path);
 // 0, or -1 for a missing file, an unknown extension or a file the reader cannot use.
@@ -42,7 +45,7 @@ int LoadPlaylistFile(const CString& path, CPlaylist& playlist);
 // `type` is an extension with or without its dot; `embed` stores thumbnails inside ".playlist"
 // files. 0, or -1 when the file could not be written (an older file then stays as it was).
 int SavePlaylistFile(const CString& path, const CString& type, CPlaylist& playlist, bool embed,
-                     const SaveProgress& progress = SaveProgress());
+                     const SaveProgress& progress = SaveProgress(), const ItemReading& reading = ItemReading());
 
 // Adds the thumbnail files that a ".playlist" file names to `files` (none when there is no such
 // file, or it holds no playlist). False when the file is there but cannot be read.
@@ -52,7 +55,8 @@ bool ThumbnailFilesNamedBy(const CString& path, std::vector<CString>& files);
 CString FirstPathOutsideCodePage(CPlaylist& playlist);
 
 int LoadXmlPlaylist(const CString& path, CPlaylist& playlist);
-int SaveXmlPlaylist(const CString& path, CPlaylist& playlist, bool embed, const SaveProgress& progress = SaveProgress());
+int SaveXmlPlaylist(const CString& path, CPlaylist& playlist, bool embed, const SaveProgress& progress = SaveProgress(),
+                    const ItemReading& reading = ItemReading());
 int LoadM3uPlaylist(const CString& path, CPlaylist& playlist);
 int SaveM3uPlaylist(const CString& path, CPlaylist& playlist);
 int LoadPlsPlaylist(const CString& path, CPlaylist& playlist);

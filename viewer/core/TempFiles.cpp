@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kLastNumber = 99999999;
 constexpr int kLastSubfolder = 99999;
 // Records beside the playlist: one a viewer running at the same time.
 constexpr int kMaxRecords = 64;
@@ -24,7 +23,9 @@ constexpr int64_t kWritingSeconds = 60;
 // not the viewer's to act on.
 const char kMadeFile = 'F', kUsedFile = 'U';
 
-// Paths compare as the file system does: letter case and the kind of slash do not count.
+// The key a path is noted and spared by: letter case and the kind of slash do not count, so a
+// file spared under one spelling is spared under any. Where a file may be deleted is told by the
+// identity of its folder instead.
 std::wstring PathKey(const CString& path)
 {
     CString key = path;
@@ -32,8 +33,6 @@ std::wstring PathKey(const CString& path)
     key.TrimRight(L"\\");
     return key.MakeLower().str();
 }
-
-std::wstring KindKey(char kind, const CString& path) { return std::wstring(1, wchar_t(kind)) + PathKey(path); }
 
 // Record n's file of the kind ("txt" its lines, "lock" held while its viewer runs) in the folder.
 CString RecordFile(const CString& folder, int n, const wchar_t* kind)
@@ -75,14 +74,6 @@ bool IsSubfolderName(const CString& name)
     CString lower = name;
     lower.MakeLower();
     return lower.Left(kSubfolderPrefixLength) == kSubfolderPrefix && IsDigits(lower, kSubfolderPrefixLength, 5);
-}
-
-// A folder of the viewer's kind of name directly inside the temporary folder, and no link to
-// somewhere else.
-bool IsViewersSubfolder(const CString& folder, const CString& tempFolder)
-{
-    return IsSubfolderName(ViewerFiles::FileNamePart(folder)) &&
-           PathKey(ViewerFiles::FolderPart(folder)) == PathKey(tempFolder) && !ViewerFiles::IsLink(folder);
 }
 
 struct RecordLine {
@@ -161,6 +152,46 @@ bool IsHeldByOlderViewer(const CString& text)
 
 } // namespace
 
+// Where the viewer's files may be: the temporary folder and the folders of its kind of name
+// directly inside it. A folder is known by its identity, not by the letters of its path, which may
+// name another folder that differs only in case.
+class CTempFiles::ViewersPlace {
+public:
+    explicit ViewersPlace(const CString& tempFolder) : m_known(ViewerFiles::FolderIdentityOf(tempFolder, m_temp)) {}
+
+    // An absolute path, a name of eight digits, in such a folder.
+    bool HoldsFile(const CString& path)
+    {
+        if (!ViewerFiles::IsAbsolutePath(path) || !IsViewersName(ViewerFiles::FileNamePart(path)))
+            return false;
+        const CString folder = ViewerFiles::FolderPart(path);
+        const auto checked = m_checked.find(folder.str());
+        if (checked != m_checked.end())
+            return checked->second;
+        const bool viewers = IsTemporaryFolder(folder) || IsSubfolder(folder);
+        m_checked.emplace(folder.str(), viewers);
+        return viewers;
+    }
+    // A folder of the viewer's kind of name directly inside the temporary folder, and no link to
+    // somewhere else.
+    bool IsSubfolder(const CString& folder) const
+    {
+        return ViewerFiles::IsAbsolutePath(folder) && IsSubfolderName(ViewerFiles::FileNamePart(folder)) &&
+               IsTemporaryFolder(ViewerFiles::FolderPart(folder)) && !ViewerFiles::IsLink(folder);
+    }
+
+private:
+    ViewerFiles::FolderIdentity m_temp;
+    bool m_known;
+    std::map<std::wstring, bool> m_checked;   // by the path as written: thousands of files share a folder
+
+    bool IsTemporaryFolder(const CString& folder) const
+    {
+        ViewerFiles::FolderIdentity identity;
+        return m_known && ViewerFiles::FolderIdentityOf(folder, identity) && identity == m_temp;
+    }
+};
+
 CString DefaultTempFolder(const CString& dataFolder) { return ViewerFiles::JoinPath(dataFolder, L"Temp"); }
 
 CTempFiles::~CTempFiles()
@@ -188,7 +219,7 @@ void CTempFiles::Open(const CString& folder)
         // Left by a viewer that ended, its files are this one's now (what it read is over); one that
         // cannot be read whole is left for later.
         std::string bytes;
-        if (IsHeldByOlderViewer(text) || (ViewerFiles::PathExists(text) && !CSharedText::Read(text, bytes))) {
+        if (IsHeldByOlderViewer(text) || (ViewerFiles::PathExists(text) && !CSharedText::Read(text, bytes, kMaxRecordBytes))) {
             m_held.Release();
             continue;
         }
@@ -214,24 +245,21 @@ void CTempFiles::Adopt(const std::string& bytes, bool laterOnly)
 
 void CTempFiles::NoteMade(const MadeFile& made, bool laterOnly)
 {
-    if (m_known.insert(KindKey(kMadeFile, made.path)).second) {
+    const auto noted = m_madeAt.emplace(PathKey(made.path), m_made.size());
+    if (noted.second) {
         m_made.push_back(made);
         return;
     }
     // Made again under a name already noted (its file deleted meanwhile): what is there now is the
     // file of the new making.
-    const std::wstring key = PathKey(made.path);
-    for (MadeFile& known : m_made)
-        if (PathKey(known.path) == key) {
-            if (!laterOnly || made.made >= known.made)
-                known = MadeFile{known.path, made.size, made.made};
-            return;
-        }
+    MadeFile& known = m_made[noted.first->second];
+    if (!laterOnly || made.made >= known.made)
+        known = MadeFile{known.path, made.size, made.made};
 }
 
 bool CTempFiles::NoteUsed(const CString& path)
 {
-    if (path.IsEmpty() || !m_known.insert(KindKey(kUsedFile, path)).second)
+    if (path.IsEmpty() || !m_usedKeys.insert(PathKey(path)).second)
         return false;
     m_used.push_back(path);
     return true;
@@ -331,9 +359,13 @@ bool CTempFiles::TakeOverEndedRecords(std::set<std::wstring>& spared)
             continue;
         auto lock = std::make_unique<CHeldFile>();
         const CHeldFile::Hold hold = lock->Take(lockPath, true);
+        // A lock that cannot be opened at all tells nothing of a viewer: its lines, if any, are
+        // spared as a running one's.
+        if (hold == CHeldFile::FAILED && !ViewerFiles::PathExists(text))
+            continue;
         const bool running = hold != CHeldFile::HELD || IsHeldByOlderViewer(text);
         std::string bytes;
-        const bool read = hold != CHeldFile::FAILED && CSharedText::Read(text, bytes);
+        const bool read = CSharedText::Read(text, bytes, kMaxRecordBytes);
         if (running) {
             // What a running viewer made or reads stays; unless that cannot be known.
             whole = whole && read;
@@ -354,14 +386,6 @@ bool CTempFiles::TakeOverEndedRecords(std::set<std::wstring>& spared)
         record.lock->ReleaseAndRemove();
     }
     return whole;
-}
-
-bool CTempFiles::IsInViewersPlace(const CString& path, const CString& tempFolder)
-{
-    if (!ViewerFiles::IsAbsolutePath(path) || !IsViewersName(ViewerFiles::FileNamePart(path)))
-        return false;
-    const CString folder = ViewerFiles::FolderPart(path);
-    return PathKey(folder) == PathKey(tempFolder) || IsViewersSubfolder(folder, tempFolder);
 }
 
 bool CTempFiles::IsAsWritten(const MadeFile& made)
@@ -388,8 +412,9 @@ void CTempFiles::DeleteAllBut(const CString& tempFolder, const KeepList& keep)
         spared.insert(PathKey(path));
     std::vector<MadeFile> made;
     std::map<std::wstring, CString> emptied;   // the folders files were deleted from
+    ViewersPlace place(tempFolder);
     for (const MadeFile& file : m_made) {
-        if (!IsInViewersPlace(file.path, tempFolder))
+        if (!place.HoldsFile(file.path))
             continue;   // no file the viewer makes: forgotten, never deleted
         if (spared.count(PathKey(file.path)) || (IsAsWritten(file) && !ViewerFiles::RemoveFile(file.path)))
             made.push_back(file);   // kept, or held open somewhere: deleted another time
@@ -401,26 +426,31 @@ void CTempFiles::DeleteAllBut(const CString& tempFolder, const KeepList& keep)
         if (ViewerFiles::PathExists(path))
             used.push_back(path);
     m_made.clear();
+    m_madeAt.clear();
     m_used.clear();
-    m_known.clear();
+    m_usedKeys.clear();
     for (const MadeFile& file : made)
         NoteMade(file);
     for (const CString& path : used)
         NoteUsed(path);
-    RemoveEmptyFolders(tempFolder, emptied);
+    RemoveEmptyFolders(tempFolder, place, emptied);
     WriteRecord();
 }
 
-void CTempFiles::RemoveEmptyFolders(const CString& tempFolder, std::map<std::wstring, CString> folders)
+void CTempFiles::RemoveEmptyFolders(const CString& tempFolder, const ViewersPlace& place,
+                                    std::map<std::wstring, CString> folders)
 {
     // The viewer's folders inside the temporary folder that files were deleted from or that this
     // run made, once empty; then the temporary folder itself when it is the viewer's own.
     folders.insert(m_madeFolders.begin(), m_madeFolders.end());
-    const std::wstring temporary = PathKey(tempFolder);
     for (const auto& folder : folders)
-        if (ViewerFiles::IsAbsolutePath(folder.second) && IsViewersSubfolder(folder.second, tempFolder))
+        if (place.IsSubfolder(folder.second))
             ViewerFiles::RemoveEmptyFolder(folder.second);
-    const bool own = m_madeFolders.count(temporary) || temporary == PathKey(DefaultTempFolder(m_strRecordFolder));
+    ViewerFiles::FolderIdentity temporary, byDefault;
+    const bool own = m_madeFolders.count(PathKey(tempFolder)) ||
+                     (ViewerFiles::FolderIdentityOf(tempFolder, temporary) &&
+                      ViewerFiles::FolderIdentityOf(DefaultTempFolder(m_strRecordFolder), byDefault) &&
+                      temporary == byDefault);
     if (own && ViewerFiles::IsAbsolutePath(tempFolder))
         ViewerFiles::RemoveEmptyFolder(tempFolder);
 }

@@ -41,6 +41,9 @@ class CTempFiles {
 public:
     // Thumbnails in one folder of the viewer's.
     static constexpr int kFilesPerFolder = 250;
+    // A record larger than this is no record of the viewer's (ten times the lines of a list of
+    // 20,000 items): it is left unread, so nothing is deleted on its word.
+    static constexpr size_t kMaxRecordBytes = 16 << 20;
 
     CTempFiles() = default;
     ~CTempFiles();
@@ -74,6 +77,7 @@ public:
     void DeleteAllBut(const CString& tempFolder, const KeepList& keep);
 
 private:
+    class ViewersPlace;
     struct MadeFile {
         CString path;
         int64_t size;   // as written
@@ -86,8 +90,9 @@ private:
     CString m_strRecordFolder;
     CString m_strRecordText;
     std::vector<MadeFile> m_made;
+    std::map<std::wstring, size_t> m_madeAt;   // m_made's places by key
     std::vector<CString> m_used;
-    std::set<std::wstring> m_known;          // the keys of both
+    std::set<std::wstring> m_usedKeys;
     std::map<std::wstring, CString> m_madeFolders;   // folders this run made, by key (the temporary one among them)
     CString m_strWriteFolder;                // the temporary folder written into
     CString m_strSubfolder;                  // the folder of the next file, empty when none yet
@@ -107,11 +112,9 @@ private:
     // Adds the paths other running viewers made or read to `spared`, and takes over the records
     // of ended ones. False when a running viewer's record could not be read whole.
     bool TakeOverEndedRecords(std::set<std::wstring>& spared);
-    // An absolute path, a name of eight digits, in the temporary folder or a folder of the viewer's
-    // kind inside it.
-    static bool IsInViewersPlace(const CString& path, const CString& tempFolder);
     // The file as the viewer wrote it: empty as made, or holding the bytes noted, written right then.
     static bool IsAsWritten(const MadeFile& made);
-    void RemoveEmptyFolders(const CString& tempFolder, std::map<std::wstring, CString> emptied);
+    void RemoveEmptyFolders(const CString& tempFolder, const ViewersPlace& place,
+                            std::map<std::wstring, CString> emptied);
     void WriteRecord();
 };

@@ -145,6 +145,30 @@ bool IsLink(const CString& path)
 #endif
 }
 
+bool FolderIdentityOf(const CString& path, FolderIdentity& identity)
+{
+#ifdef _WIN32
+    HANDLE handle = ::CreateFileW(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (path.IsEmpty() || handle == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = ::GetFileInformationByHandle(handle, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                       (info.nFileIndexHigh != 0 || info.nFileIndexLow != 0);
+    ::CloseHandle(handle);
+    identity.volume = info.dwVolumeSerialNumber;
+    identity.index = uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+    return known;
+#else
+    struct stat info{};
+    if (path.IsEmpty() || ::stat(path.ToUtf8().c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    identity.volume = uint64_t(info.st_dev);
+    identity.index = uint64_t(info.st_ino);
+    return true;
+#endif
+}
+
 bool RemoveFile(const CString& path)
 {
     std::error_code error;
@@ -155,18 +179,6 @@ bool RemoveEmptyFolder(const CString& path)
 {
     std::error_code error;
     return fs::is_directory(ToFsPath(path), error) && fs::is_empty(ToFsPath(path), error) && fs::remove(ToFsPath(path), error);
-}
-
-std::vector<CString> FileNames(const CString& folder)
-{
-    std::vector<CString> names;
-    std::error_code error;
-    for (fs::directory_iterator it(ToFsPath(folder), error), end; !error && it != end; it.increment(error)) {
-        std::error_code kind;
-        if (it->is_regular_file(kind))
-            names.push_back(FromFsPath(it->path().filename()));
-    }
-    return names;
 }
 
 FILE* Open(const CString& path, const char* mode)

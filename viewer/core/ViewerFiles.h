@@ -52,10 +52,17 @@ bool CreateFolderTree(const CString& path);
 bool CreateNewFolder(const CString& path);
 // A link to somewhere else (a symbolic link or a junction), not a folder of its own.
 bool IsLink(const CString& path);
+// What tells a folder from every other, whatever name it is reached by: its volume and its number
+// there. Two names that differ only in letter case may be two folders (Wine on a Linux disk).
+struct FolderIdentity {
+    uint64_t volume = 0;
+    uint64_t index = 0;
+    bool operator==(const FolderIdentity& other) const { return volume == other.volume && index == other.index; }
+};
+// False when the path is no folder or the system gives it no identity.
+bool FolderIdentityOf(const CString& path, FolderIdentity& identity);
 bool RemoveFile(const CString& path);
 bool RemoveEmptyFolder(const CString& path);
-// Names (not paths) of the regular files directly in a folder.
-std::vector<CString> FileNames(const CString& folder);
 FILE* Open(const CString& path, const char* mode);
 // Reads a whole file; false when it cannot be read.
 bool ReadAll(const CString& path, std::string& bytes);

@@ -422,6 +422,39 @@ TEST_F(PlaylistThumbnailTest, SeparateThumbnailsGoToTheTemporaryFolder)
     EXPECT_EQ(back.GetAt(0)->m_thumbnail.GetWidth(), 40);
 }
 
+// The queue thread gives items their facts and thumbnails while a save may be under way: each
+// item is read, its thumbnail written, while the owner's lock is held. Here the "lock" marks the
+// item it is held for, and the saved list shows the marks.
+TEST_F(PlaylistThumbnailTest, EachItemIsReadForSavingWhileItsOwnersLockIsHeld)
+{
+    constexpr int kItems = 3;
+    CPlaylist list;
+    for (int i = 0; i < kItems; i++)
+        ASSERT_NE(list.AddNew(Path("a.gif")), nullptr);
+    int held = 0;
+    std::vector<bool> thumbnailWrittenInside;
+    const ItemReading reading = [&](const std::function<bool()>& read) {
+        CPlaylistItem& item = *list.GetAt(held);
+        const int width = item.Width;
+        item.Width = 1000 + held;
+        const bool ok = read();
+        thumbnailWrittenInside.push_back(!item.ThumbnailFile.IsEmpty());
+        item.Width = width;
+        held++;
+        return ok;
+    };
+    ASSERT_EQ(SavePlaylistFile(Path("t.playlist"), L"playlist", list, false, SaveProgress(), reading), 0);
+    EXPECT_EQ(held, kItems);
+    CPlaylist back;
+    ASSERT_EQ(LoadXmlPlaylist(Path("t.playlist"), back), 0);
+    ASSERT_EQ(back.GetCount(), kItems);
+    for (int i = 0; i < kItems; i++) {
+        EXPECT_EQ(back.GetAt(i)->Width, 1000 + i) << "item " << i << " was read outside its lock";
+        EXPECT_TRUE(thumbnailWrittenInside[i]) << "item " << i;
+        EXPECT_EQ(list.GetAt(i)->Width, 40);
+    }
+}
+
 // A list names its thumbnail files, so only the viewer's own folder is ever written.
 TEST_F(PlaylistThumbnailTest, AStoredThumbnailPathElsewhereIsNeverWritten)
 {

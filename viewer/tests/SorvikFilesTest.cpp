@@ -24,17 +24,15 @@ namespace {
 
 const TestFrame kColours[] = {{230, 40, 40, 100}, {40, 210, 60, 100}, {230, 210, 40, 100}, {200, 60, 210, 100}};
 
-std::filesystem::path DataFolder() { return SorvikDataFolder(); }
-
 void ForgetLastRun()
 {
     std::error_code error;
-    std::filesystem::remove(DataFolder() / L"Default.playlist", error);
+    std::filesystem::remove(SorvikDefaultPlaylist(), error);
     // The records of the files the viewers wrote: one a viewer that ran at the same time.
-    for (const auto& entry : std::filesystem::directory_iterator(DataFolder(), error))
+    for (const auto& entry : std::filesystem::directory_iterator(SorvikDataFolder(), error))
         if (entry.path().filename().wstring().rfind(L"TempFiles", 0) == 0)
             std::filesystem::remove(entry.path(), error);
-    std::filesystem::remove_all(DataFolder() / L"Temp", error);
+    std::filesystem::remove_all(SorvikDataFolder() / L"Temp", error);
 }
 
 struct SavedItem {
@@ -47,7 +45,7 @@ std::vector<SavedItem> LastPlaylist()
 {
     CPlaylist list;
     std::vector<SavedItem> items;
-    if (LoadXmlPlaylist(FromFsPath(DataFolder() / L"Default.playlist"), list) == 0)
+    if (LoadXmlPlaylist(FromFsPath(SorvikDefaultPlaylist()), list) == 0)
         for (int i = 0; i < list.GetCount(); i++)
             items.push_back(SavedItem{list.GetAt(i)->m_strPath, list.GetAt(i)->ThumbnailFile});
     return items;
@@ -235,7 +233,7 @@ TEST_F(SorvikFilesTest, ARecordThatNamesTheUsersFilesDeletesNone)
     ASSERT_TRUE(Touch("Documents/thesis.txt", "the user's thesis"));
     ASSERT_TRUE(Touch("notes.txt", "the user's notes"));
     {
-        std::ofstream record(DataFolder() / L"TempFiles.txt", std::ios::app | std::ios::binary);
+        std::ofstream record(SorvikDataFolder() / L"TempFiles.txt", std::ios::app | std::ios::binary);
         record << Path("Documents\\thesis.txt").ToUtf8() << "\n" << "notes.txt\n";
     }
     wchar_t previous[MAX_PATH] = L"";
@@ -398,7 +396,7 @@ HWND MessageBoxOf(DWORD processId, std::wstring* text = nullptr)
 // noise, which JPEG cannot make small (some 110 KB each, 3 GB in all). Memory runs out as they are
 // read back: the viewer says so, keeps answering and ends, and the playlist stays as it was saved,
 // for the next start.
-TEST_F(SorvikFilesTest, WhereMemoryRunsOutTheViewerSaysSoAndTheSavedPlaylistStays)
+TEST_F(SorvikFilesTest, WhereMemoryRunsOutTheViewerSaysSoKeepsTheSavedPlaylistAndTakesItemsAgainOnceCleared)
 {
     ASSERT_TRUE(WriteSorvikSetting(L"LoadLastPlaylist", 1));
     ASSERT_TRUE(Gif("a.gif"));
@@ -416,24 +414,46 @@ TEST_F(SorvikFilesTest, WhereMemoryRunsOutTheViewerSaysSoAndTheSavedPlaylistStay
     for (int i = 0; i < 30000; i++)
         list += item;
     list += "</Playlist></Playlists>\n";
-    std::filesystem::create_directories(DataFolder());
-    ASSERT_TRUE(bool(std::ofstream(DataFolder() / L"Default.playlist", std::ios::binary) << list));
-
-    HWND main = StartAndWait(L"", L"Sorvik");
-    ASSERT_NE(main, nullptr);
-    std::wstring said;
-    HWND box = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (box = MessageBoxOf(m_process.dwProcessId, &said)) != nullptr; }, 300000))
-        << "nothing was said";
-    EXPECT_NE(said.find(L"not enough memory"), std::wstring::npos) << CString(said.c_str()).ToUtf8();
-    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
-    DWORD_PTR answer = 0;
-    EXPECT_TRUE(::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 20000, &answer)) << "the window does not answer";
-    EXPECT_TRUE(CloseAndEnd(main, 120000));
-    std::string kept;
-    ViewerFiles::ReadAll(FromFsPath(DataFolder() / L"Default.playlist"), kept);
-    EXPECT_TRUE(kept == list) << "the saved playlist changed: " << kept.size() << " bytes of " << list.size();
-    EXPECT_TRUE(Exists("noise.jpg"));
+    std::filesystem::create_directories(SorvikDataFolder());
+    ASSERT_TRUE(Gif("small.gif"));
+    // Closed as it is, or cleared first, which gives the memory back: then a GIF dropped comes in.
+    struct Case {
+        const char* what;
+        bool cleared;
+    } const cases[] = {{"closed as it is", false}, {"cleared, then a GIF dropped", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(bool(std::ofstream(SorvikDefaultPlaylist(), std::ios::binary) << list));
+        HWND main = StartAndWait(L"", L"Sorvik");
+        ASSERT_NE(main, nullptr);
+        std::wstring said;
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (box = MessageBoxOf(m_process.dwProcessId, &said)) != nullptr; }, 300000))
+            << "nothing was said";
+        EXPECT_NE(said.find(L"not enough memory"), std::wstring::npos) << CString(said.c_str()).ToUtf8();
+        ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+        DWORD_PTR answer = 0;
+        EXPECT_TRUE(::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 20000, &answer))
+            << "the window does not answer";
+        if (c.cleared) {
+            // Remove All, then the drop, in that order.
+            ::PostMessageW(main, WM_COMMAND, 32813, 0);
+            ASSERT_TRUE(m_sorvik.Drop(main, {Path("small.gif")}));
+            EXPECT_TRUE(WaitFor([&] { return WindowText(main).Find(L"small.gif") == 0; }, 60000))
+                << "the dropped GIF never came in; the title: " << WindowText(main).ToUtf8();
+        }
+        EXPECT_TRUE(CloseAndEnd(main, 120000));
+        if (c.cleared) {
+            const std::vector<SavedItem> saved = LastPlaylist();
+            ASSERT_EQ(saved.size(), 1u) << "a whole playlist again, kept";
+            EXPECT_EQ(saved[0].file, Path("small.gif"));
+        } else {
+            std::string kept;
+            ViewerFiles::ReadAll(FromFsPath(SorvikDefaultPlaylist()), kept);
+            EXPECT_TRUE(kept == list) << "the saved playlist changed: " << kept.size() << " bytes of " << list.size();
+            EXPECT_TRUE(Exists("noise.jpg"));
+        }
+    }
 }
 
 TEST_F(SorvikFilesTest, ThumbnailsOfARunEndedWhileWritingThemGoAtTheNext)

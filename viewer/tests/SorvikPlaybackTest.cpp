@@ -11,6 +11,7 @@
 #include "CrImage.h"
 #include "GuiDriving.h"
 #include "SorvikProcessTest.h"
+#include "SorvikSlider.h"
 #include "SorvikWindows.h"
 #include "TestGif.h"
 #include "ViewGeometry.h"
@@ -18,9 +19,7 @@
 
 namespace {
 
-constexpr COLORREF kBarGround = RGB(0x30, 0x30, 0x30);
 constexpr COLORREF kPlayedPart = RGB(0, 170, 90);
-constexpr COLORREF kDecodedPart = RGB(112, 112, 112);
 // The pictures of the tests that place them.
 constexpr int kWidth = 120, kHeight = 80;
 
@@ -103,7 +102,7 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return ShownFrame(frames) >= 0; })) << "the GIF did not play";
     }
     HWND Canvas() const { return SorvikCanvas(m_main); }
-    HWND ControlBar() const { return ::GetDlgItem(m_main, 59397); }
+    HWND ControlBar() const { return SorvikControlBar(m_main); }
     // A key (with a modifier, or 0) typed into the viewer's window.
     void Key(WORD key, WORD modifier = 0) { TypeKeyInto(m_main, key, modifier); }
     // The frame of `frames` whose colour fills the middle of the canvas, -1 for none.
@@ -137,25 +136,7 @@ protected:
         }, 4 * frameMs + 4000)) << "Space did not pause";
         return shown;
     }
-    // The slider's channel on the screen, one row in the middle of the bar: from the item's left
-    // (200 pixels in) plus half a thumb, to the first gap of the bar's ground after it.
-    void SliderChannel(int& left, int& right, int& y) const
-    {
-        const RECT bar = WindowRect(ControlBar());
-        y = (bar.top + bar.bottom) / 2;
-        left = bar.left + 210;
-        ScreenShot shot(RECT{bar.left, y, bar.right, y + 1});
-        right = left;
-        for (int x = left; x < bar.right - 3; x++) {
-            bool ground = true;
-            for (int i = 0; i < 3; i++)
-                ground = ground && NearColour(shot.At(x + i, y), kBarGround, 2);
-            if (ground) {
-                right = x;
-                break;
-            }
-        }
-    }
+    void SliderChannel(int& left, int& right, int& y) const { SorvikSliderChannel(m_main, left, right, y); }
     // Where the position text is: between the slider and the four buttons at the right end.
     RECT PositionText() const
     {
@@ -464,16 +445,7 @@ TEST_F(SorvikPlaybackTest, WhileFramesStillDecodeThePositionTextTellsTheFrameOnT
     Key(VK_SPACE);
     ASSERT_TRUE(WaitFor([&] { return !ShowsPauseButton(); }, 30000)) << "Space did not pause";
     // The light part of the slider shows how far decoding went: how far short of the end is it?
-    auto decodingLeft = [&] {
-        int left = 0, right = 0, y = 0;
-        SliderChannel(left, right, y);
-        ScreenShot shot(RECT{left, y, right, y + 1});
-        int end = left;
-        for (int x = left; x < right; x++)
-            if (NearColour(shot.At(x, y), kDecodedPart, 4))
-                end = x + 1;
-        return right - end;
-    };
+    auto decodingLeft = [&] { return SorvikDecodingLeft(m_main); };
     // A fast build decodes the rest in a few tenths of a second: the text is read as soon as it
     // has been drawn, while the frames still come.
     ::Sleep(100);

@@ -33,6 +33,10 @@ public:
     bool StartWatchingFaults(const CString& arguments)
     {
         End();
+        {
+            std::lock_guard<std::mutex> hold(m_faultLock);
+            m_faults.clear();   // each run's own
+        }
         std::promise<bool> started;
         std::future<bool> result = started.get_future();
         const std::wstring command = L"\"" + SorvikProgramPath() + L"\" " + arguments.str();
@@ -51,7 +55,7 @@ public:
         m_debugger.join();
         return false;
     }
-    // The faults noted, one a line; empty when there were none.
+    // The faults noted in the last run watched, one a line; empty when there were none.
     std::string Faults() const
     {
         std::lock_guard<std::mutex> hold(m_faultLock);

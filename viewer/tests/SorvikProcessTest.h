@@ -5,23 +5,12 @@
 
 #include <windows.h>
 
-#include <shlobj.h>
-
 #include <filesystem>
 
 #include "CString.h"
 #include "ScratchFolder.h"
 #include "SorvikProcess.h"
 #include "SorvikWindows.h"
-
-// The viewer's per-user data folder, where the last playlist, its record of the files it wrote and
-// its default temporary folder are.
-inline std::filesystem::path SorvikDataFolder()
-{
-    wchar_t appData[MAX_PATH] = L"";
-    ::SHGetSpecialFolderPathW(nullptr, appData, CSIDL_APPDATA, FALSE);
-    return std::filesystem::path(appData) / L"Brenmoor" / L"Sorvik";
-}
 
 class SorvikProcessTest : public ScratchFolderTest {
 protected:

@@ -3,6 +3,9 @@
 // play benchmark), and setting it up before it starts.
 #include <windows.h>
 
+#include <shlobj.h>
+
+#include <filesystem>
 #include <string>
 
 struct SorvikWindowSearch {
@@ -64,6 +67,18 @@ inline HWND SorvikCanvas(HWND mainWindow)
             return canvas;
     return nullptr;
 }
+
+// The viewer's per-user data folder, where the last playlist, its record of the files it wrote and
+// its default temporary folder are.
+inline std::filesystem::path SorvikDataFolder()
+{
+    wchar_t appData[MAX_PATH] = L"";
+    ::SHGetSpecialFolderPathW(nullptr, appData, CSIDL_APPDATA, FALSE);
+    return std::filesystem::path(appData) / L"Brenmoor" / L"Sorvik";
+}
+
+// The playlist the viewer keeps for the next start.
+inline std::filesystem::path SorvikDefaultPlaylist() { return SorvikDataFolder() / L"Default.playlist"; }
 
 // A value in the viewer's "Settings" section of the profile, for the next start.
 inline bool WriteSorvikSetting(const wchar_t* name, DWORD value)

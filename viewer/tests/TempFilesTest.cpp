@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "UnixLinks.h"
 #endif
 
 #include "TempFiles.h"
@@ -319,11 +323,18 @@ TEST_F(TempFilesTest, ARecordDeletesNothingButFilesWhereAndAsTheViewerWroteThem)
     Touch("temp/00000006", "");
     Touch("thesis.txt", "the user's thesis");
     std::filesystem::create_directories(m_folder / "empty");
-    const bool linked = [&] {
-        std::error_code error;
-        std::filesystem::create_directory_symlink(m_folder / "linked", m_folder / "temp" / "Thumbs.00004", error);
-        return !error;
-    }();
+    // A link of the viewer's kind of name to a folder of the user's, and a sibling of the temporary
+    // folder whose name differs only in case: made as a user of the machine makes them.
+#ifdef _WIN32
+    UnixLinks links;
+    ASSERT_TRUE(links.Make(Path("temp\\Thumbs.00004"), Path("linked")));
+    ASSERT_TRUE(UnixLinks::MakeFolder(Folder(), L"Temp"));
+#else
+    std::filesystem::create_directory_symlink(m_folder / "linked", m_folder / "temp" / "Thumbs.00004");
+    std::filesystem::create_directory(m_folder / "Temp");
+#endif
+    for (const char* name : {"Temp/00000015", "Temp/Thumbs.00000/00000016"})
+        Touch(name, "jpeg");
     const std::string lastLineCut = LineOf(Path("temp/00000013"));
     struct Case {
         const char* what;
@@ -366,6 +377,12 @@ TEST_F(TempFilesTest, ARecordDeletesNothingButFilesWhereAndAsTheViewerWroteThem)
         {"a relative path", "temp/00000008", MadeLine(L"00000008", 4, Stamp(Path("temp/00000008")).time), false},
         {"an older version's line", "thesis.txt", Path("thesis.txt").ToUtf8() + "\n", false},
         {"a folder the user keeps, empty", "empty", "D\t" + Path("empty").ToUtf8() + "\n", false},
+        {"in a link of the viewer's kind of name to somewhere else", "linked/00000014",
+         LineOf(Path("temp/Thumbs.00004/00000014")), false},
+        {"in a sibling of the temporary folder, named but for case as it is", "Temp/00000015",
+         LineOf(Path("Temp/00000015")), false},
+        {"in a folder of the viewer's kind of name inside that sibling", "Temp/Thumbs.00000/00000016",
+         LineOf(Path("Temp/Thumbs.00000/00000016")), false},
     };
     // A relative path would be taken in the current folder.
     const std::filesystem::path previous = std::filesystem::current_path();
@@ -378,14 +395,6 @@ TEST_F(TempFilesTest, ARecordDeletesNothingButFilesWhereAndAsTheViewerWroteThem)
         files.DeleteAllBut(temp, None);
         EXPECT_EQ(!Exists(c.file), c.deleted);
         EXPECT_EQ(Record(), "") << "a line that deletes nothing is dropped";
-    }
-    if (linked) {
-        SCOPED_TRACE("in a link of the viewer's kind of name to somewhere else");
-        WriteRecord("TempFiles.txt", LineOf(Path("temp/Thumbs.00004/00000014")));
-        CTempFiles files;
-        files.Open(Data());
-        files.DeleteAllBut(temp, None);
-        EXPECT_TRUE(Exists("linked/00000014"));
     }
     std::filesystem::current_path(previous);
     EXPECT_TRUE(Exists("thesis.txt"));
@@ -508,6 +517,82 @@ TEST_F(TempFilesTest, NothingIsDeletedOnARecordOrListThatCannotBeReadWhole)
     EXPECT_TRUE(ViewerFiles::FileExists(mine)) << "the cleaning viewer still runs";
 }
 
+// A record may hold a path many times over (damaged, or grown by an older version): each file is
+// known once, by its latest line; a record past any size the viewer writes is no record of its own.
+TEST_F(TempFilesTest, ARecordOfRepeatedLinesIsReadOnceAndAnOversizedOneDecidesNothing)
+{
+    constexpr int kPaths = 8000;
+    std::string lines, latest;
+    for (int pass = 0; pass < 2; pass++)
+        for (int i = 0; i < kPaths; i++) {
+            char name[64];
+            std::snprintf(name, sizeof name, "temp/Thumbs.%05d/%08d", i / CTempFiles::kFilesPerFolder,
+                          i % CTempFiles::kFilesPerFolder);
+            lines += MadeLine(Path(name), 4 + pass, 1000 + pass);
+            if (pass == 1)
+                latest += MadeLine(Path(name), 5, 1001);
+        }
+    WriteRecord("TempFiles.txt", lines);
+    {
+        CTempFiles run;
+        run.Open(Data());
+        EXPECT_EQ(run.GetRecordPath(), ViewerFiles::JoinPath(Data(), L"TempFiles.txt"));
+        EXPECT_TRUE(Record() == latest) << "the record taken up holds " << Record().size() << " bytes, "
+                                        << latest.size() << " expected";
+    }
+    std::filesystem::remove_all(m_folder / "data");
+
+    // An ended viewer's record, its one true line followed by more than any record holds.
+    Touch("temp/00000001", "jpeg");
+    std::string oversized = LineOf(Path("temp/00000001"));
+    const std::string filler = "U\t" + Path("temp/00000002").ToUtf8() + "\n";
+    while (oversized.size() <= CTempFiles::kMaxRecordBytes)
+        oversized += filler;
+    WriteRecord("TempFiles.txt", oversized);
+    CTempFiles run;
+    run.Open(Data());
+    EXPECT_EQ(run.GetRecordPath(), ViewerFiles::JoinPath(Data(), L"TempFiles.2.txt")) << "not taken up";
+    run.DeleteAllBut(Path("temp"), None);
+    EXPECT_TRUE(Exists("temp/00000001")) << "deleted on the word of a record larger than any the viewer writes";
+    EXPECT_TRUE(Exists("data/TempFiles.txt")) << "left as it is";
+}
+
+// A lock that cannot be opened (a folder stands under its name, or the disk refuses it) tells
+// nothing of a viewer: the clean-up goes on, sparing what its record names, unless that record is
+// there and cannot be read.
+TEST_F(TempFilesTest, ALockThatCannotBeOpenedStopsACleanUpOnlyWhereItsRecordCannotBeRead)
+{
+    const CString temp = Path("temp");
+    enum Text { NONE, READABLE, UNREADABLE };
+    struct Case {
+        const char* what;
+        Text text;
+        bool cleaned;
+    } const cases[] = {
+        {"no record beside it", NONE, true},
+        {"a record that reads whole", READABLE, true},
+        {"a record that cannot be read", UNREADABLE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(m_folder / "data");
+        std::filesystem::remove_all(m_folder / "temp");
+        std::filesystem::create_directories(m_folder / "data" / "TempFiles.7.lock");
+        Touch("temp/00000001", "jpeg");
+        if (c.text != NONE)
+            WriteRecord("TempFiles.7.txt", LineOf(Path("temp/00000001")));
+        std::unique_ptr<UnreadableFile> unreadable;
+        if (c.text == UNREADABLE)
+            unreadable = std::make_unique<UnreadableFile>(m_folder / "data" / "TempFiles.7.txt");
+        CTempFiles run;
+        run.Open(Data());
+        const CString mine = Write(run, temp);
+        run.DeleteAllBut(temp, None);
+        EXPECT_EQ(!ViewerFiles::PathExists(mine), c.cleaned);
+        EXPECT_TRUE(Exists("temp/00000001")) << "named by the record beside the lock";
+    }
+}
+
 // A record is replaced whole while another viewer may be reading it: the reader sees the old lines
 // or the new ones, never some of each.
 TEST_F(TempFilesTest, AReaderSeesARecordAsItWasOrAsItIsNeverAMix)
@@ -520,24 +605,43 @@ TEST_F(TempFilesTest, AReaderSeesARecordAsItWasOrAsItIsNeverAMix)
     }
     CSharedText writer;
     ASSERT_TRUE(writer.Replace(path, before));
-    std::atomic<bool> done{false};
+    std::atomic<bool> done{false}, seenBoth{false};
+    int replaced = 0, failed = 0;
+    const std::string* current = &before;
+    // At least 200 replacements, and on until the reader has seen each text (or for long). One
+    // may fail while the reader has the text open: the text stays as it was.
     std::thread replacing([&] {
-        for (int i = 0; i < 200; i++)
-            writer.Replace(path, i % 2 ? before : after);
+        for (; replaced < 200 || (!seenBoth && replaced < 20000); replaced++) {
+            const std::string& text = replaced % 2 ? before : after;
+            if (writer.Replace(path, text))
+                current = &text;
+            else
+                failed++;
+        }
         done = true;
     });
-    int reads = 0, mixed = 0, unread = 0;
+    int reads = 0, mixed = 0, unread = 0, old = 0, fresh = 0;
     while (!done) {
+        seenBoth = old > 0 && fresh > 0;
         std::string seen;
-        if (!CSharedText::Read(path, seen))
+        if (!CSharedText::Read(path, seen, CTempFiles::kMaxRecordBytes))
             unread++;
-        else if (seen != before && seen != after)
+        else if (seen == before)
+            old++;
+        else if (seen == after)
+            fresh++;
+        else
             mixed++;
         reads++;
     }
     replacing.join();
     EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
     EXPECT_EQ(unread, 0) << "of " << reads << " reads";
+    EXPECT_TRUE(old > 0 && fresh > 0) << reads << " reads saw the old text " << old << " times, the new " << fresh
+                                      << "; " << failed << " of " << replaced << " replacements failed";
+    std::string last;
+    ASSERT_TRUE(CSharedText::Read(path, last, CTempFiles::kMaxRecordBytes));
+    EXPECT_TRUE(last == *current) << "the text is not the one last replaced";
 }
 
 } // namespace
