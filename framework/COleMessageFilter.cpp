@@ -2,16 +2,16 @@
 
 #include <ole2.h>
 
-#include <memory>
-
 namespace {
 
+// Plain words only, freed by FwOleTerm: a thread's end once crashed under load in the destructor
+// mingw's runtime runs late for a thread_local that has one.
 struct ThreadOle {
-    std::unique_ptr<COleMessageFilter> filter;
-    bool started = false;
+    COleMessageFilter* filter;
+    bool started;
 };
 
-thread_local ThreadOle t_ole;
+thread_local ThreadOle t_ole{nullptr, false};
 
 } // namespace
 
@@ -84,9 +84,11 @@ BOOL FwOleInit()
     if (FAILED(::OleInitialize(nullptr)))
         return FALSE;
     t_ole.started = true;
-    t_ole.filter = std::make_unique<COleMessageFilter>();
-    if (!t_ole.filter->Register())
-        t_ole.filter.reset();
+    t_ole.filter = new COleMessageFilter;
+    if (!t_ole.filter->Register()) {
+        delete t_ole.filter;
+        t_ole.filter = nullptr;
+    }
     return TRUE;
 }
 
@@ -94,9 +96,10 @@ void FwOleTerm()
 {
     if (!t_ole.started)
         return;
-    t_ole.filter.reset();
+    delete t_ole.filter;
+    t_ole.filter = nullptr;
     ::OleUninitialize();
     t_ole.started = false;
 }
 
-COleMessageFilter* FwOleGetMessageFilter() { return t_ole.filter.get(); }
+COleMessageFilter* FwOleGetMessageFilter() { return t_ole.filter; }

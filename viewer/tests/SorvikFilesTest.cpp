@@ -396,7 +396,13 @@ HWND MessageBoxOf(DWORD processId, std::wstring* text = nullptr)
 // noise, which JPEG cannot make small (some 110 KB each, 3 GB in all). Memory runs out as they are
 // read back: the viewer says so, keeps answering and ends, and the playlist stays as it was saved,
 // for the next start.
-TEST_F(SorvikFilesTest, WhereMemoryRunsOutTheViewerSaysSoKeepsTheSavedPlaylistAndTakesItemsAgainOnceCleared)
+class SorvikMemoryTest : public SorvikFilesTest {
+protected:
+    // Closed as it is, or cleared first, which gives the memory back: then a GIF dropped comes in.
+    void RunOutOfMemory(bool cleared);
+};
+
+void SorvikMemoryTest::RunOutOfMemory(bool cleared)
 {
     ASSERT_TRUE(WriteSorvikSetting(L"LoadLastPlaylist", 1));
     ASSERT_TRUE(Gif("a.gif"));
@@ -416,44 +422,47 @@ TEST_F(SorvikFilesTest, WhereMemoryRunsOutTheViewerSaysSoKeepsTheSavedPlaylistAn
     list += "</Playlist></Playlists>\n";
     std::filesystem::create_directories(SorvikDataFolder());
     ASSERT_TRUE(Gif("small.gif"));
-    // Closed as it is, or cleared first, which gives the memory back: then a GIF dropped comes in.
-    struct Case {
-        const char* what;
-        bool cleared;
-    } const cases[] = {{"closed as it is", false}, {"cleared, then a GIF dropped", true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(bool(std::ofstream(SorvikDefaultPlaylist(), std::ios::binary) << list));
-        HWND main = StartAndWait(L"", L"Sorvik");
-        ASSERT_NE(main, nullptr);
-        std::wstring said;
-        HWND box = nullptr;
-        ASSERT_TRUE(WaitFor([&] { return (box = MessageBoxOf(m_process.dwProcessId, &said)) != nullptr; }, 300000))
-            << "nothing was said";
-        EXPECT_NE(said.find(L"not enough memory"), std::wstring::npos) << CString(said.c_str()).ToUtf8();
-        ::PostMessageW(box, WM_COMMAND, IDOK, 0);
-        DWORD_PTR answer = 0;
-        EXPECT_TRUE(::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 20000, &answer))
-            << "the window does not answer";
-        if (c.cleared) {
-            // Remove All, then the drop, in that order.
-            ::PostMessageW(main, WM_COMMAND, 32813, 0);
-            ASSERT_TRUE(m_sorvik.Drop(main, {Path("small.gif")}));
-            EXPECT_TRUE(WaitFor([&] { return WindowText(main).Find(L"small.gif") == 0; }, 60000))
-                << "the dropped GIF never came in; the title: " << WindowText(main).ToUtf8();
-        }
-        EXPECT_TRUE(CloseAndEnd(main, 120000));
-        if (c.cleared) {
-            const std::vector<SavedItem> saved = LastPlaylist();
-            ASSERT_EQ(saved.size(), 1u) << "a whole playlist again, kept";
-            EXPECT_EQ(saved[0].file, Path("small.gif"));
-        } else {
-            std::string kept;
-            ViewerFiles::ReadAll(FromFsPath(SorvikDefaultPlaylist()), kept);
-            EXPECT_TRUE(kept == list) << "the saved playlist changed: " << kept.size() << " bytes of " << list.size();
-            EXPECT_TRUE(Exists("noise.jpg"));
-        }
+    ASSERT_TRUE(bool(std::ofstream(SorvikDefaultPlaylist(), std::ios::binary) << list));
+    HWND main = StartAndWait(L"", L"Sorvik");
+    ASSERT_NE(main, nullptr);
+    std::wstring said;
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = MessageBoxOf(m_process.dwProcessId, &said)) != nullptr; }, 300000))
+        << "nothing was said";
+    EXPECT_NE(said.find(L"not enough memory"), std::wstring::npos) << CString(said.c_str()).ToUtf8();
+    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+    DWORD_PTR answer = 0;
+    EXPECT_TRUE(::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 20000, &answer))
+        << "the window does not answer";
+    if (cleared) {
+        // Remove All, then the drop, in that order.
+        ::PostMessageW(main, WM_COMMAND, 32813, 0);
+        ASSERT_TRUE(m_sorvik.Drop(main, {Path("small.gif")}));
+        EXPECT_TRUE(WaitFor([&] { return WindowText(main).Find(L"small.gif") == 0; }, 60000))
+            << "the dropped GIF never came in; the title: " << WindowText(main).ToUtf8();
     }
+    EXPECT_TRUE(CloseAndEnd(main, 120000));
+    if (cleared) {
+        const std::vector<SavedItem> saved = LastPlaylist();
+        ASSERT_EQ(saved.size(), 1u) << "a whole playlist again, kept";
+        EXPECT_EQ(saved[0].file, Path("small.gif"));
+    } else {
+        std::string kept;
+        ViewerFiles::ReadAll(FromFsPath(SorvikDefaultPlaylist()), kept);
+        EXPECT_TRUE(kept == list) << "the saved playlist changed: " << kept.size() << " bytes of " << list.size();
+        EXPECT_TRUE(Exists("noise.jpg"));
+    }
+}
+
+// The two ends take minutes each and run side by side.
+TEST_F(SorvikMemoryTest, WhereMemoryRunsOutTheViewerSaysSoAndTheSavedPlaylistStays)
+{
+    RunOutOfMemory(false);
+}
+
+TEST_F(SorvikMemoryTest, OnceMemoryRanOutAClearedPlaylistTakesItemsAgain)
+{
+    RunOutOfMemory(true);
 }
 
 TEST_F(SorvikFilesTest, ThumbnailsOfARunEndedWhileWritingThemGoAtTheNext)
