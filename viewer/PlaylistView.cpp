@@ -38,7 +38,7 @@ FW_BEGIN_MESSAGE_MAP(CPlaylistView, CGridListView)
     FwOnMessage(WM_QUEUE_ITEMS_ARRIVED, &ThisClass::OnItemsArrived),
     FwOnTimer(&ThisClass::OnTimer),
     FwOnMessage(WM_QUEUE_ITEM_ADDED, &ThisClass::OnItemAdded),
-    FwOnMessage(WM_QUEUE_ITEM_INFO, &ThisClass::OnItemInfo),
+    FwOnMessage(WM_QUEUE_ITEM_INFO, &ThisClass::OnItemsArrived),
     FwOnMessage(WM_LOAD_FINISHED, &ThisClass::OnLoadFinished),
     FwOnMessage(WM_OUT_OF_MEMORY, &ThisClass::OnOutOfMemory),
     FwOnMessage(WM_DROPFILES, &ThisClass::OnDropFiles),

@@ -59,6 +59,8 @@ public:
     CCriticalSection m_itemLock;
     // Items the queue thread has made and the window thread has not taken yet.
     CItemArrivals m_arrivals;
+    // Items whose information the queue thread has read, their cells not redrawn yet.
+    CHandOver<CPlaylistItem*> m_infoArrivals;
     CPlaylistPaths m_paths;
 
     int m_nViewStyle = STYLE_GRID;
@@ -92,7 +94,8 @@ public:
     // or will have, or -1 when memory ran out.
     int AppendItem(CPlaylistItem* item, bool post);
     int AppendItems(const std::vector<CItemArrivals::Arrival>& items);
-    // On the window thread: the items handed over so far become cells.
+    // On the window thread: the items handed over so far become cells, and those whose
+    // information came in are redrawn (the first one plays when it is to play as soon as it can).
     void TakeArrivedItems();
     // No more items: the queue's jobs are dropped and the user is told, once.
     void NoteOutOfMemory();
@@ -179,7 +182,6 @@ protected:
     LRESULT OnItemsArrived(WPARAM wParam, LPARAM lParam);
     void OnTimer(UINT_PTR id);
     LRESULT OnItemAdded(WPARAM wParam, LPARAM lParam);
-    LRESULT OnItemInfo(WPARAM wParam, LPARAM lParam);
     LRESULT OnLoadFinished(WPARAM wParam, LPARAM lParam);
     LRESULT OnOutOfMemory(WPARAM wParam, LPARAM lParam);
     LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
@@ -233,6 +235,7 @@ private:
 
     // False when memory ran out before every one had its cell.
     bool InsertArrivals(const std::vector<CItemArrivals::Arrival>& arrivals);
+    void ShowItemsInfo(const std::vector<CPlaylistItem*>& items);
     // Items that found no room go: from `from` on, the paths of those before `noted` let go.
     void DropArrivals(const std::vector<CItemArrivals::Arrival>& arrivals, size_t from, size_t noted);
     // Before the playlist is replaced: no queue, no jobs, no items, nothing waiting to play.

@@ -153,7 +153,8 @@ int CPlaylistView::ProcessJob(CQueueJob* job)
             }
         }
         // The window thread redraws its cell.
-        PostMessage(WM_QUEUE_ITEM_INFO, 0, reinterpret_cast<LPARAM>(item));
+        if (m_infoArrivals.Add(item))
+            PostMessage(WM_QUEUE_ITEM_INFO);
         return 0;
     }
     if (job->m_nKind != CQueueJob::ADD_PATH)
@@ -283,6 +284,8 @@ void CPlaylistView::TakeArrivedItems()
         KillTimer(kTakeTimer);
     m_dwLastTake = ::GetTickCount();
     InsertArrivals(m_arrivals.TakeAll());
+    // Taken after the arrivals: every item whose information is in has its cell by now.
+    ShowItemsInfo(m_infoArrivals.TakeAll());
 }
 
 bool CPlaylistView::InsertArrivals(const std::vector<CItemArrivals::Arrival>& arrivals)
@@ -322,13 +325,11 @@ bool CPlaylistView::InsertArrivals(const std::vector<CItemArrivals::Arrival>& ar
 
 LRESULT CPlaylistView::OnItemsArrived(WPARAM, LPARAM)
 {
-    // A long list comes in slices: one at once, the next when the interval is over, by a timer,
-    // which waits for input and painting.
+    // A long list comes in slices, at most one per interval, each by a timer, which waits for
+    // input and painting: a key pressed before the items came (Stop) is taken before any of
+    // them plays.
     const DWORD since = ::GetTickCount() - m_dwLastTake;
-    if (since >= kTakeIntervalMs)
-        TakeArrivedItems();
-    else
-        SetTimer(kTakeTimer, kTakeIntervalMs - since, nullptr);
+    SetTimer(kTakeTimer, since >= kTakeIntervalMs ? USER_TIMER_MINIMUM : kTakeIntervalMs - since, nullptr);
     return 0;
 }
 
@@ -366,24 +367,20 @@ LRESULT CPlaylistView::OnItemAdded(WPARAM wParam, LPARAM)
     return 0;
 }
 
-LRESULT CPlaylistView::OnItemInfo(WPARAM wParam, LPARAM lParam)
+void CPlaylistView::ShowItemsInfo(const std::vector<CPlaylistItem*>& items)
 {
-    // The item may still be on its way to the cells.
-    if (!m_arrivals.IsEmpty())
-        TakeArrivedItems();
-    auto* item = reinterpret_cast<CPlaylistItem*>(lParam);
-    const int index = FindItem(item);
-    if (index >= 0)
+    for (CPlaylistItem* item : items) {
+        const int index = FindItem(item);
+        if (index < 0)
+            continue;
         RedrawItem(index);
-    if (m_bClosing)
-        return 0;
-    int ready = m_nPlayWhenReady;
-    // An entry whose file could not be read plays too: the canvas says why, then the next one follows.
-    if (ready != -1 && ready == int(wParam) && index == ready) {
-        m_nPlayWhenReady = -1;
-        PlayIndex(ready, g_pPlayView);
+        // An entry whose file could not be read plays too: the canvas says why, then the next one follows.
+        const int ready = m_nPlayWhenReady;
+        if (!m_bClosing && ready != -1 && index == ready) {
+            m_nPlayWhenReady = -1;
+            PlayIndex(ready, g_pPlayView);
+        }
     }
-    return 0;
 }
 
 LRESULT CPlaylistView::OnLoadFinished(WPARAM, LPARAM lParam)

@@ -25,7 +25,7 @@ extern CMessageWnd* g_pMessageWnd;
 // Worker → window.
 constexpr UINT WM_QUEUE_FINISHED = 0x5B9;   // stop word / 0
 constexpr UINT WM_QUEUE_ITEM_ADDED = 0x5BA; // new index / 0
-constexpr UINT WM_QUEUE_ITEM_INFO = 0x5BB;  // 0 / item
+constexpr UINT WM_QUEUE_ITEM_INFO = 0x5BB;  // 0 / 0: items' information came in
 constexpr UINT WM_LOAD_FINISHED = 0x5BC;    // cancel word / item
 constexpr UINT WM_PLAY_FINISHED = 0x5BD;    // stop word / 0
 // Window → window.

@@ -78,6 +78,7 @@ int RunPlayLoop(CPlaylistItem* item, CPlayPosition& position, const std::atomic<
 
     bool timed = false;   // `due` carries the timeline of the frames shown so far
     uint32_t due = 0;
+    int lastShown = -1;
     while (stop == STOP_RUN) {
         if (item->IsUnplayable()) {
             host.ShowProblem();
@@ -114,6 +115,7 @@ int RunPlayLoop(CPlaylistItem* item, CPlayPosition& position, const std::atomic<
             continue;
         }
         host.ShowFrame(index);
+        lastShown = index;
         const uint32_t shown = host.TickCount();
         // After the clock is read: moving the position is no part of the frame's time.
         host.ShowPosition(index);
@@ -135,6 +137,16 @@ int RunPlayLoop(CPlaylistItem* item, CPlayPosition& position, const std::atomic<
 
     const int word = stop;
     const int final = FinalPlayState(word, position.playState);
+    // Paused as the position moved on to a frame whose time had come, before the frame was shown:
+    // the picture that stays is the position's, the one the slider and the steps go from.
+    const int index = position.frameIndex;
+    if (final == PLAY_PAUSED && lastShown >= 0 && index != lastShown && index < count) {
+        CFrameSlot* slot = item->m_slots.GetAt(index);
+        if (slot && slot->m_nState == SLOT_DECODED && item->GetSourceFrame(index)) {
+            host.ShowFrame(index);
+            host.ShowPosition(index);
+        }
+    }
     position.playState = final;
     host.ReportPlayState(final);
     if (word == STOP_RUN || word == STOP_STOP || word == STOP_CLOSE || word == STOP_DESTROY)

@@ -10,30 +10,6 @@ CItemArrivals::~CItemArrivals()
         delete arrival.item;
 }
 
-bool CItemArrivals::Add(CPlaylistItem* item, bool post)
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_waiting.push_back(Arrival{item, post});
-    const bool tell = !m_bTold;
-    m_bTold = true;
-    return tell;
-}
-
-std::vector<CItemArrivals::Arrival> CItemArrivals::TakeAll()
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    std::vector<Arrival> taken;
-    taken.swap(m_waiting);
-    m_bTold = false;
-    return taken;
-}
-
-bool CItemArrivals::IsEmpty() const
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_waiting.empty();
-}
-
 // ---- CPlaylistPaths ----
 
 std::wstring CPlaylistPaths::Key(const CString& path)

@@ -11,31 +11,61 @@
 
 class CPlaylistItem;
 
-// Items made on the queue thread, waiting for the window thread to add them as cells.
-class CItemArrivals {
+// Things the queue thread hands to the window thread, taken in the order they came. The window
+// is told once until it has taken them, however many follow: a long list then sends it a message
+// now and then rather than one per item, which would keep the user's keys and the painting waiting.
+template <class T>
+class CHandOver {
 public:
-    struct Arrival {
-        CPlaylistItem* item;
-        bool post;   // a file added by itself: its index is announced once it has one
-    };
+    CHandOver() = default;
+    CHandOver(const CHandOver&) = delete;
+    CHandOver& operator=(const CHandOver&) = delete;
+
+    // On the queue thread. True when the window is to be told: the first since it last took them.
+    bool Add(const T& value)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_waiting.push_back(value);
+        const bool tell = !m_bTold;
+        m_bTold = true;
+        return tell;
+    }
+    // On the window thread: everything waiting, in the order it came.
+    std::vector<T> TakeAll()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        std::vector<T> taken;
+        taken.swap(m_waiting);
+        m_bTold = false;
+        return taken;
+    }
+    bool IsEmpty() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_waiting.empty();
+    }
+
+protected:
+    mutable std::mutex m_lock;
+    std::vector<T> m_waiting;
+    bool m_bTold = false;
+};
+
+struct ItemArrival {
+    CPlaylistItem* item;
+    bool post;   // a file added by itself: its index is announced once it has one
+};
+
+// Items made on the queue thread, waiting for the window thread to add them as cells.
+class CItemArrivals : public CHandOver<ItemArrival> {
+public:
+    using Arrival = ItemArrival;
 
     CItemArrivals() = default;
     // Items never taken go with the list.
     ~CItemArrivals();
-    CItemArrivals(const CItemArrivals&) = delete;
-    CItemArrivals& operator=(const CItemArrivals&) = delete;
 
-    // On the queue thread. True when the window is to be told: the first arrival since the
-    // window last took them (one word to the window however many follow before it takes them).
-    bool Add(CPlaylistItem* item, bool post);
-    // On the window thread: every item waiting, in the order they came.
-    std::vector<Arrival> TakeAll();
-    bool IsEmpty() const;
-
-private:
-    mutable std::mutex m_lock;
-    std::vector<Arrival> m_waiting;
-    bool m_bTold = false;
+    bool Add(CPlaylistItem* item, bool post) { return CHandOver::Add(Arrival{item, post}); }
 };
 
 // The paths of the playlist's items, those still on their way to the cells included, compared

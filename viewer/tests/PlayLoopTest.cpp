@@ -24,6 +24,7 @@ public:
     std::vector<int> positions;
     std::vector<int> states;
     std::function<void(uint32_t)> script;
+    std::function<void()> repeatAsked;
     // What painting a frame costs, and how late a sleep of so many milliseconds wakes.
     std::function<uint32_t(int)> paintCost = [](int) { return 0u; };
     std::function<uint32_t(int)> wakeLateness = [](int) { return 0u; };
@@ -55,7 +56,12 @@ public:
             *stop = STOP_STOP;   // a loop that never ends fails the test instead of hanging it
     }
     uint32_t TickCount() override { return now; }
-    int RepeatMode() override { return repeat; }
+    int RepeatMode() override
+    {
+        if (repeatAsked)
+            repeatAsked();
+        return repeat;
+    }
 };
 
 class PlayLoopTest : public ScratchFolderTest {
@@ -345,6 +351,26 @@ TEST_F(PlayLoopTest, PauseKeepsTheFrameAndPlayingAgainContinuesThere)
     Run();
     EXPECT_EQ(ShownFrames(), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(m_position.playState, PLAY_FINISHED);
+}
+
+// Paused just as the position moved on to the next frame, its time come, before it was shown: the
+// frame that stays on the screen is the position's.
+TEST_F(PlayLoopTest, APauseAsTheNextFrameIsDueShowsThatFrame)
+{
+    Load({10, 10});
+    m_host.repeat = 1;
+    // The repeat mode is asked while frame 1 shows (which frame to prepare) and again when its
+    // time is over and the position wraps to frame 0: the pause comes then.
+    int asked = 0;
+    m_host.repeatAsked = [&] {
+        if (++asked == 2)
+            m_stop = STOP_PAUSE;
+    };
+    Run();
+    EXPECT_EQ(m_position.playState, PLAY_PAUSED);
+    EXPECT_EQ(m_position.frameIndex, 0);
+    EXPECT_EQ(ShownFrames(), (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(m_host.positions.back(), 0) << "the slider stays where the picture is";
 }
 
 TEST_F(PlayLoopTest, ASeekDuringADelayContinuesFromTheNewFrame)

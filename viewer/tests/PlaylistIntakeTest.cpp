@@ -58,22 +58,18 @@ TEST(ItemArrivals, ASliceAtATimeWhileTheQueueGoesOn)
                 tells++;
     });
     std::vector<CPlaylistItem*> taken;
-    int takes = 0;
-    int toldTakes = 0;
+    int slices = 0;
     while (taken.size() < made.size()) {
-        const int told = tells.load();
         const std::vector<CItemArrivals::Arrival> slice = arrivals.TakeAll();
-        takes++;
-        if (!slice.empty())
-            toldTakes += told > 0;
+        slices += !slice.empty();
         for (CPlaylistItem* item : Items(slice))
             taken.push_back(item);
     }
     queue.join();
     EXPECT_EQ(taken, made);
-    EXPECT_GT(tells.load(), 0);
-    EXPECT_LE(tells.load(), takes) << "the window was told more often than it took";
-    EXPECT_GT(toldTakes, 0);
+    // Each slice began with an arrival that told the window, and only those told it.
+    EXPECT_GT(slices, 0);
+    EXPECT_EQ(tells.load(), slices);
     for (CPlaylistItem* item : made)
         delete item;
 }

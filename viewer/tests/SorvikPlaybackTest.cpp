@@ -228,24 +228,39 @@ TEST_F(SorvikPlaybackTest, StopWhileALongListIsReadKeepsItFromPlayingByItself)
         return WindowText(m_main) != L"Sorvik" || (welcome && !::IsWindowVisible(welcome));
     }, 120000)) << "no item came in";
     Key('S', VK_CONTROL);
-    // Stop is taken at once, whether or not the first item has begun to play by then.
-    EXPECT_TRUE(WaitFor([&] { return WindowText(m_main) == L"Sorvik"; }, 5000))
-        << "Stop was not taken: the title says " << WindowText(m_main).ToUtf8();
-    Key(VK_F6);
+    // What the title said when Stop was pressed, once what the window was doing then is done: the
+    // first item may have begun to play already. Keys come before any item that plays by itself.
+    ::SendMessageTimeoutW(m_main, WM_NULL, 0, 0, SMTO_NORMAL, 30000, nullptr);
+    const bool wasPlaying = WindowText(m_main) != L"Sorvik";
+    // Stop closes a playing item and the playlist comes back; else F6 shows it.
+    if (!wasPlaying)
+        Key(VK_F6);
     HWND list = SorvikPane(m_main, 1);
-    ASSERT_TRUE(WaitFor([&] { return list && ::IsWindowVisible(list); }, 30000)) << "F6 did not show the playlist";
+    // Any item that plays after Stop, except the first one playing then, until Stop has closed it.
+    CString played;
+    bool firstMayPlay = wasPlaying;
+    auto stopped = [&] {
+        const CString title = WindowText(m_main);
+        if (title == L"Sorvik")
+            firstMayPlay = false;
+        else if (!(firstMayPlay && title.Left(10) == L"a.gif - 1/"))
+            played = title;
+        return title == L"Sorvik";
+    };
+    ASSERT_TRUE(WaitFor([&] { return stopped() && list && ::IsWindowVisible(list); }, 30000))
+        << (wasPlaying ? "Stop did not close the first item: the title says " : "F6 did not show the playlist: ")
+        << WindowText(m_main).ToUtf8();
     // The first cell shows its thumbnail once the item's information is in: the moment it would
     // have started playing (the message that starts it also paints its cell).
     const POINT cell = PlaylistCellCentre(list, 0);
-    bool played = false;
     ASSERT_TRUE(WaitFor([&] {
-        played = played || WindowText(m_main) != L"Sorvik";
+        stopped();
         ScreenShot shot(RECT{cell.x, cell.y, cell.x + 1, cell.y + 1});
         return NearColour(shot.At(cell.x, cell.y), Colour(frames[0]), 12);
     }, 120000)) << "the first item's thumbnail never showed";
     ::Sleep(1000);
-    EXPECT_FALSE(played) << "an item played after Stop";
-    EXPECT_EQ(WindowText(m_main), CString(L"Sorvik")) << "an item plays after Stop";
+    stopped();
+    EXPECT_TRUE(played.IsEmpty()) << "an item played after Stop: " << played.ToUtf8();
     // Play starts it.
     Key('P', VK_CONTROL);
     EXPECT_TRUE(WaitFor([&] { return WindowText(m_main).Left(8) == L"a.gif - "; }, 30000))
