@@ -147,15 +147,17 @@ TEST_F(FolderDialogFixture, CancelWhileTheInitialSelectionRuns)
     dialog.onStep = [&](CScriptedFolderDialog& d, WPARAM step) {
         if (step == 3) {
             stepsAtCancel = d.steps.size();
-            d.Click(IDCANCEL);
+            // Clicked within the step: a posted click waits behind every step the worker sends,
+            // which on a busy machine can be the whole walk.
+            ::SendMessageW(d.Item(IDCANCEL), BM_CLICK, 0, 0);
         }
     };
     ASSERT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_TRUE(dialog.threadAtInit);
     EXPECT_EQ(dialog.m_pSelectThread, nullptr);
     ASSERT_GT(stepsAtCancel, 0u);
-    // The click waits behind the steps the worker sends, so a busy machine may see a few more
-    // steps; never the whole walk (a start, one step a folder, the selection).
+    // The worker may have sent its next step by then; never the whole walk (a start, one step a
+    // folder, the selection).
     EXPECT_LT(dialog.steps.size(), size_t(ShellPathSteps(deep).GetSize()) + 2);
     EXPECT_EQ(dialog.m_strFolder, CString());
     PumpFor(200);   // the worker's late finished message finds no window and does no harm
