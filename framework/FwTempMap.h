@@ -4,11 +4,15 @@
 #include <map>
 #include <memory>
 
+// The thread's map is reached through a plain pointer and left to the process at the thread's
+// end: mingw's runtime ran a thread_local map's destructor late at a thread's end and crashed in it.
 template <class Wrapper, class Handle>
 std::map<Handle, std::unique_ptr<Wrapper>>& FwTempObjects()
 {
-    thread_local std::map<Handle, std::unique_ptr<Wrapper>> objects;
-    return objects;
+    thread_local std::map<Handle, std::unique_ptr<Wrapper>>* objects = nullptr;
+    if (!objects)
+        objects = new std::map<Handle, std::unique_ptr<Wrapper>>;
+    return *objects;
 }
 
 // The wrapper of `handle`, made by `make` the first time.

@@ -295,6 +295,8 @@ TEST_F(ProgramUpdateTest, TheNewVersionLinkShowsItsWholeNumber)
     // that was active), and drawn.
     ASSERT_TRUE(BringToFront(offer));
     HWND link = ::GetDlgItem(offer, IDC_NEW_VERSION_LINK);
+    // A link not drawn yet is settled too, and blank: wait for its first ink.
+    ASSERT_TRUE(WaitFor([&] { return !LinkGlyphs(link).empty(); }, 30000)) << "the link was never drawn";
     std::vector<std::vector<bool>> glyphs;
     EXPECT_TRUE(WaitForSettled(link, [&] { return LinkGlyphs(link); }, glyphs)) << "the link kept changing";
     ASSERT_EQ(glyphs.size(), 5u) << "9 . 9 . 9";
