@@ -18,11 +18,12 @@ libraries-i686 libraries-x86_64: sources
 	+@scripts/win-deps.sh $(@:libraries-%=%)
 
 # The windows build, which its libraries hold back and whose tests take longest, gets the cores
-# first when the machine has too few for all.
+# first when the machine has too few for all: the sanitizer build, whose tests are short, starts
+# once it is done (the jobserver shares its slots alike among whatever runs, nice or not).
 build:
 	+@nice -n 10 scripts/build-config.sh build
 	$(ready)
-build-asan:
+build-asan: $(firstword $(WIN_BUILDS))
 	+@nice -n 10 scripts/build-config.sh build-asan -DSANITIZE=ON
 	$(ready)
 build-win: libraries-i686
