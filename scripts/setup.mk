@@ -17,13 +17,14 @@ sources:
 libraries-i686 libraries-x86_64: sources
 	+@scripts/win-deps.sh $(@:libraries-%=%)
 
-# The windows build, which its libraries hold back and whose tests take longest, gets the cores
-# first when the machine has too few for all: the sanitizer build, whose tests are short, starts
-# once it is done (the jobserver shares its slots alike among whatever runs, nice or not).
+# When tests wait for the builds (READY), the windows build, which its libraries hold back and
+# whose tests take longest, gets the cores first: the sanitizer build, whose tests are short,
+# starts once it is done (the jobserver shares its slots alike among whatever runs, nice or not).
+# Without tests all build at once, which ends soonest.
 build:
 	+@nice -n 10 scripts/build-config.sh build
 	$(ready)
-build-asan: $(firstword $(WIN_BUILDS))
+build-asan: $(if $(READY),$(firstword $(WIN_BUILDS)))
 	+@nice -n 10 scripts/build-config.sh build-asan -DSANITIZE=ON
 	$(ready)
 build-win: libraries-i686
