@@ -180,16 +180,17 @@ public:
                IsTemporaryFolder(ViewerFiles::FolderPart(folder)) && !ViewerFiles::IsLink(folder);
     }
 
-private:
-    ViewerFiles::FolderIdentity m_temp;
-    bool m_known;
-    std::map<std::wstring, bool> m_checked;   // by the path as written: thousands of files share a folder
-
+    // The temporary folder itself, by whatever name.
     bool IsTemporaryFolder(const CString& folder) const
     {
         ViewerFiles::FolderIdentity identity;
         return m_known && ViewerFiles::FolderIdentityOf(folder, identity) && identity == m_temp;
     }
+
+private:
+    ViewerFiles::FolderIdentity m_temp;
+    bool m_known;
+    std::map<std::wstring, bool> m_checked;   // by the path as written: thousands of files share a folder
 };
 
 CString DefaultTempFolder(const CString& dataFolder) { return ViewerFiles::JoinPath(dataFolder, L"Temp"); }
@@ -446,11 +447,8 @@ void CTempFiles::RemoveEmptyFolders(const CString& tempFolder, const ViewersPlac
     for (const auto& folder : folders)
         if (place.IsSubfolder(folder.second))
             ViewerFiles::RemoveEmptyFolder(folder.second);
-    ViewerFiles::FolderIdentity temporary, byDefault;
-    const bool own = m_madeFolders.count(PathKey(tempFolder)) ||
-                     (ViewerFiles::FolderIdentityOf(tempFolder, temporary) &&
-                      ViewerFiles::FolderIdentityOf(DefaultTempFolder(m_strRecordFolder), byDefault) &&
-                      temporary == byDefault);
+    const bool own =
+        m_madeFolders.count(PathKey(tempFolder)) || place.IsTemporaryFolder(DefaultTempFolder(m_strRecordFolder));
     if (own && ViewerFiles::IsAbsolutePath(tempFolder))
         ViewerFiles::RemoveEmptyFolder(tempFolder);
 }
