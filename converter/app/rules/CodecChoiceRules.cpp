@@ -26,6 +26,15 @@ bool EndsWith(const wchar_t* rest, const wchar_t* unit)
     return tail.IsEmpty() || (unit && tail.CompareNoCase(unit) == 0);
 }
 
+// No problem when the text was read within bounds; otherwise `message`, which names `limit`.
+CString ProblemUnless(bool fine, const wchar_t* message, int limit)
+{
+    CString problem;
+    if (!fine)
+        problem.Format(message, limit);
+    return problem;
+}
+
 } // namespace
 
 CString TypedSizeProblem(const wchar_t* text)
@@ -35,11 +44,8 @@ CString TypedSizeProblem(const wchar_t* text)
     int width = 0, height = 0, used = 0;
     const bool read = std::swscanf(text, L" %d x %d%n", &width, &height, &used) == 2 && EndsWith(text + used, nullptr);
     const auto side = [](int value) { return value >= 2 && value <= kMaxVideoSide; };
-    if (read && ((width == 0 && height == 0) || (side(width) && side(height))))
-        return CString();
-    CString message;
-    message.Format(L"The size must be typed as width x height, each from 2 to %d pixels, or Auto.", kMaxVideoSide);
-    return message;
+    return ProblemUnless(read && ((width == 0 && height == 0) || (side(width) && side(height))),
+                         L"The size must be typed as width x height, each from 2 to %d pixels, or Auto.", kMaxVideoSide);
 }
 
 CString TypedFrameRateProblem(const wchar_t* text)
@@ -48,12 +54,9 @@ CString TypedFrameRateProblem(const wchar_t* text)
         return CString();
     double fps = 0;
     int used = 0;
-    if (std::swscanf(text, L" %lf%n", &fps, &used) == 1 && EndsWith(text + used, L"fps") && std::isfinite(fps) &&
-        fps >= 0 && fps <= kMaxFrameRate)
-        return CString();
-    CString message;
-    message.Format(L"The frame rate must be a number of frames a second up to %d, or Auto.", kMaxFrameRate);
-    return message;
+    const bool read = std::swscanf(text, L" %lf%n", &fps, &used) == 1 && EndsWith(text + used, L"fps");
+    return ProblemUnless(read && std::isfinite(fps) && fps >= 0 && fps <= kMaxFrameRate,
+                         L"The frame rate must be a number of frames a second up to %d, or Auto.", kMaxFrameRate);
 }
 
 CString TypedBitRateProblem(const wchar_t* text)
@@ -61,12 +64,9 @@ CString TypedBitRateProblem(const wchar_t* text)
     if (IsAuto(text))
         return CString();
     int kbps = 0, used = 0;
-    if (std::swscanf(text, L" %d%n", &kbps, &used) == 1 && EndsWith(text + used, L"kbps") && kbps >= 0 &&
-        kbps <= kMaxBitRateKbps)
-        return CString();
-    CString message;
-    message.Format(L"The bit rate must be a whole number of kbps from 1 to %d, or Auto.", kMaxBitRateKbps);
-    return message;
+    const bool read = std::swscanf(text, L" %d%n", &kbps, &used) == 1 && EndsWith(text + used, L"kbps");
+    return ProblemUnless(read && kbps >= 0 && kbps <= kMaxBitRateKbps,
+                         L"The bit rate must be a whole number of kbps from 1 to %d, or Auto.", kMaxBitRateKbps);
 }
 
 CString SizeChoiceText(CIntPair size)
